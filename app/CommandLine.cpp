@@ -1,0 +1,126 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+struct OptionDoc {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+
+const OptionDoc kOptions[] = {
+    {"--help", nullptr, "show this help and exit"},
+    {"--headless", nullptr, "run without a window, on a virtual clock"},
+    {"--scene", "NAME", "the scene to start in (default: MainMenu)"},
+    {"--frames", "N", "headless: run N frames, then exit"},
+    {"--step", "SECONDS", "headless: real time per frame (default: 0.016666)"},
+    {"--check-content", nullptr, "load and validate every scene file, then exit"},
+    {"--prefs", "PATH", "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)"},
+    {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)"},
+    {"--quiet", nullptr, "write only warnings and errors to stderr"},
+};
+
+const OptionDoc* FindOption(const std::string& name) {
+    for (const OptionDoc& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string HelpText() {
+    std::string text = "usage: velmo [options]\n\nVelmo: look after a baby in a furnished house.\n\noptions:\n";
+    for (const OptionDoc& o : kOptions) {
+        std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        if (left.size() < 26) left.resize(26, ' ');
+        else left += "  ";
+        text += left + o.help + "\n";
+    }
+    return text;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    LaunchOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionDoc* doc = FindOption(name);
+        if (!doc) {
+            r.error = "unknown option '" + args[i] + "' (see velmo --help)";
+            return r;
+        }
+        if (doc->value && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + name + " needs a value " + doc->value;
+                return r;
+            }
+            value = args[++i];
+        } else if (!doc->value && inlineValue) {
+            r.error = "option " + name + " takes no value";
+            return r;
+        }
+        auto bad = [&](const std::string& why) {
+            r.error = "bad value '" + value + "' for " + name + ": " + why;
+        };
+        if (name == "--help") o.help = true;
+        else if (name == "--headless") o.headless = true;
+        else if (name == "--check-content") o.checkContent = true;
+        else if (name == "--quiet") o.quiet = true;
+        else if (name == "--scene") {
+            if (value.empty() || value.find_first_of("/\\.") != std::string::npos) {
+                bad("expected a scene name such as MainMenu");
+                return r;
+            }
+            o.scene = value;
+        } else if (name == "--frames") {
+            if (!ParseInt(value, o.frames) || o.frames < 0) {
+                bad("expected a whole number of frames, 0 or more");
+                return r;
+            }
+        } else if (name == "--step") {
+            if (!ParseSeconds(value, o.step) || o.step <= 0.0 || o.step > 1.0) {
+                bad("expected seconds per frame, above 0 and at most 1");
+                return r;
+            }
+        } else if (name == "--prefs") {
+            if (value.empty()) {
+                bad("expected a file path");
+                return r;
+            }
+            o.prefsPath = value;
+        } else if (name == "--content") {
+            if (value.empty()) {
+                bad("expected a folder");
+                return r;
+            }
+            o.contentDir = value;
+        }
+    }
+    return r;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The options of `velmo`, parsed into one plain record. Parsing never exits:
+// a bad command line comes back as a one-line error for main() to print.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    bool checkContent = false;
+    std::string scene = "MainMenu";
+    long long frames = -1;  // headless: run this many frames; -1 until the game quits
+    double step = 1.0 / 60.0;
+    std::string prefsPath;  // empty: $VELMO_PREFS, then the XDG data directory
+    std::string contentDir;  // empty: $VELMO_CONTENT, then the built-in content folder
+    bool quiet = false;
+};
+
+struct ParseResult {
+    LaunchOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();

@@ -1,0 +1,92 @@
+#include "app/GameApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "platform/SceneLoader.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/VirtualClock.h"
+
+#ifndef VELMO_CONTENT_DIR
+#define VELMO_CONTENT_DIR "content"
+#endif
+
+std::filesystem::path ResolvePrefsPath(const LaunchOptions& options) {
+    if (!options.prefsPath.empty()) return options.prefsPath;
+    if (const char* env = std::getenv("VELMO_PREFS"); env && *env) return env;
+    return PreferenceStore::DefaultPath();
+}
+
+std::filesystem::path ResolveContentDir(const LaunchOptions& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    if (const char* env = std::getenv("VELMO_CONTENT"); env && *env) return env;
+    return VELMO_CONTENT_DIR;
+}
+
+std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,
+                                   std::unique_ptr<PlatformServices> services) {
+    static int stderrSink = -1;
+    if (stderrSink < 0) stderrSink = Debug::AddStderrSink(options.quiet ? LogLevel::Warning : LogLevel::Info);
+
+    const std::filesystem::path prefsPath = ResolvePrefsPath(options);
+    std::error_code ec;
+    std::filesystem::create_directories(prefsPath.parent_path(), ec);
+    static int fileSink = -1;
+    if (fileSink < 0) fileSink = Debug::AddFileSink((prefsPath.parent_path() / "velmo.log").string());
+
+    auto prefs = std::make_unique<PreferenceStore>();
+    prefs->Open(prefsPath, [](const std::string& line) { Debug::LogWarning(line); });
+
+    Engine::Config config;
+    config.clock = std::move(clock);
+    config.services = std::move(services);
+    config.prefs = std::move(prefs);
+    config.contentDir = ResolveContentDir(options);
+    return std::make_unique<Engine>(std::move(config));
+}
+
+int RunHeadless(const LaunchOptions& options) {
+    auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
+                             std::make_unique<HeadlessPlatform>());
+    if (!engine->LoadSceneNow(options.scene)) return 1;
+    for (long long f = 0; options.frames < 0 || f < options.frames; ++f) {
+        engine->Frame();
+        if (engine->App().quitRequested) break;
+    }
+    return 0;
+}
+
+int RunCheckContent(const LaunchOptions& options) {
+    LaunchOptions quiet = options;
+    quiet.quiet = true;
+    auto engine = MakeEngine(quiet, std::make_unique<VirtualClock>(), std::make_unique<HeadlessPlatform>());
+    const std::filesystem::path scenes = engine->ContentDir() / "scenes";
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(scenes, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot read the scene folder: %s\n", scenes.string().c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+    int failed = 0;
+    for (const auto& file : files) {
+        std::vector<ContentError> errors;
+        if (SceneLoader::Check(*engine, file, errors)) {
+            std::printf("ok    %s\n", file.string().c_str());
+            continue;
+        }
+        ++failed;
+        std::printf("FAIL  %s\n", file.string().c_str());
+        for (const ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    }
+    std::printf("%zu scene files, %d with errors\n", files.size(), failed);
+    return failed == 0 && !files.empty() ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Boots the engine for a run of the game: where preferences and content live,
+// the log sinks, the first scene, the loop of the headless back end, and the
+// content check.
+
+#include <filesystem>
+#include <memory>
+
+#include "app/CommandLine.h"
+
+class Engine;
+class Clock;
+class PlatformServices;
+
+// --prefs, then $VELMO_PREFS, then the XDG data directory.
+std::filesystem::path ResolvePrefsPath(const LaunchOptions& options);
+// --content, then $VELMO_CONTENT, then the content folder of the source tree.
+std::filesystem::path ResolveContentDir(const LaunchOptions& options);
+
+// Makes the engine with its preference store opened and the log sinks installed.
+std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,
+                                   std::unique_ptr<PlatformServices> services);
+
+// Exit statuses: 0 done, 1 the content or the run failed.
+int RunHeadless(const LaunchOptions& options);
+int RunCheckContent(const LaunchOptions& options);

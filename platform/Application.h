@@ -1,0 +1,42 @@
+#pragma once
+// Application services the game asks of the platform: quit, target frame
+// rate, running in the background, the platform kind, the bundle identifier,
+// network reachability and opening a URL. A back end supplies the effects
+// through `PlatformServices`; the settings themselves live here.
+
+#include <string>
+#include <string_view>
+
+enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+    virtual void Quit() = 0;
+    // Opens `url` with the system's opener; the URL is one argument, never shell text.
+    virtual void OpenURL(const std::string& url) = 0;
+    virtual NetworkReachability Reachability() const = 0;
+};
+
+struct ApplicationState {
+    int targetFrameRate = -1;
+    bool runInBackground = true;
+    RuntimePlatform platform = RuntimePlatform::Android;
+    std::string bundleIdentifier = "com.velmo.babycare";
+    bool quitRequested = false;
+};
+
+class Application {
+public:
+    static void Quit();
+    static bool IsQuitRequested();
+    static void OpenURL(std::string_view url);
+    static void SetTargetFrameRate(int fps);
+    static int TargetFrameRate();
+    static void SetRunInBackground(bool value);
+    static bool RunInBackground();
+    static RuntimePlatform Platform();
+    static const std::string& BundleIdentifier();
+    static NetworkReachability InternetReachability();
+};

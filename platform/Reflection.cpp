@@ -1,0 +1,280 @@
+#include "platform/Reflection.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "platform/Component.h"
+#include "platform/Debug.h"
+#include "platform/LoadContext.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeBuilder.h"
+
+const char* ArgKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Bool: return "true or false";
+        case ArgKind::Int: return "an integer";
+        case ArgKind::Float: return "a number";
+        case ArgKind::String: return "a string";
+        case ArgKind::Object: return "an object path";
+    }
+    return "?";
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view opName) const {
+    for (const OpInfo& o : ops)
+        if (o.name == opName) return &o;
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Get() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::Add(TypeInfo info) {
+    basesResolved = false;
+    if (auto it = byName.find(info.name); it != byName.end()) {
+        Debug::LogError("Component type '" + info.name + "' registered twice; the first stays");
+        return *it->second;
+    }
+    types.push_back(std::make_unique<TypeInfo>(std::move(info)));
+    TypeInfo* t = types.back().get();
+    byName[t->name] = t;
+    byId.emplace(t->id, t);
+    return *t;
+}
+
+void TypeRegistry::ResolveBases() const {
+    if (basesResolved) return;
+    basesResolved = true;
+    std::unordered_map<const TypeInfo*, bool> done;
+    std::function<void(TypeInfo&)> resolve = [&](TypeInfo& t) {
+        if (done[&t]) return;
+        done[&t] = true;  // also guards against a cycle in authored bases
+        for (const std::string& baseName : t.bases) {
+            auto it = byName.find(baseName);
+            if (it == byName.end()) {
+                Debug::LogError("Component type '" + t.name + "' inherits unknown type '" + baseName + "'");
+                continue;
+            }
+            resolve(*it->second);
+            for (const FieldInfo& f : it->second->fields)
+                if (!t.FindField(f.name)) t.fields.push_back(f);
+            for (const OpInfo& o : it->second->ops)
+                if (!t.FindOp(o.name)) t.ops.push_back(o);
+        }
+        t.bases.clear();
+    };
+    for (const auto& t : types) resolve(*t);
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    ResolveBases();
+    auto it = byName.find(std::string(name));
+    return it == byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index id) const {
+    ResolveBases();
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+    ResolveBases();
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : types) out.push_back(t.get());
+    return out;
+}
+
+static void InvokeCall(const EventCall& call, const Value& fallback, bool useFallback) {
+    SceneObject* target = call.target.Get();
+    if (!target) return;  // the target was destroyed since the list was authored
+    const TypeInfo* type = TypeRegistry::Get().Find(call.component);
+    if (!type) return;
+    const OpInfo* op = type->FindOp(call.operation);
+    if (!op) return;
+    for (const auto& c : target->Components()) {
+        if (c->Engine_().destroyed || !type->isInstance(*c)) continue;
+        const bool bare = std::holds_alternative<std::monostate>(call.argument.data);
+        op->call(*c, useFallback && bare ? fallback : call.argument);
+        return;
+    }
+}
+
+void EventList::Invoke() const {
+    // Copies: a call may change the list's owner (a button that disables itself).
+    const std::vector<EventCall> snapshot = calls;
+    const auto extra = listeners;
+    for (const EventCall& call : snapshot) InvokeCall(call, Value(), false);
+    for (const auto& l : extra) l();
+}
+
+void EventList::Invoke(const Value& argument) const {
+    const std::vector<EventCall> snapshot = calls;
+    const auto extra = listeners;
+    for (const EventCall& call : snapshot) InvokeCall(call, argument, true);
+    for (const auto& l : extra) l();
+}
+
+// ---- scene-file readers ----
+
+std::string DescribeJson(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean (" + j.dump() + ")";
+        case Json::value_t::string: {
+            std::string s = j.get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 40) + "...";
+            return "a string (\"" + s + "\")";
+        }
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "a number (" + j.dump() + ")";
+        case Json::value_t::array: return "a list of " + std::to_string(j.size());
+        case Json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const std::string& path) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        int used = 0;
+        const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos &&
+                        std::sscanf(s.c_str() + 1, "%2x%2x%2x%n", &r, &g, &b, &used) == 3 &&
+                        (s.size() == 7 || std::sscanf(s.c_str() + 7, "%2x", &a) == 1);
+        if (!ok) return ctx.Error(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + DescribeJson(j));
+        out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return;
+    }
+    std::array<float, 4> v{1, 1, 1, 1};
+    if (ReadFloats(j, v, 3, ctx, path, "a colour [r, g, b, a] or \"#rrggbb\"")) out = {v[0], v[1], v[2], v[3]};
+}
+
+SceneObject* ResolveObjectPath(const Json& j, LoadContext& ctx, const std::string& path) {
+    const std::string target = j.get<std::string>();
+    SceneObject* o = ctx.findObject ? ctx.findObject(target) : nullptr;
+    if (!o) ctx.Error(path, "no object at path '" + target + "' in this file");
+    return o;
+}
+
+void FieldCodec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& out, LoadContext& ctx,
+                                        const std::string& path) {
+    out.Reset();
+    if (j.is_null()) return;
+    if (!j.is_string()) return ctx.Error(path, "expected an object path or null, got " + DescribeJson(j));
+    const Json copy = j;
+    ctx.Defer([copy, &out, &ctx, path] {
+        if (SceneObject* o = ResolveObjectPath(copy, ctx, path)) out = o;
+    });
+}
+
+void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx, const std::string& path) {
+    if (!j.is_array()) return ctx.Error(path, "expected a list of calls, got " + DescribeJson(j));
+    out.calls.clear();
+    out.calls.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        const std::string at = path + "/" + std::to_string(i);
+        const Json& c = j[i];
+        if (!c.is_object() || !c.contains("target") || !c.contains("component") || !c.contains("op")) {
+            ctx.Error(at, "expected {\"target\": path, \"component\": type, \"op\": name[, \"arg\": value]}");
+            continue;
+        }
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() != "target" && it.key() != "component" && it.key() != "op" && it.key() != "arg")
+                ctx.Error(at + "/" + it.key(), "unknown key in a call (known: target, component, op, arg)");
+        }
+        EventCall& call = out.calls[i];
+        ReadField(c["component"], call.component, ctx, at + "/component");
+        ReadField(c["op"], call.operation, ctx, at + "/op");
+        ReadField(c["target"], call.target, ctx, at + "/target");
+        const Json arg = c.contains("arg") ? c["arg"] : Json();
+        // Checked once every object exists: the type, the operation, the argument.
+        ctx.Defer([&call, &ctx, at, arg] {
+            const TypeInfo* type = TypeRegistry::Get().Find(call.component);
+            if (!type) return ctx.Error(at + "/component", "unknown component type '" + call.component + "'");
+            const OpInfo* op = type->FindOp(call.operation);
+            if (!op)
+                return ctx.Error(at + "/op", "component type '" + call.component +
+                                                 "' has no operation '" + call.operation + "'");
+            SceneObject* target = call.target.Get();
+            if (target) {
+                bool found = false;
+                for (const auto& comp : target->Components()) found = found || type->isInstance(*comp);
+                if (!found)
+                    ctx.Error(at + "/target", "object '" + target->Path() + "' has no " + call.component);
+            }
+            const std::string argPath = at + "/arg";
+            switch (op->arg) {
+                case ArgKind::None:
+                    if (!arg.is_null()) ctx.Error(argPath, "'" + call.operation + "' takes no argument");
+                    break;
+                case ArgKind::Bool:
+                    if (arg.is_boolean()) call.argument = arg.get<bool>();
+                    else if (!arg.is_null()) ctx.Error(argPath, "expected true or false, got " + DescribeJson(arg));
+                    break;
+                case ArgKind::Int:
+                    if (arg.is_number_integer()) {
+                        int v = 0;
+                        FieldCodec<int>::Read(arg, v, ctx, argPath);
+                        call.argument = v;
+                    } else if (!arg.is_null()) {
+                        ctx.Error(argPath, "expected an integer, got " + DescribeJson(arg));
+                    }
+                    break;
+                case ArgKind::Float:
+                    if (arg.is_number()) call.argument = arg.get<float>();
+                    else if (!arg.is_null()) ctx.Error(argPath, "expected a number, got " + DescribeJson(arg));
+                    break;
+                case ArgKind::String:
+                    if (arg.is_string()) call.argument = arg.get<std::string>();
+                    else if (!arg.is_null()) ctx.Error(argPath, "expected a string, got " + DescribeJson(arg));
+                    break;
+                case ArgKind::Object:
+                    if (arg.is_string()) {
+                        if (SceneObject* o = ResolveObjectPath(arg, ctx, argPath)) call.argument = Ref<Object>(o);
+                    } else if (!arg.is_null()) {
+                        ctx.Error(argPath, "expected an object path, got " + DescribeJson(arg));
+                    }
+                    break;
+            }
+        });
+    }
+}
+
+void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
+                    const std::string& path, std::string_view typeName) {
+    if (!j.is_object()) return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* field = nullptr;
+        for (const FieldInfo& f : fields)
+            if (f.name == it.key()) field = &f;
+        const std::string at = path + "/" + it.key();
+        if (!field) {
+            ctx.Error(at, "unknown field '" + it.key() + "' of " + std::string(typeName));
+            continue;
+        }
+        field->read(owner, it.value(), ctx, at);
+    }
+}
+
+std::string ContentError::ToString() const { return file + ": " + jsonPath + ": " + message; }
+
+void LoadContext::RunDeferred() {
+    // Steps may defer further steps (a record's reference inside a list).
+    for (size_t i = 0; i < deferred.size(); ++i) {
+        auto step = std::move(deferred[i]);
+        step();
+    }
+    deferred.clear();
+}

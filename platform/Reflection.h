@@ -1,0 +1,120 @@
+#pragma once
+// The one reflection registry behind scene-file fields, delayed calls by name,
+// by-name messages and authored event lists. Each component type registers its
+// name, a factory, its authored fields and its callable operations (none or
+// one fixed argument) in one line in its .cpp:
+//
+//   VELMO_REGISTER_COMPONENT(Velmo_GameManager)
+//
+// which calls the type's `static void Reflect(TypeBuilder<T>&)` when it has one.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Object.h"
+
+class Component;
+class LoadContext;
+
+// The fixed argument of an authored call.
+struct Value {
+    std::variant<std::monostate, bool, int, float, std::string, Ref<Object>> data;
+    Value() = default;
+    Value(bool b) : data(b) {}
+    Value(int i) : data(i) {}
+    Value(float f) : data(f) {}
+    Value(std::string s) : data(std::move(s)) {}
+    Value(const char* s) : data(std::string(s)) {}
+    Value(Ref<Object> o) : data(std::move(o)) {}
+};
+
+enum class ArgKind { None, Bool, Int, Float, String, Object };
+const char* ArgKindName(ArgKind kind);
+
+struct FieldInfo {
+    std::string name;
+    // Reads `json` into the field of `owner`; reports problems through the context.
+    std::function<void(void* owner, const nlohmann::json& json, LoadContext& ctx,
+                       const std::string& path)>
+        read;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component& target, const Value& argument)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index id = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<std::string> bases;  // registered base types whose fields and ops this one takes
+
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    const OpInfo* FindOp(std::string_view opName) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    TypeInfo& Add(TypeInfo info);
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index id) const;
+    std::vector<const TypeInfo*> All() const;
+
+    template <typename T>
+    bool Register(const char* name);
+
+private:
+    void ResolveBases() const;
+    std::vector<std::unique_ptr<TypeInfo>> types;
+    mutable bool basesResolved = false;
+    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byId;
+};
+
+// One authored call: an operation of a component on a target object, with its argument.
+struct EventCall {
+    Ref<class SceneObject> target;
+    std::string component;
+    std::string operation;
+    Value argument;
+};
+
+// A list of calls set up in scene data (a button's clicks, a slider's changes,
+// an animation event). Invoked in order; it may be empty.
+class EventList {
+public:
+    std::vector<EventCall> calls;
+    void Invoke() const;
+    // Passes `argument` to calls authored without one (a slider's new value).
+    void Invoke(const Value& argument) const;
+    bool Empty() const { return calls.empty(); }
+    void AddListener(std::function<void()> listener) { listeners.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners.clear(); }
+
+private:
+    // Calls added from code (tests, the front end); run after the authored ones.
+    std::vector<std::function<void()>> listeners;
+};
+
+#define VELMO_CONCAT_INNER(a, b) a##b
+#define VELMO_CONCAT(a, b) VELMO_CONCAT_INNER(a, b)
+#define VELMO_REGISTER_COMPONENT(T)                                                   \
+    [[maybe_unused]] static const bool VELMO_CONCAT(velmoRegistered_, __LINE__) =     \
+        TypeRegistry::Get().Register<T>(#T)

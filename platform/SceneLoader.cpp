@@ -1,0 +1,177 @@
+#include "platform/SceneLoader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+
+namespace {
+
+struct Staging {
+    Engine& engine;
+    LoadContext& ctx;
+    std::vector<SceneObject*>& roots;
+    std::vector<std::pair<Component*, std::string>> components;  // with their JSON paths
+};
+
+bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::string& path) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        return s.ctx.Error(path, "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
+            s.ctx.Error(path + "/" + it.key(), "unknown key in a component (known: type, enabled, fields)");
+    const std::string typeName = j["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+    if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + typeName + "'");
+    if (!type->create)
+        return s.ctx.Error(path + "/type", "component type '" + typeName + "' cannot be authored");
+    Component* c = owner.AddComponent(*type);
+    if (j.contains("enabled")) {
+        bool enabled = true;
+        ReadField(j["enabled"], enabled, s.ctx, path + "/enabled");
+        c->SetEnabled(enabled);
+    }
+    if (j.contains("fields")) ReadFieldsInto(c, type->fields, j["fields"], s.ctx, path + "/fields", typeName);
+    s.components.emplace_back(c, path);
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path) {
+    if (!j.is_object()) return s.ctx.Error(path, "expected an object, got " + DescribeJson(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!KnownKey(it.key(), {"name", "active", "tag", "layer", "position", "rotation", "scale",
+                                 "components", "children"}))
+            s.ctx.Error(path + "/" + it.key(),
+                        "unknown key in an object (known: name, active, tag, layer, position, rotation, "
+                        "scale, components, children)");
+    std::string name;
+    if (!j.contains("name")) s.ctx.Error(path, "an object needs a \"name\"");
+    else ReadField(j["name"], name, s.ctx, path + "/name");
+    if (name.find('/') != std::string::npos) s.ctx.Error(path + "/name", "an object name cannot hold '/'");
+
+    SceneObject* o = s.engine.CreateStaged(name, parent);
+    if (!parent) s.roots.push_back(o);
+    if (j.contains("active")) {
+        bool active = true;
+        ReadField(j["active"], active, s.ctx, path + "/active");
+        o->SetActive(active);
+    }
+    if (j.contains("tag")) ReadField(j["tag"], o->tag, s.ctx, path + "/tag");
+    if (j.contains("layer")) {
+        ReadField(j["layer"], o->layer, s.ctx, path + "/layer");
+        if (o->layer < 0 || o->layer > 31) s.ctx.Error(path + "/layer", "expected a layer in 0..31");
+    }
+    if (j.contains("position")) ReadField(j["position"], o->transform.localPosition, s.ctx, path + "/position");
+    if (j.contains("rotation")) ReadField(j["rotation"], o->transform.localRotation, s.ctx, path + "/rotation");
+    if (j.contains("scale")) ReadField(j["scale"], o->transform.localScale, s.ctx, path + "/scale");
+    if (j.contains("components")) {
+        const Json& list = j["components"];
+        if (!list.is_array()) {
+            s.ctx.Error(path + "/components", "expected a list, got " + DescribeJson(list));
+        } else {
+            for (size_t i = 0; i < list.size(); ++i)
+                ReadComponent(s, *o, list[i], path + "/components/" + std::to_string(i));
+        }
+    }
+    if (j.contains("children")) {
+        const Json& list = j["children"];
+        if (!list.is_array()) {
+            s.ctx.Error(path + "/children", "expected a list, got " + DescribeJson(list));
+        } else {
+            for (size_t i = 0; i < list.size(); ++i)
+                ReadObject(s, o, list[i], path + "/children/" + std::to_string(i));
+        }
+    }
+}
+
+SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view path) {
+    const std::vector<SceneObject*>* level = &roots;
+    SceneObject* at = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        at = nullptr;
+        for (SceneObject* o : *level)
+            if (o->name == part) {
+                at = o;
+                break;
+            }
+        if (!at) return nullptr;
+        level = &at->Children();
+        start = end + 1;
+    }
+    return at;
+}
+
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
+                        std::vector<SceneObject*>& stagedRoots, std::vector<ContentError>& errors) {
+    LoadContext ctx(file.string());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back({file.string(), "", "cannot read the file"});
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        errors.push_back({file.string(), "", "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0)});
+        return false;
+    }
+
+    std::vector<SceneObject*> roots;
+    Staging s{engine, ctx, roots, {}};
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+        ctx.Error("", "expected {\"objects\": [...]} at the top");
+    } else {
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "objects")
+                ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
+        const Json& list = root["objects"];
+        for (size_t i = 0; i < list.size(); ++i) ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
+    }
+    ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
+    ctx.RunDeferred();
+    if (!ctx.HasErrors())
+        for (auto& [c, path] : s.components) c->Validate(ctx, path);
+
+    if (ctx.HasErrors()) {
+        engine.DiscardStaged(roots);
+        errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+        return false;
+    }
+    stagedRoots.insert(stagedRoots.end(), roots.begin(), roots.end());
+    return true;
+}
+
+bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file, std::vector<ContentError>& errors) {
+    std::vector<SceneObject*> staged;
+    if (!Stage(engine, file, staged, errors)) return false;
+    engine.DiscardStaged(staged);
+    return true;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs exactly the Debian packages the build needs that are missing, with
+# apt-get (through sudo when not root). Nothing is downloaded any other way.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Extra package groups: "desktop" for the windowed front end, "ci" for the
+# window smoke test under a virtual display.
+for group in "$@"; do
+  case "$group" in
+    desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
+    ci) packages+=(xvfb xauth libgl1-mesa-dri) ;;
+    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps.sh: installing ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

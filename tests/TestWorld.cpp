@@ -1,0 +1,71 @@
+#include "TestWorld.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/Debug.h"
+#include "platform/PreferenceStore.h"
+
+TestWorld::TestWorld() : TestWorld(Options{}) {}
+
+TestWorld::TestWorld(Options options) : opts(options) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+    std::filesystem::create_directories(dir / "content" / "scenes");
+    sink = Debug::AddSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    Boot();
+}
+
+TestWorld::~TestWorld() {
+    eng.reset();
+    Debug::RemoveSink(sink);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void TestWorld::Boot() {
+    auto clock = std::make_unique<VirtualClock>(opts.step);
+    auto platform = std::make_unique<HeadlessPlatform>();
+    clk = clock.get();
+    plat = platform.get();
+    auto prefs = std::make_unique<PreferenceStore>();
+    prefs->Open(PrefsPath(), [this](const std::string& line) { logLines.push_back(line); });
+    Engine::Config config;
+    config.clock = std::move(clock);
+    config.services = std::move(platform);
+    config.prefs = std::move(prefs);
+    config.contentDir = opts.realContent ? std::filesystem::path(VELMO_CONTENT_DIR) : dir / "content";
+    eng = std::make_unique<Engine>(std::move(config));
+}
+
+void TestWorld::Restart() {
+    eng.reset();
+    Boot();
+}
+
+void TestWorld::Frames(int count) {
+    for (int i = 0; i < count; ++i) eng->Frame();
+}
+
+void TestWorld::RunFor(double seconds) {
+    const double until = clk->Now() + seconds - 1e-9;
+    while (clk->Now() < until) eng->Frame();
+}
+
+void TestWorld::WriteScene(const std::string& name, std::string_view json) {
+    std::ofstream out(dir / "content" / "scenes" / (name + ".json"), std::ios::binary);
+    out << json;
+}
+
+bool TestWorld::LoadScene(const std::string& name, std::vector<ContentError>* errors) {
+    return eng->LoadSceneNow(name, errors);
+}
+
+bool TestWorld::LogContains(std::string_view text) const {
+    for (const std::string& l : logLines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
