@@ -1,0 +1,42 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One durable SetInt (temp file, fsync, rename, fsync of the folder) on a store the size of
+// the game's: a couple of dozen keys, so each write rewrites a realistic file.
+void BM_PreferenceStoreSetInt(benchmark::State& state) {
+    std::string folder = (fs::temp_directory_path() / "velmo-prefs-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("cannot create a temp folder");
+        return;
+    }
+    {
+        PreferenceStore store;
+        store.Open(fs::path(folder) / "prefs.json",
+                   [&state](const std::string& line) { state.SkipWithError(line.c_str()); });
+        for (int level = 0; level < 20; ++level) {
+            store.SetInt("Level_" + std::to_string(level) + "_Stars", level % 4);
+        }
+        store.SetFloat("SOUND_VOLUME", 0.75f);
+        store.SetString("name", "player");
+
+        int coins = 0;
+        for (auto _ : state) store.SetInt("COINS", ++coins);
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PreferenceStoreSetInt)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

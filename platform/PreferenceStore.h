@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// The player's saved settings and progress: named integers, floats and strings kept in one
+// human-readable JSON object on disk.
+//
+// Every change is written through at once and atomically (temp file, fsync, rename, fsync of
+// the folder), so a crash or kill at any moment leaves either the old or the new file. A file
+// that cannot be understood is never overwritten: it is moved aside under a new name and the
+// store starts from defaults. Failures to write are logged and never thrown; the value stays
+// in memory so the running game behaves the same.
+//
+// One store per file and one thread: the temp file has a fixed name, so two processes writing
+// the same file at once are not supported (a game runs one instance).
+class PreferenceStore {
+public:
+    using LogFn = std::function<void(const std::string&)>;
+
+    // Opens the store file at `path` (creating its folders on first write). A file that
+    // cannot be parsed is moved aside under a new, unique name next to it (never overwritten
+    // or deleted), a log line names both files and the parse error (file + place), and the
+    // store starts empty. Returns false only when the file had to be set aside.
+    // A file that exists but cannot be read, or could not be moved aside, is left alone and
+    // the store keeps its values in memory only, so that file is never replaced.
+    // Without a `log`, lines go to stderr.
+    bool Open(const std::filesystem::path& path, LogFn log = {});
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    bool HasKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    // JSON has no NaN or infinity, so such a value is refused with a log line.
+    void SetFloat(std::string_view key, float value);
+    // Bytes that are not UTF-8 become U+FFFD, as JSON requires; reads return what was stored.
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    const std::filesystem::path& Path() const;
+
+    // $XDG_DATA_HOME/velmo/prefs.json, or ~/.local/share/velmo/prefs.json
+    static std::filesystem::path DefaultPath();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Set(std::string_view key, Value value);
+    void Save();
+    void Log(const std::string& line) const;
+    bool SetAside(const std::string& reason);
+
+    std::filesystem::path path;
+    LogFn log;
+    std::map<std::string, Value, std::less<>> values;
+    // False while the file may differ from `values` (a write failed), so the next change
+    // rewrites it even if that change alone would be a no-op.
+    bool inSync = true;
+    // False when the file on disk must not be replaced (unreadable, or could not be set aside).
+    bool writable = false;
+};
