@@ -18,7 +18,8 @@ const OptionDoc kOptions[] = {
     {"--frames", "N", "headless: run N frames, then exit"},
     {"--step", "SECONDS", "headless: real time per frame (default: 0.016666)"},
     {"--check-content", nullptr, "load and validate every scene file, then exit"},
-    {"--prefs", "PATH", "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)"},
+    {"--prefs", "PATH",
+     "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)"},
     {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)"},
     {"--quiet", nullptr, "write only warnings and errors to stderr"},
 };
@@ -48,11 +49,14 @@ bool ParseSeconds(const std::string& s, double& out) {
 }  // namespace
 
 std::string HelpText() {
-    std::string text = "usage: velmo [options]\n\nVelmo: look after a baby in a furnished house.\n\noptions:\n";
+    std::string text =
+        "usage: velmo [options]\n\nVelmo: look after a baby in a furnished house.\n\noptions:\n";
     for (const OptionDoc& o : kOptions) {
         std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
-        if (left.size() < 26) left.resize(26, ' ');
-        else left += "  ";
+        if (left.size() < 26)
+            left.resize(26, ' ');
+        else
+            left += "  ";
         text += left + o.help + "\n";
     }
     return text;
@@ -88,10 +92,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         auto bad = [&](const std::string& why) {
             r.error = "bad value '" + value + "' for " + name + ": " + why;
         };
-        if (name == "--help") o.help = true;
-        else if (name == "--headless") o.headless = true;
-        else if (name == "--check-content") o.checkContent = true;
-        else if (name == "--quiet") o.quiet = true;
+        if (name == "--help")
+            o.help = true;
+        else if (name == "--headless")
+            o.headless = true;
+        else if (name == "--check-content")
+            o.checkContent = true;
+        else if (name == "--quiet")
+            o.quiet = true;
         else if (name == "--scene") {
             if (value.empty() || value.find_first_of("/\\.") != std::string::npos) {
                 bad("expected a scene name such as MainMenu");

@@ -13,7 +13,7 @@ struct LaunchOptions {
     std::string scene = "MainMenu";
     long long frames = -1;  // headless: run this many frames; -1 until the game quits
     double step = 1.0 / 60.0;
-    std::string prefsPath;  // empty: $VELMO_PREFS, then the XDG data directory
+    std::string prefsPath;   // empty: $VELMO_PREFS, then the XDG data directory
     std::string contentDir;  // empty: $VELMO_CONTENT, then the built-in content folder
     bool quiet = false;
 };

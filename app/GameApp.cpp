@@ -31,13 +31,15 @@ std::filesystem::path ResolveContentDir(const LaunchOptions& options) {
 std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,
                                    std::unique_ptr<PlatformServices> services) {
     static int stderrSink = -1;
-    if (stderrSink < 0) stderrSink = Debug::AddStderrSink(options.quiet ? LogLevel::Warning : LogLevel::Info);
+    if (stderrSink < 0)
+        stderrSink = Debug::AddStderrSink(options.quiet ? LogLevel::Warning : LogLevel::Info);
 
     const std::filesystem::path prefsPath = ResolvePrefsPath(options);
     std::error_code ec;
     std::filesystem::create_directories(prefsPath.parent_path(), ec);
     static int fileSink = -1;
-    if (fileSink < 0) fileSink = Debug::AddFileSink((prefsPath.parent_path() / "velmo.log").string());
+    if (fileSink < 0)
+        fileSink = Debug::AddFileSink((prefsPath.parent_path() / "velmo.log").string());
 
     auto prefs = std::make_unique<PreferenceStore>();
     prefs->Open(prefsPath, [](const std::string& line) { Debug::LogWarning(line); });
@@ -64,7 +66,8 @@ int RunHeadless(const LaunchOptions& options) {
 int RunCheckContent(const LaunchOptions& options) {
     LaunchOptions quiet = options;
     quiet.quiet = true;
-    auto engine = MakeEngine(quiet, std::make_unique<VirtualClock>(), std::make_unique<HeadlessPlatform>());
+    auto engine =
+        MakeEngine(quiet, std::make_unique<VirtualClock>(), std::make_unique<HeadlessPlatform>());
     const std::filesystem::path scenes = engine->ContentDir() / "scenes";
     std::vector<std::filesystem::path> files;
     std::error_code ec;

@@ -8,21 +8,37 @@ void Application::Quit() {
     e.Platform().Quit();
 }
 
-bool Application::IsQuitRequested() { return Engine::Current().App().quitRequested; }
+bool Application::IsQuitRequested() {
+    return Engine::Current().App().quitRequested;
+}
 
-void Application::OpenURL(std::string_view url) { Engine::Current().Platform().OpenURL(std::string(url)); }
+void Application::OpenURL(std::string_view url) {
+    Engine::Current().Platform().OpenURL(std::string(url));
+}
 
-void Application::SetTargetFrameRate(int fps) { Engine::Current().App().targetFrameRate = fps; }
+void Application::SetTargetFrameRate(int fps) {
+    Engine::Current().App().targetFrameRate = fps;
+}
 
-int Application::TargetFrameRate() { return Engine::Current().App().targetFrameRate; }
+int Application::TargetFrameRate() {
+    return Engine::Current().App().targetFrameRate;
+}
 
-void Application::SetRunInBackground(bool value) { Engine::Current().App().runInBackground = value; }
+void Application::SetRunInBackground(bool value) {
+    Engine::Current().App().runInBackground = value;
+}
 
-bool Application::RunInBackground() { return Engine::Current().App().runInBackground; }
+bool Application::RunInBackground() {
+    return Engine::Current().App().runInBackground;
+}
 
-RuntimePlatform Application::Platform() { return Engine::Current().App().platform; }
+RuntimePlatform Application::Platform() {
+    return Engine::Current().App().platform;
+}
 
-const std::string& Application::BundleIdentifier() { return Engine::Current().App().bundleIdentifier; }
+const std::string& Application::BundleIdentifier() {
+    return Engine::Current().App().bundleIdentifier;
+}
 
 NetworkReachability Application::InternetReachability() {
     return Engine::Current().Platform().Reachability();

@@ -10,4 +10,6 @@ static long long SteadyNanos() {
 
 RealClock::RealClock() : startNanos(SteadyNanos()) {}
 
-double RealClock::Now() const { return static_cast<double>(SteadyNanos() - startNanos) * 1e-9; }
+double RealClock::Now() const {
+    return static_cast<double>(SteadyNanos() - startNanos) * 1e-9;
+}

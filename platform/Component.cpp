@@ -7,9 +7,13 @@
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return owner->transform; }
+Transform& Component::GetTransform() const {
+    return owner->transform;
+}
 
-std::string_view Component::TypeName() const { return type ? std::string_view(type->name) : "(unregistered)"; }
+std::string_view Component::TypeName() const {
+    return type ? std::string_view(type->name) : "(unregistered)";
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
@@ -31,7 +35,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return h;
 }
 
-void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+void Component::StopRoutine(RoutineHandle& handle) {
+    handle.Stop();
+}
 
 void Component::StopAllRoutines() {
     auto list = std::move(engineState.routines);
@@ -43,7 +49,9 @@ void Component::Invoke(std::string_view operation, float delaySeconds) {
     Engine::Current().Invoke(*this, operation, delaySeconds);
 }
 
-void Component::CancelInvoke() { Engine::Current().CancelInvoke(*this, ""); }
+void Component::CancelInvoke() {
+    Engine::Current().CancelInvoke(*this, "");
+}
 
 void Component::CancelInvoke(std::string_view operation) {
     if (!operation.empty()) Engine::Current().CancelInvoke(*this, operation);

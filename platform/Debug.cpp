@@ -23,9 +23,12 @@ int nextSinkId = 1;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -64,7 +67,8 @@ int Debug::AddFileSink(const std::string& path) {
     if (!raw) return -1;
     std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
     return AddSink([file](LogLevel level, std::string_view line) {
-        std::fprintf(file.get(), "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+        std::fprintf(file.get(), "%s%.*s\n", Prefix(level), static_cast<int>(line.size()),
+                     line.data());
         std::fflush(file.get());
     });
 }

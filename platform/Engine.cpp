@@ -15,9 +15,13 @@ Engine& Engine::Current() {
     return *current;
 }
 
-PreferenceStore& Prefs() { return Engine::Current().Prefs(); }
+PreferenceStore& Prefs() {
+    return Engine::Current().Prefs();
+}
 
-void Time::SetTimeScale(float scale) { Engine::Current().Time().timeScale = std::max(0.0f, scale); }
+void Time::SetTimeScale(float scale) {
+    Engine::Current().Time().timeScale = std::max(0.0f, scale);
+}
 
 Engine::Engine(Config config)
     : clock(std::move(config.clock)),
@@ -155,14 +159,17 @@ void Engine::OnAttached(Component& c) {
     if (!o.inScene || !o.activeInHierarchy) return;
     c.engineState.awoken = true;
     c.Awake();
-    if (c.enabled && o.activeInHierarchy && !c.isLive && !c.engineState.destroyed) EnableComponent(c);
+    if (c.enabled && o.activeInHierarchy && !c.isLive && !c.engineState.destroyed)
+        EnableComponent(c);
 }
 
 void Engine::OnEnabledChanged(Component& c) {
     SceneObject& o = *c.owner;
     if (!o.inScene || !o.activeInHierarchy || c.engineState.destroyed) return;
-    if (c.enabled && !c.isLive) EnableComponent(c);
-    else if (!c.enabled && c.isLive) DisableComponent(c);
+    if (c.enabled && !c.isLive)
+        EnableComponent(c);
+    else if (!c.enabled && c.isLive)
+        DisableComponent(c);
 }
 
 void Engine::OnActiveChanged(SceneObject& o) {
@@ -191,7 +198,8 @@ void Engine::Propagate(SceneObject& o, bool parentActive) {
                 c.engineState.awoken = true;
                 c.Awake();
             }
-            if (c.enabled && !c.isLive && o.activeInHierarchy && !c.engineState.destroyed) EnableComponent(c);
+            if (c.enabled && !c.isLive && o.activeInHierarchy && !c.engineState.destroyed)
+                EnableComponent(c);
         }
         for (size_t i = 0; i < o.children.size(); ++i) {
             if (!o.activeInHierarchy) return;
@@ -273,8 +281,10 @@ void Engine::RunUpdates(std::vector<Component*>& list, bool late) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
     }
     bool& holes = late ? lateHoles : updateHoles;
     if (!holes) return;
@@ -367,8 +377,10 @@ void Engine::CallOnDestroy(SceneObject& o) {
 void Engine::Delete(SceneObject& o) {
     // Children first, so every Ref into the subtree reads empty together.
     while (!o.children.empty()) Delete(*o.children.back());
-    if (o.parent) std::erase(o.parent->children, &o);
-    else std::erase(roots, &o);
+    if (o.parent)
+        std::erase(o.parent->children, &o);
+    else
+        std::erase(roots, &o);
     for (auto& c : o.components) {
         StopRoutinesOf(*c);
         RemoveFromList(updateList, *c, false);
@@ -414,8 +426,10 @@ void Engine::ProcessDestroys() {
         for (Ref<Object>& r : batch) {
             Object* o = r.Get();
             if (!o) continue;
-            if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyObjectNow(*so);
-            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(*c);
+            if (auto* so = dynamic_cast<SceneObject*>(o))
+                DestroyObjectNow(*so);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(*c);
         }
     }
 }

@@ -46,9 +46,9 @@ public:
 };
 
 struct TimeState {
-    double time = 0.0;           // game seconds since start, scaled
-    double unscaledTime = 0.0;   // real seconds since start
-    double deltaTime = 0.0;      // game seconds of this frame
+    double time = 0.0;          // game seconds since start, scaled
+    double unscaledTime = 0.0;  // real seconds since start
+    double deltaTime = 0.0;     // game seconds of this frame
     double unscaledDeltaTime = 0.0;
     double timeScale = 1.0;
     double maximumDeltaTime = 1.0 / 3.0;  // a stalled frame must not jump game time
@@ -232,8 +232,10 @@ T& Engine::Service() {
     static_assert(std::is_base_of_v<EngineService, T>);
     if (T* s = FindService<T>()) return *s;
     std::unique_ptr<T> made;
-    if constexpr (std::is_constructible_v<T, Engine&>) made = std::make_unique<T>(*this);
-    else made = std::make_unique<T>();
+    if constexpr (std::is_constructible_v<T, Engine&>)
+        made = std::make_unique<T>(*this);
+    else
+        made = std::make_unique<T>();
     T* raw = made.get();
     serviceList.emplace_back(typeid(T), std::move(made));
     return *raw;
@@ -262,8 +264,12 @@ public:
     static const std::string& ActiveSceneName() { return Engine::Current().ActiveSceneName(); }
 };
 
-inline void Destroy(Object* target, float delay = 0.0f) { Engine::Current().Destroy(target, delay); }
-inline void DontDestroyOnLoad(SceneObject& object) { Engine::Current().DontDestroyOnLoad(object); }
+inline void Destroy(Object* target, float delay = 0.0f) {
+    Engine::Current().Destroy(target, delay);
+}
+inline void DontDestroyOnLoad(SceneObject& object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectOfType<T>(includeInactive);

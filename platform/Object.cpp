@@ -8,4 +8,6 @@ Object::Object() : life(std::make_shared<ObjectLife>()), instanceId(nextInstance
     life->target = this;
 }
 
-Object::~Object() { life->target = nullptr; }
+Object::~Object() {
+    life->target = nullptr;
+}

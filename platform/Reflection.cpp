@@ -11,12 +11,18 @@
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "an object path";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "an object path";
     }
     return "?";
 }
@@ -61,7 +67,8 @@ void TypeRegistry::ResolveBases() const {
         for (const std::string& baseName : t.bases) {
             auto it = byName.find(baseName);
             if (it == byName.end()) {
-                Debug::LogError("Component type '" + t.name + "' inherits unknown type '" + baseName + "'");
+                Debug::LogError("Component type '" + t.name + "' inherits unknown type '" +
+                                baseName + "'");
                 continue;
             }
             resolve(*it->second);
@@ -128,8 +135,10 @@ void EventList::Invoke(const Value& argument) const {
 
 std::string DescribeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean (" + j.dump() + ")";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean (" + j.dump() + ")";
         case Json::value_t::string: {
             std::string s = j.get<std::string>();
             if (s.size() > 40) s = s.substr(0, 40) + "...";
@@ -137,10 +146,14 @@ std::string DescribeJson(const Json& j) {
         }
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number (" + j.dump() + ")";
-        case Json::value_t::array: return "a list of " + std::to_string(j.size());
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_float:
+            return "a number (" + j.dump() + ")";
+        case Json::value_t::array:
+            return "a list of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -153,12 +166,15 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const 
                         s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos &&
                         std::sscanf(s.c_str() + 1, "%2x%2x%2x%n", &r, &g, &b, &used) == 3 &&
                         (s.size() == 7 || std::sscanf(s.c_str() + 7, "%2x", &a) == 1);
-        if (!ok) return ctx.Error(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + DescribeJson(j));
+        if (!ok)
+            return ctx.Error(
+                path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + DescribeJson(j));
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;
     }
     std::array<float, 4> v{1, 1, 1, 1};
-    if (ReadFloats(j, v, 3, ctx, path, "a colour [r, g, b, a] or \"#rrggbb\"")) out = {v[0], v[1], v[2], v[3]};
+    if (ReadFloats(j, v, 3, ctx, path, "a colour [r, g, b, a] or \"#rrggbb\""))
+        out = {v[0], v[1], v[2], v[3]};
 }
 
 SceneObject* ResolveObjectPath(const Json& j, LoadContext& ctx, const std::string& path) {
@@ -172,27 +188,34 @@ void FieldCodec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& out, Lo
                                         const std::string& path) {
     out.Reset();
     if (j.is_null()) return;
-    if (!j.is_string()) return ctx.Error(path, "expected an object path or null, got " + DescribeJson(j));
+    if (!j.is_string())
+        return ctx.Error(path, "expected an object path or null, got " + DescribeJson(j));
     const Json copy = j;
     ctx.Defer([copy, &out, &ctx, path] {
         if (SceneObject* o = ResolveObjectPath(copy, ctx, path)) out = o;
     });
 }
 
-void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx, const std::string& path) {
+void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx,
+                                 const std::string& path) {
     if (!j.is_array()) return ctx.Error(path, "expected a list of calls, got " + DescribeJson(j));
     out.calls.clear();
     out.calls.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
         const std::string at = path + "/" + std::to_string(i);
         const Json& c = j[i];
-        if (!c.is_object() || !c.contains("target") || !c.contains("component") || !c.contains("op")) {
-            ctx.Error(at, "expected {\"target\": path, \"component\": type, \"op\": name[, \"arg\": value]}");
+        if (!c.is_object() || !c.contains("target") || !c.contains("component") ||
+            !c.contains("op")) {
+            ctx.Error(
+                at,
+                "expected {\"target\": path, \"component\": type, \"op\": name[, \"arg\": value]}");
             continue;
         }
         for (auto it = c.begin(); it != c.end(); ++it) {
-            if (it.key() != "target" && it.key() != "component" && it.key() != "op" && it.key() != "arg")
-                ctx.Error(at + "/" + it.key(), "unknown key in a call (known: target, component, op, arg)");
+            if (it.key() != "target" && it.key() != "component" && it.key() != "op" &&
+                it.key() != "arg")
+                ctx.Error(at + "/" + it.key(),
+                          "unknown key in a call (known: target, component, op, arg)");
         }
         EventCall& call = out.calls[i];
         ReadField(c["component"], call.component, ctx, at + "/component");
@@ -202,7 +225,9 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
         // Checked once every object exists: the type, the operation, the argument.
         ctx.Defer([&call, &ctx, at, arg] {
             const TypeInfo* type = TypeRegistry::Get().Find(call.component);
-            if (!type) return ctx.Error(at + "/component", "unknown component type '" + call.component + "'");
+            if (!type)
+                return ctx.Error(at + "/component",
+                                 "unknown component type '" + call.component + "'");
             const OpInfo* op = type->FindOp(call.operation);
             if (!op)
                 return ctx.Error(at + "/op", "component type '" + call.component +
@@ -210,18 +235,23 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
             SceneObject* target = call.target.Get();
             if (target) {
                 bool found = false;
-                for (const auto& comp : target->Components()) found = found || type->isInstance(*comp);
+                for (const auto& comp : target->Components())
+                    found = found || type->isInstance(*comp);
                 if (!found)
-                    ctx.Error(at + "/target", "object '" + target->Path() + "' has no " + call.component);
+                    ctx.Error(at + "/target",
+                              "object '" + target->Path() + "' has no " + call.component);
             }
             const std::string argPath = at + "/arg";
             switch (op->arg) {
                 case ArgKind::None:
-                    if (!arg.is_null()) ctx.Error(argPath, "'" + call.operation + "' takes no argument");
+                    if (!arg.is_null())
+                        ctx.Error(argPath, "'" + call.operation + "' takes no argument");
                     break;
                 case ArgKind::Bool:
-                    if (arg.is_boolean()) call.argument = arg.get<bool>();
-                    else if (!arg.is_null()) ctx.Error(argPath, "expected true or false, got " + DescribeJson(arg));
+                    if (arg.is_boolean())
+                        call.argument = arg.get<bool>();
+                    else if (!arg.is_null())
+                        ctx.Error(argPath, "expected true or false, got " + DescribeJson(arg));
                     break;
                 case ArgKind::Int:
                     if (arg.is_number_integer()) {
@@ -233,16 +263,21 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
                     }
                     break;
                 case ArgKind::Float:
-                    if (arg.is_number()) call.argument = arg.get<float>();
-                    else if (!arg.is_null()) ctx.Error(argPath, "expected a number, got " + DescribeJson(arg));
+                    if (arg.is_number())
+                        call.argument = arg.get<float>();
+                    else if (!arg.is_null())
+                        ctx.Error(argPath, "expected a number, got " + DescribeJson(arg));
                     break;
                 case ArgKind::String:
-                    if (arg.is_string()) call.argument = arg.get<std::string>();
-                    else if (!arg.is_null()) ctx.Error(argPath, "expected a string, got " + DescribeJson(arg));
+                    if (arg.is_string())
+                        call.argument = arg.get<std::string>();
+                    else if (!arg.is_null())
+                        ctx.Error(argPath, "expected a string, got " + DescribeJson(arg));
                     break;
                 case ArgKind::Object:
                     if (arg.is_string()) {
-                        if (SceneObject* o = ResolveObjectPath(arg, ctx, argPath)) call.argument = Ref<Object>(o);
+                        if (SceneObject* o = ResolveObjectPath(arg, ctx, argPath))
+                            call.argument = Ref<Object>(o);
                     } else if (!arg.is_null()) {
                         ctx.Error(argPath, "expected an object path, got " + DescribeJson(arg));
                     }
@@ -252,9 +287,10 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
     }
 }
 
-void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Json& j, LoadContext& ctx,
-                    const std::string& path, std::string_view typeName) {
-    if (!j.is_object()) return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
+void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Json& j,
+                    LoadContext& ctx, const std::string& path, std::string_view typeName) {
+    if (!j.is_object())
+        return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* field = nullptr;
         for (const FieldInfo& f : fields)
@@ -268,7 +304,9 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
     }
 }
 
-std::string ContentError::ToString() const { return file + ": " + jsonPath + ": " + message; }
+std::string ContentError::ToString() const {
+    return file + ": " + jsonPath + ": " + message;
+}
 
 void LoadContext::RunDeferred() {
     // Steps may defer further steps (a record's reference inside a list).

@@ -10,14 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Object.h"
 
@@ -115,6 +114,6 @@ private:
 
 #define VELMO_CONCAT_INNER(a, b) a##b
 #define VELMO_CONCAT(a, b) VELMO_CONCAT_INNER(a, b)
-#define VELMO_REGISTER_COMPONENT(T)                                                   \
-    [[maybe_unused]] static const bool VELMO_CONCAT(velmoRegistered_, __LINE__) =     \
+#define VELMO_REGISTER_COMPONENT(T)                                               \
+    [[maybe_unused]] static const bool VELMO_CONCAT(velmoRegistered_, __LINE__) = \
         TypeRegistry::Get().Register<T>(#T)

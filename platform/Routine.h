@@ -81,7 +81,15 @@ struct RoutineWait {
     void await_resume() const noexcept {}
 };
 
-inline RoutineWait WaitForSeconds(double seconds) { return {WaitKind::GameSeconds, seconds}; }
-inline RoutineWait WaitForSecondsRealtime(double seconds) { return {WaitKind::RealSeconds, seconds}; }
-inline RoutineWait WaitForEndOfFrame() { return {WaitKind::EndOfFrame, 0.0}; }
-inline RoutineWait NextFrame() { return {WaitKind::NextFrame, 0.0}; }
+inline RoutineWait WaitForSeconds(double seconds) {
+    return {WaitKind::GameSeconds, seconds};
+}
+inline RoutineWait WaitForSecondsRealtime(double seconds) {
+    return {WaitKind::RealSeconds, seconds};
+}
+inline RoutineWait WaitForEndOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0};
+}
+inline RoutineWait NextFrame() {
+    return {WaitKind::NextFrame, 0.0};
+}

@@ -23,10 +23,12 @@ bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
 
 void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::string& path) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-        return s.ctx.Error(path, "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
+        return s.ctx.Error(path,
+                           "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
-            s.ctx.Error(path + "/" + it.key(), "unknown key in a component (known: type, enabled, fields)");
+            s.ctx.Error(path + "/" + it.key(),
+                        "unknown key in a component (known: type, enabled, fields)");
     const std::string typeName = j["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
     if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + typeName + "'");
@@ -38,7 +40,8 @@ void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::str
         ReadField(j["enabled"], enabled, s.ctx, path + "/enabled");
         c->SetEnabled(enabled);
     }
-    if (j.contains("fields")) ReadFieldsInto(c, type->fields, j["fields"], s.ctx, path + "/fields", typeName);
+    if (j.contains("fields"))
+        ReadFieldsInto(c, type->fields, j["fields"], s.ctx, path + "/fields", typeName);
     s.components.emplace_back(c, path);
 }
 
@@ -47,13 +50,17 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!KnownKey(it.key(), {"name", "active", "tag", "layer", "position", "rotation", "scale",
                                  "components", "children"}))
-            s.ctx.Error(path + "/" + it.key(),
-                        "unknown key in an object (known: name, active, tag, layer, position, rotation, "
-                        "scale, components, children)");
+            s.ctx.Error(
+                path + "/" + it.key(),
+                "unknown key in an object (known: name, active, tag, layer, position, rotation, "
+                "scale, components, children)");
     std::string name;
-    if (!j.contains("name")) s.ctx.Error(path, "an object needs a \"name\"");
-    else ReadField(j["name"], name, s.ctx, path + "/name");
-    if (name.find('/') != std::string::npos) s.ctx.Error(path + "/name", "an object name cannot hold '/'");
+    if (!j.contains("name"))
+        s.ctx.Error(path, "an object needs a \"name\"");
+    else
+        ReadField(j["name"], name, s.ctx, path + "/name");
+    if (name.find('/') != std::string::npos)
+        s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
     SceneObject* o = s.engine.CreateStaged(name, parent);
     if (!parent) s.roots.push_back(o);
@@ -65,10 +72,13 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
     if (j.contains("tag")) ReadField(j["tag"], o->tag, s.ctx, path + "/tag");
     if (j.contains("layer")) {
         ReadField(j["layer"], o->layer, s.ctx, path + "/layer");
-        if (o->layer < 0 || o->layer > 31) s.ctx.Error(path + "/layer", "expected a layer in 0..31");
+        if (o->layer < 0 || o->layer > 31)
+            s.ctx.Error(path + "/layer", "expected a layer in 0..31");
     }
-    if (j.contains("position")) ReadField(j["position"], o->transform.localPosition, s.ctx, path + "/position");
-    if (j.contains("rotation")) ReadField(j["rotation"], o->transform.localRotation, s.ctx, path + "/rotation");
+    if (j.contains("position"))
+        ReadField(j["position"], o->transform.localPosition, s.ctx, path + "/position");
+    if (j.contains("rotation"))
+        ReadField(j["rotation"], o->transform.localRotation, s.ctx, path + "/rotation");
     if (j.contains("scale")) ReadField(j["scale"], o->transform.localScale, s.ctx, path + "/scale");
     if (j.contains("components")) {
         const Json& list = j["components"];
@@ -140,7 +150,8 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     try {
         root = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        errors.push_back({file.string(), "", "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0)});
+        errors.push_back({file.string(), "",
+                          "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0)});
         return false;
     }
 
@@ -153,7 +164,8 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
             if (it.key() != "objects")
                 ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
         const Json& list = root["objects"];
-        for (size_t i = 0; i < list.size(); ++i) ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
+        for (size_t i = 0; i < list.size(); ++i)
+            ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
     }
     ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
     ctx.RunDeferred();
@@ -169,7 +181,8 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     return true;
 }
 
-bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file, std::vector<ContentError>& errors) {
+bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file,
+                        std::vector<ContentError>& errors) {
     std::vector<SceneObject*> staged;
     if (!Stage(engine, file, staged, errors)) return false;
     engine.DiscardStaged(staged);

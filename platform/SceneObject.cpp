@@ -63,7 +63,9 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
     return Attach(type.create(), type.hasUpdate, type.hasLateUpdate);
 }
 
-void SceneObject::SendMessage(std::string_view operation) { SendMessage(operation, Value()); }
+void SceneObject::SendMessage(std::string_view operation) {
+    SendMessage(operation, Value());
+}
 
 void SceneObject::SendMessage(std::string_view operation, const Value& argument) {
     if (!activeInHierarchy) return;

@@ -32,7 +32,9 @@ void SystemPlatform::OpenURL(const std::string& url) {
     Reap(false);
 }
 
-SystemPlatform::~SystemPlatform() { Reap(true); }
+SystemPlatform::~SystemPlatform() {
+    Reap(true);
+}
 
 void SystemPlatform::Reap(bool block) {
     // The opener hands the link on and exits; reaping later keeps the frame short.
@@ -51,5 +53,6 @@ NetworkReachability SystemPlatform::Reachability() const {
         if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
     }
     freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork
+              : NetworkReachability::NotReachable;
 }

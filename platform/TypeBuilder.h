@@ -42,13 +42,17 @@ template <typename T, typename = void>
 struct FieldCodec;
 
 template <typename T>
-concept HasEnumNames = requires(T e) { EnumNames(e); };
+concept HasEnumNames = requires(T e) {
+    EnumNames(e);
+};
 
 template <typename T>
 class FieldTable;
 
 template <typename T>
-concept ReflectedStruct = requires(FieldTable<T>& f) { T::Reflect(f); };
+concept ReflectedStruct = requires(FieldTable<T>& f) {
+    T::Reflect(f);
+};
 
 template <typename T>
 void ReadField(const Json& j, T& out, LoadContext& ctx, const std::string& path) {
@@ -58,7 +62,8 @@ void ReadField(const Json& j, T& out, LoadContext& ctx, const std::string& path)
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& out, LoadContext& ctx, const std::string& path) {
-        if (!j.is_boolean()) return ctx.Error(path, "expected true or false, got " + DescribeJson(j));
+        if (!j.is_boolean())
+            return ctx.Error(path, "expected true or false, got " + DescribeJson(j));
         out = j.get<bool>();
     }
 };
@@ -104,7 +109,8 @@ bool ReadFloats(const Json& j, std::array<float, N>& out, size_t minimum, LoadCo
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-            ctx.Error(path + "/" + std::to_string(i), "expected a number, got " + DescribeJson(j[i]));
+            ctx.Error(path + "/" + std::to_string(i),
+                      "expected a number, got " + DescribeJson(j[i]));
             return false;
         }
         out[i] = j[i].get<float>();
@@ -159,7 +165,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 std::string known;
                 for (const EnumName& n : EnumNames(E{}))
                     known += (known.empty() ? "" : ", ") + std::string(n.name);
-                return ctx.Error(path, "unknown name " + DescribeJson(j) + " (known: " + known + ")");
+                return ctx.Error(path,
+                                 "unknown name " + DescribeJson(j) + " (known: " + known + ")");
             }
         }
         int v = 0;
@@ -175,18 +182,21 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <typename T>
 struct FieldCodec<std::vector<T>> {
-    static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx, const std::string& path) {
+    static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx,
+                     const std::string& path) {
         if (!j.is_array()) return ctx.Error(path, "expected a list, got " + DescribeJson(j));
         out.clear();
         out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) ReadField(j[i], out[i], ctx, path + "/" + std::to_string(i));
+        for (size_t i = 0; i < j.size(); ++i)
+            ReadField(j[i], out[i], ctx, path + "/" + std::to_string(i));
     }
 };
 
 // A reference to an object of the same file by its path "A/B/C"; null for none.
 template <>
 struct FieldCodec<Ref<SceneObject>> {
-    static void Read(const Json& j, Ref<SceneObject>& out, LoadContext& ctx, const std::string& path);
+    static void Read(const Json& j, Ref<SceneObject>& out, LoadContext& ctx,
+                     const std::string& path);
 };
 
 SceneObject* ResolveObjectPath(const Json& j, LoadContext& ctx, const std::string& path);
@@ -212,7 +222,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             if (!o) return;
             T* c = o->GetComponent<T>();
             if (!c) {
-                ctx.Error(path, "object '" + copy.get<std::string>() + "' has no component of the field's type");
+                ctx.Error(path, "object '" + copy.get<std::string>() +
+                                    "' has no component of the field's type");
                 return;
             }
             out = c;
@@ -260,11 +271,11 @@ struct FieldCodec<S> {
 template <typename A>
 struct OpArg {
     using D = std::decay_t<A>;
-    static constexpr ArgKind kind = std::is_same_v<D, bool>          ? ArgKind::Bool
+    static constexpr ArgKind kind = std::is_same_v<D, bool>                       ? ArgKind::Bool
                                     : std::is_same_v<D, int> || std::is_enum_v<D> ? ArgKind::Int
-                                    : std::is_same_v<D, float>       ? ArgKind::Float
-                                    : std::is_same_v<D, std::string> ? ArgKind::String
-                                                                     : ArgKind::Object;
+                                    : std::is_same_v<D, float>                    ? ArgKind::Float
+                                    : std::is_same_v<D, std::string>              ? ArgKind::String
+                                                                                  : ArgKind::Object;
     static D From(const Value& v) {
         if constexpr (std::is_same_v<D, bool>) {
             const bool* b = std::get_if<bool>(&v.data);
@@ -322,7 +333,9 @@ private:
 };
 
 template <typename T>
-concept ReflectedComponent = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept ReflectedComponent = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 
 template <typename T>
 TypeBuilder<T>& TypeBuilder<T>::Inherit(std::string_view baseName) {

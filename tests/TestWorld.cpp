@@ -37,7 +37,8 @@ void TestWorld::Boot() {
     config.clock = std::move(clock);
     config.services = std::move(platform);
     config.prefs = std::move(prefs);
-    config.contentDir = opts.realContent ? std::filesystem::path(VELMO_CONTENT_DIR) : dir / "content";
+    config.contentDir =
+        opts.realContent ? std::filesystem::path(VELMO_CONTENT_DIR) : dir / "content";
     eng = std::make_unique<Engine>(std::move(config));
 }
 

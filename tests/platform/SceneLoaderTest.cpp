@@ -1,0 +1,190 @@
+// Scene files: fields, references and event lists read through the
+// reflection registry, and the errors that refuse a broken file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+
+namespace {
+
+enum class TestKind { None, Feeder, Door };
+constexpr EnumName kTestKindNames[] = {{"None", 0}, {"Feeder", 1}, {"Door", 2}};
+std::span<const EnumName> EnumNames(TestKind) {
+    return kTestKindNames;
+}
+
+struct TestRecord {
+    std::string name;
+    int seconds = 0;
+    Ref<SceneObject> item;
+    static void Reflect(FieldTable<TestRecord>& t) {
+        t.Field("name", &TestRecord::name)
+            .Field("seconds", &TestRecord::seconds)
+            .Field("item", &TestRecord::item);
+    }
+};
+
+class TestTarget : public Component {
+public:
+    int hits = 0;
+    int lastArg = 0;
+    void Hit() { ++hits; }
+    void HitWith(int n) { lastArg = n; }
+    static void Reflect(TypeBuilder<TestTarget>& t) {
+        t.Op("Hit", &TestTarget::Hit).Op("HitWith", &TestTarget::HitWith);
+    }
+};
+VELMO_REGISTER_COMPONENT(TestTarget);
+
+class TestAuthored : public Component {
+public:
+    float levelTime = 60.0f;
+    bool flag = false;
+    TestKind kind = TestKind::None;
+    Vector3 where;
+    Color tint;
+    std::vector<TestRecord> records;
+    Ref<SceneObject> other;
+    Ref<TestTarget> target;
+    EventList onClick;
+    static void Reflect(TypeBuilder<TestAuthored>& t) {
+        t.Field("levelTime", &TestAuthored::levelTime)
+            .Field("flag", &TestAuthored::flag)
+            .Field("kind", &TestAuthored::kind)
+            .Field("where", &TestAuthored::where)
+            .Field("tint", &TestAuthored::tint)
+            .Field("records", &TestAuthored::records)
+            .Field("other", &TestAuthored::other)
+            .Field("target", &TestAuthored::target)
+            .Field("onClick", &TestAuthored::onClick);
+    }
+};
+VELMO_REGISTER_COMPONENT(TestAuthored);
+
+TEST(SceneLoader, ReadsFieldsReferencesAndEventLists) {
+    TestWorld world;
+    world.WriteScene("S", R"({"objects": [
+      {"name": "Root", "tag": "Usable", "layer": 2, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "TestAuthored", "fields": {
+          "levelTime": 45, "flag": true, "kind": "Door", "where": [4, 5, 6], "tint": "#ff000080",
+          "records": [{"name": "a", "seconds": 3, "item": "Root/Child"}, {"name": "b"}],
+          "other": "Root/Child", "target": "Root/Child",
+          "onClick": [{"target": "Root/Child", "component": "TestTarget", "op": "Hit"},
+                      {"target": "Root/Child", "component": "TestTarget", "op": "HitWith", "arg": 7}]}}],
+       "children": [{"name": "Child", "active": false, "components": [{"type": "TestTarget"}]}]}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* root = world.engine().Roots().at(0);
+    auto* a = root->GetComponent<TestAuthored>();
+    ASSERT_NE(a, nullptr);
+    SceneObject* child = root->GetChild(0);
+    EXPECT_EQ(root->tag, "Usable");
+    EXPECT_EQ(root->layer, 2);
+    EXPECT_EQ(root->transform.Position(), Vector3(1, 2, 3));
+    EXPECT_NEAR(root->transform.EulerAngles().y, 90.0f, 1e-3);
+    EXPECT_FLOAT_EQ(a->levelTime, 45.0f);
+    EXPECT_TRUE(a->flag);
+    EXPECT_EQ(a->kind, TestKind::Door);
+    EXPECT_EQ(a->where, Vector3(4, 5, 6));
+    EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
+    ASSERT_EQ(a->records.size(), 2u);
+    EXPECT_EQ(a->records[0].item, child);
+    EXPECT_EQ(a->records[1].seconds, 0);
+    EXPECT_EQ(a->other, child);
+    EXPECT_EQ(a->target.Get(), child->GetComponent<TestTarget>());
+    EXPECT_FALSE(child->ActiveSelf());
+
+    a->onClick.Invoke();  // authored calls reach inactive targets too
+    EXPECT_EQ(a->target->hits, 1);
+    EXPECT_EQ(a->target->lastArg, 7);
+}
+
+struct ErrorCase {
+    const char* what;
+    const char* scene;
+    const char* expectedPath;
+    const char* expectedText;
+};
+
+class SceneLoaderErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SceneLoaderErrors, NameTheFileThePathAndWhatWasExpectedAndRefuseTheScene) {
+    const ErrorCase& c = GetParam();
+    TestWorld world;
+    world.WriteScene("Good", R"({"objects": [{"name": "Kept"}]})");
+    ASSERT_TRUE(world.LoadScene("Good"));
+    world.WriteScene("Bad", c.scene);
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Bad", &errors));
+    ASSERT_FALSE(errors.empty());
+    const std::string text = errors[0].ToString();
+    EXPECT_NE(text.find("Bad.json"), std::string::npos) << text;
+    EXPECT_EQ(errors[0].jsonPath, c.expectedPath) << text;
+    EXPECT_NE(text.find(c.expectedText), std::string::npos) << text;
+    // The scene that was there stays, and nothing of the broken file is left.
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    ASSERT_EQ(world.engine().Roots().size(), 1u);
+    EXPECT_EQ(world.engine().Roots()[0]->name, "Kept");
+    world.Frames(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneLoaderErrors,
+    ::testing::Values(
+        ErrorCase{"unknown type",
+                  R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})",
+                  "/objects/0/components/0/type", "unknown component type 'NoSuchType'"},
+        ErrorCase{
+            "unknown field",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"levelTim": 3}}]}]})",
+            "/objects/0/components/0/fields/levelTim", "unknown field 'levelTim'"},
+        ErrorCase{
+            "wrong value type",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"levelTime": "sixty"}}]}]})",
+            "/objects/0/components/0/fields/levelTime", "expected a number, got a string"},
+        ErrorCase{
+            "dangling reference",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestAuthored", "fields": {"records": [{"item": "A/Nope"}]}}]}]}]})",
+            "/objects/0/children/0/components/0/fields/records/0/item",
+            "no object at path 'A/Nope'"},
+        ErrorCase{
+            "reference to an object without the component",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"target": "A"}}]}]})",
+            "/objects/0/components/0/fields/target", "has no component"},
+        ErrorCase{
+            "unknown enum name",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"kind": "Fridge"}}]}]})",
+            "/objects/0/components/0/fields/kind", "known: None, Feeder, Door"},
+        ErrorCase{
+            "event list naming a missing operation",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}, {"type": "TestAuthored", "fields": {"onClick": [{"target": "A", "component": "TestTarget", "op": "Miss"}]}}]}]})",
+            "/objects/0/components/1/fields/onClick/0/op", "has no operation 'Miss'"},
+        ErrorCase{
+            "event argument of the wrong kind",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}, {"type": "TestAuthored", "fields": {"onClick": [{"target": "A", "component": "TestTarget", "op": "HitWith", "arg": "x"}]}}]}]})",
+            "/objects/0/components/1/fields/onClick/0/arg", "expected an integer"},
+        ErrorCase{"integer out of range", R"({"objects": [{"name": "A", "layer": 99999999999}]})",
+                  "/objects/0/layer", "32-bit"},
+        ErrorCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",
+                  "/objects/0/colour", "unknown key in an object"},
+        ErrorCase{"not JSON", "{\"objects\": [\n  {\"name\": }", "", "not valid JSON at line 2"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& p) {
+        std::string n = p.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(SceneLoader, MissingSceneFileIsAnErrorNotACrash) {
+    TestWorld world;
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Nowhere", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].ToString().find("cannot read"), std::string::npos);
+}
+
+}  // namespace
