@@ -22,6 +22,7 @@ const OptionDoc kOptions[] = {
      "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)"},
     {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)"},
     {"--quiet", nullptr, "write only warnings and errors to stderr"},
+    {"--stats", nullptr, "print frames run, wall time and peak memory at exit"},
 };
 
 const OptionDoc* FindOption(const std::string& name) {
@@ -100,6 +101,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.checkContent = true;
         else if (name == "--quiet")
             o.quiet = true;
+        else if (name == "--stats")
+            o.stats = true;
         else if (name == "--scene") {
             if (value.empty() || value.find_first_of("/\\.") != std::string::npos) {
                 bad("expected a scene name such as MainMenu");

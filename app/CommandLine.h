@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::string prefsPath;   // empty: $VELMO_PREFS, then the XDG data directory
     std::string contentDir;  // empty: $VELMO_CONTENT, then the built-in content folder
     bool quiet = false;
+    bool stats = false;  // one line at exit: frames, wall time, peak memory
 };
 
 struct ParseResult {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/RunStats.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
@@ -53,6 +54,7 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
 }
 
 int RunHeadless(const LaunchOptions& options) {
+    const RunStats stats;
     auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
                              std::make_unique<HeadlessPlatform>());
     if (!engine->LoadSceneNow(options.scene)) return 1;
@@ -60,6 +62,8 @@ int RunHeadless(const LaunchOptions& options) {
         engine->Frame();
         if (engine->App().quitRequested) break;
     }
+    if (options.stats)
+        std::printf("%s\n", stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
     return 0;
 }
 

@@ -78,7 +78,7 @@ public:
         bool hasLateUpdate = true;
         int updateSlot = -1;
         int lateUpdateSlot = -1;
-        bool pendingStart = false;
+        int startSlot = -1;  // index in the engine's start list while a Start is pending
         std::vector<std::shared_ptr<RoutineState>> routines;
     };
     EngineState& Engine_() { return engineState; }

@@ -218,8 +218,8 @@ void Engine::Propagate(SceneObject& o, bool parentActive) {
 void Engine::EnableComponent(Component& c) {
     c.isLive = true;
     if (!c.engineState.started) {
-        if (!c.engineState.pendingStart) {
-            c.engineState.pendingStart = true;
+        if (c.engineState.startSlot < 0) {
+            c.engineState.startSlot = static_cast<int>(startList.size());
             startList.push_back(&c);
         }
     } else {
@@ -259,12 +259,19 @@ void Engine::RemoveFromList(std::vector<Component*>& list, Component& c, bool la
     (late ? lateHoles : updateHoles) = true;
 }
 
+void Engine::DropPendingStart(Component& c) {
+    int& slot = c.engineState.startSlot;
+    if (slot < 0) return;
+    startList[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+}
+
 void Engine::RunStarts() {
     // Starts may enable further components; those start in this same pass.
     for (size_t i = 0; i < startList.size(); ++i) {
         Component* c = startList[i];
         if (!c) continue;
-        c->engineState.pendingStart = false;
+        c->engineState.startSlot = -1;
         if (!c->isLive || c->engineState.started || c->engineState.destroyed) continue;
         c->engineState.started = true;
         c->Start();
@@ -377,15 +384,16 @@ void Engine::CallOnDestroy(SceneObject& o) {
 void Engine::Delete(SceneObject& o) {
     // Children first, so every Ref into the subtree reads empty together.
     while (!o.children.empty()) Delete(*o.children.back());
-    if (o.parent)
-        std::erase(o.parent->children, &o);
+    std::vector<SceneObject*>& siblings = o.parent ? o.parent->children : roots;
+    if (!siblings.empty() && siblings.back() == &o)
+        siblings.pop_back();  // the common case, without a scan
     else
-        std::erase(roots, &o);
+        std::erase(siblings, &o);
     for (auto& c : o.components) {
         StopRoutinesOf(*c);
         RemoveFromList(updateList, *c, false);
         RemoveFromList(lateList, *c, true);
-        std::replace(startList.begin(), startList.end(), c.get(), static_cast<Component*>(nullptr));
+        DropPendingStart(*c);
     }
     owned.erase(&o);
 }
@@ -412,7 +420,7 @@ void Engine::DestroyComponentNow(Component& c) {
     CancelInvoke(c, "");
     RemoveFromList(updateList, c, false);
     RemoveFromList(lateList, c, true);
-    std::replace(startList.begin(), startList.end(), &c, static_cast<Component*>(nullptr));
+    DropPendingStart(c);
     auto it = std::find_if(o.components.begin(), o.components.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
     if (it != o.components.end()) o.components.erase(it);
@@ -460,6 +468,7 @@ void Engine::UnloadSceneObjects() {
         o->activeSelf = wasActive;
     }
     for (SceneObject* o : leaving) CallOnDestroy(*o);
+    std::erase_if(roots, [](SceneObject* r) { return !r->surviveSceneLoads; });
     for (SceneObject* o : leaving)
         if (owned.count(o)) Delete(*o);
     // Whatever was left to do for the old scene goes with it.

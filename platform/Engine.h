@@ -140,6 +140,7 @@ private:
     void DisableComponent(Component& c);
     void StopRoutinesOf(Component& c);
     void RunStarts();
+    void DropPendingStart(Component& c);
     void RunUpdates(std::vector<Component*>& list, bool late);
     void AddToList(std::vector<Component*>& list, Component& c, bool late);
     void RemoveFromList(std::vector<Component*>& list, Component& c, bool late);

@@ -84,7 +84,7 @@ void TypeRegistry::ResolveBases() const {
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     ResolveBases();
-    auto it = byName.find(std::string(name));
+    auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 

@@ -41,7 +41,7 @@ const char* ArgKindName(ArgKind kind);
 struct FieldInfo {
     std::string name;
     // Reads `json` into the field of `owner`; reports problems through the context.
-    std::function<void(void* owner, const nlohmann::json& json, LoadContext& ctx,
+    std::function<void(void* owner, const nlohmann::ordered_json& json, LoadContext& ctx,
                        const std::string& path)>
         read;
 };
@@ -83,7 +83,11 @@ private:
     void ResolveBases() const;
     std::vector<std::unique_ptr<TypeInfo>> types;
     mutable bool basesResolved = false;
-    std::unordered_map<std::string, TypeInfo*> byName;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byId;
 };
 

@@ -47,55 +47,80 @@ void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::str
 
 void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path) {
     if (!j.is_object()) return s.ctx.Error(path, "expected an object, got " + DescribeJson(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!KnownKey(it.key(), {"name", "active", "tag", "layer", "position", "rotation", "scale",
-                                 "components", "children"}))
-            s.ctx.Error(
-                path + "/" + it.key(),
-                "unknown key in an object (known: name, active, tag, layer, position, rotation, "
-                "scale, components, children)");
-    std::string name;
-    if (!j.contains("name"))
+    // One pass over the keys: scene files are large and lookups add up.
+    const Json* name = nullptr;
+    const Json* active = nullptr;
+    const Json* tag = nullptr;
+    const Json* layer = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json* value = &it.value();
+        if (key == "name")
+            name = value;
+        else if (key == "active")
+            active = value;
+        else if (key == "tag")
+            tag = value;
+        else if (key == "layer")
+            layer = value;
+        else if (key == "position")
+            position = value;
+        else if (key == "rotation")
+            rotation = value;
+        else if (key == "scale")
+            scale = value;
+        else if (key == "components")
+            components = value;
+        else if (key == "children")
+            children = value;
+        else
+            s.ctx.Error(path + "/" + key,
+                        "unknown key in an object (known: name, active, tag, layer, position, "
+                        "rotation, scale, components, children)");
+    }
+    std::string objectName;
+    if (!name)
         s.ctx.Error(path, "an object needs a \"name\"");
     else
-        ReadField(j["name"], name, s.ctx, path + "/name");
-    if (name.find('/') != std::string::npos)
+        ReadField(*name, objectName, s.ctx, path + "/name");
+    if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
-    SceneObject* o = s.engine.CreateStaged(name, parent);
+    SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
-    if (j.contains("active")) {
-        bool active = true;
-        ReadField(j["active"], active, s.ctx, path + "/active");
-        o->SetActive(active);
+    if (active) {
+        bool value = true;
+        ReadField(*active, value, s.ctx, path + "/active");
+        o->SetActive(value);
     }
-    if (j.contains("tag")) ReadField(j["tag"], o->tag, s.ctx, path + "/tag");
-    if (j.contains("layer")) {
-        ReadField(j["layer"], o->layer, s.ctx, path + "/layer");
+    if (tag) ReadField(*tag, o->tag, s.ctx, path + "/tag");
+    if (layer) {
+        ReadField(*layer, o->layer, s.ctx, path + "/layer");
         if (o->layer < 0 || o->layer > 31)
             s.ctx.Error(path + "/layer", "expected a layer in 0..31");
     }
-    if (j.contains("position"))
-        ReadField(j["position"], o->transform.localPosition, s.ctx, path + "/position");
-    if (j.contains("rotation"))
-        ReadField(j["rotation"], o->transform.localRotation, s.ctx, path + "/rotation");
-    if (j.contains("scale")) ReadField(j["scale"], o->transform.localScale, s.ctx, path + "/scale");
-    if (j.contains("components")) {
-        const Json& list = j["components"];
-        if (!list.is_array()) {
-            s.ctx.Error(path + "/components", "expected a list, got " + DescribeJson(list));
+    if (position) ReadField(*position, o->transform.localPosition, s.ctx, path + "/position");
+    if (rotation) ReadField(*rotation, o->transform.localRotation, s.ctx, path + "/rotation");
+    if (scale) ReadField(*scale, o->transform.localScale, s.ctx, path + "/scale");
+    if (components) {
+        if (!components->is_array()) {
+            s.ctx.Error(path + "/components", "expected a list, got " + DescribeJson(*components));
         } else {
-            for (size_t i = 0; i < list.size(); ++i)
-                ReadComponent(s, *o, list[i], path + "/components/" + std::to_string(i));
+            for (size_t i = 0; i < components->size(); ++i)
+                ReadComponent(s, *o, (*components)[i], path + "/components/" + std::to_string(i));
         }
     }
-    if (j.contains("children")) {
-        const Json& list = j["children"];
-        if (!list.is_array()) {
-            s.ctx.Error(path + "/children", "expected a list, got " + DescribeJson(list));
+    if (children) {
+        if (!children->is_array()) {
+            s.ctx.Error(path + "/children", "expected a list, got " + DescribeJson(*children));
         } else {
-            for (size_t i = 0; i < list.size(); ++i)
-                ReadObject(s, o, list[i], path + "/children/" + std::to_string(i));
+            for (size_t i = 0; i < children->size(); ++i)
+                ReadObject(s, o, (*children)[i], path + "/children/" + std::to_string(i));
         }
     }
 }

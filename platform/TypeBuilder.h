@@ -27,7 +27,9 @@
 #include "platform/Reflection.h"
 #include "platform/SceneObject.h"
 
-using Json = nlohmann::json;
+// Ordered: objects keep the file order of their keys (messages follow the file), and a
+// small object is one vector instead of a tree of nodes, which parses faster.
+using Json = nlohmann::ordered_json;
 
 std::string DescribeJson(const Json& j);
 
