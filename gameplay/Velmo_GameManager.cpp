@@ -1,0 +1,258 @@
+#include "gameplay/Velmo_GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "gameplay/RecordListCodec.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+#include "platform/UIImage.h"
+#include "platform/UIText.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "ui/Velmo_GUIManager.h"
+
+Ref<Velmo_GameManager> Velmo_GameManager::Instance;
+Velmo_GameManager::Links Velmo_GameManager::links;
+
+namespace {
+template <typename... A>
+void Call(const std::function<void(A...)>& hook, A... args) {
+    if (hook) hook(args...);
+}
+}  // namespace
+
+void Velmo_GameManager::Awake() {
+    if (!Instance)
+        Instance = this;
+    else if (Instance.Get() != this)
+        Destroy(&Owner());
+    Time::SetTimeScale(1.0f);
+    Call(links.setAudioPause, false);
+    if (environment) environment->SetActive(true);
+    Call(links.hideRectangleAd);
+}
+
+int Velmo_GameManager::SelectedLevelIndex() {
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    return levels ? levels->GetLevelIndex(selectedLevel.get()) : -1;
+}
+
+void Velmo_GameManager::Start() {
+    Time::SetTimeScale(1.0f);
+    isPaused = false;
+    StartRoutine(EnableTimeScale());
+    if (Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get())
+        selectedLevel = levels->currentSelectedLevel;
+
+    const int index = isTesting ? testLevelNumber : SelectedLevelIndex();
+    const int count = static_cast<int>(levelPrefabs.size());
+    if (index >= 0 && index < count && levelPrefabs[static_cast<size_t>(index)]) {
+        currentLevelPrefab = levelPrefabs[static_cast<size_t>(index)];
+        currentLevelPrefab->SetActive(true);
+    } else {
+        Debug::LogError("Velmo_GameManager: no level content at position " + std::to_string(index) +
+                        " of levelPrefabs (" + std::to_string(count) + " entries)");
+    }
+    if (selectedLevel) timer = selectedLevel->levelTime;
+    timerChain = StartRoutine(Timer());
+}
+
+Routine Velmo_GameManager::EnableTimeScale() {
+    co_await WaitForSecondsRealtime(0.1);
+    for (int i = 0; i < 4; ++i) {
+        Time::SetTimeScale(1.0f);
+        if (i < 3) co_await WaitForSecondsRealtime(0.1);
+    }
+}
+
+Routine Velmo_GameManager::Timer() {
+    if (!isPaused && !isLevelComplete) timer -= 1.0f;
+    if (timer >= 19.0f && timer < 20.0f) Call(links.startTimerAlert);
+    if (timer <= 0.0f) {
+        LevelFailed();
+        timer = 0.0f;
+        Call(links.stopTimerAlert);
+    }
+    co_await WaitForSecondsRealtime(1.0);
+    if (isLevelFailed) co_return;
+    timerChain = StartRoutine(Timer());
+}
+
+void Velmo_GameManager::Update() {
+    if (isProgressBarActive) CurrentProgress(currentProgressValue + kProgressStep);
+}
+
+void Velmo_GameManager::CurrentProgress(float value) {
+    currentProgressValue = value;
+    float fill = std::isnan(value) ? 0.0f : Mathf::Clamp01(value);
+    if (UIImage* bar = progressBar.Get()) {
+        bar->SetFillAmount(value);
+        fill = bar->FillAmount();
+    }
+    if (fill >= 1.0f && isProgressBarActive) {
+        const bool washedHands = isHandWashed;
+        Call(links.progressBarCompleted);
+        if (!washedHands) {
+            if (microOven_WithFood) microOven_WithFood->SetActive(true);
+            if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            Call(links.allowNextObject);
+        }
+        isProgressBarActive = false;
+    }
+    if (UIText* text = progressText.Get()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.2f%%", static_cast<double>(fill) * 100.0);
+        text->text = buffer;
+    }
+}
+
+void Velmo_GameManager::ShowProgressStatus() {
+    if (isProgressShow) return;
+    isProgressShow = true;
+    Call(links.disablePlayerInput);
+    if (UIImage* panel = progressPanel.Get()) panel->Owner().SetActive(true);
+    isProgressBarActive = true;
+    if (isHandWashed) {
+        Call(links.showSinkWater);
+        Call(links.motherHandWashing);
+    } else {
+        Call(links.disableCameraLook);
+    }
+}
+
+void Velmo_GameManager::LevelCompleted() {
+    // A task finished during the fail delay or behind the level-failed screen
+    // must not open the level-won screen over it, nor record a lost level as won.
+    if (isLevelFailed) return;
+    if (isLevelComplete) return;
+    isLevelComplete = true;
+    StartRoutine(OpenLevelWinScreen());
+    Call(links.playSound, kSoundWin);
+}
+
+Routine Velmo_GameManager::OpenLevelWinScreen() {
+    co_await WaitForSecondsRealtime(SelectedLevelIndex() == 7 ? 5.0 : 2.5);
+    Time::SetTimeScale(1.0f);
+    SceneObject* screenObject = nullptr;
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get()) {
+        gui->OpenScreenExplicitly(VelmoScreenName::Win);
+        screenObject = gui->currentScreenObject();
+    }
+    // In the order of Show's arguments; the coins depend on the stars.
+    const int coins = EarnCoins();
+    const int stars = AchievedStars();
+    if (links.showLevelWin) links.showLevelWin(screenObject, selectedLevel, timer, coins, stars);
+    if (Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get()) levels->LevelCompleted();
+    Call(links.vibrateSuccess);
+    Call(links.stopBabyAudio);
+    if (cenfitiParticle) cenfitiParticle->SetActive(true);
+}
+
+int Velmo_GameManager::AchievedStars() {
+    const float limit = selectedLevel ? selectedLevel->levelTime : 0.0f;
+    // Shares of the limit compared without division, so 48 s of 60 is exactly 80 %.
+    if (timer * 5.0f >= limit * 4.0f)
+        earnStars = 3;
+    else if (timer * 2.0f >= limit)
+        earnStars = 2;
+    else
+        earnStars = 1;
+    return earnStars;
+}
+
+int Velmo_GameManager::EarnCoins() {
+    const bool easy = selectedLevel && selectedLevel->type == LevelType::EASY;
+    const int perPosition = easy ? 100 : 150;
+    const int index = SelectedLevelIndex();
+    std::uniform_int_distribution<int> bonus(10, 49);
+    earnCoins = (index + 1) * perPosition + bonus(random) * AchievedStars();
+    return earnCoins;
+}
+
+void Velmo_GameManager::LevelFailed() {
+    if (isLevelComplete) return;
+    StartRoutine(FailDelay());
+    isPaused = true;
+    isLevelFailed = true;
+}
+
+Routine Velmo_GameManager::FailDelay() {
+    co_await WaitForSecondsRealtime(1.5);
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get())
+        gui->OpenScreenExplicitly(VelmoScreenName::Lose);
+    Call(links.vibrateFailure);
+    Call(links.playSound, kSoundGameStart);
+    Call(links.stopBabyAudio);
+    Time::SetTimeScale(0.0f);
+}
+
+void Velmo_GameManager::ReviveGame() {
+    isLevelFailed = false;
+    if (selectedLevel) timer = selectedLevel->levelTime;
+    isPaused = false;
+    // One countdown at a time, even when a revive comes within a second of the failure.
+    timerChain.Stop();
+    timerChain = StartRoutine(Timer());
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get()) gui->Back();
+    Time::SetTimeScale(1.0f);
+}
+
+std::string Velmo_GameManager::FormatToTimeString(float timer) {
+    if (!std::isfinite(timer)) return "00:00:00";
+    const long long total =
+        static_cast<long long>(std::llround(static_cast<double>(timer) * 1000.0) / 1000);
+    const long long hours = (total / 3600) % 24;
+    const long long minutes = (total / 60) % 60;
+    const long long seconds = total % 60;
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hours, minutes, seconds);
+    return buffer;
+}
+
+void Velmo_GameManager::FPSMainController_Setting() {
+    SceneObject* mainObject = fpsMain.Get();
+    if (!mainObject) return;
+    mainObject->SetActive(false);
+    if (SceneObject* spawn = playerSpwner.Get()) {
+        mainObject->transform.SetPosition(spawn->transform.Position());
+        mainObject->transform.SetRotation(spawn->transform.Rotation());
+    }
+    if (SceneObject* body = fpsPlayer.Get()) body->transform.localPosition = Vector3::Zero();
+    mainObject->SetActive(true);
+    Time::SetTimeScale(1.0f);
+}
+
+void Velmo_GameManager::FPSController_Switch() {
+    Time::SetTimeScale(0.1f);
+}
+
+void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {
+    t.Field("environment", &Velmo_GameManager::environment)
+        .Field("levelPrefabs", &Velmo_GameManager::levelPrefabs)
+        .Field("level", &Velmo_GameManager::level)
+        .Field("currentPosition", &Velmo_GameManager::currentPosition)
+        .Field("microOven_EmptyFood", &Velmo_GameManager::microOven_EmptyFood)
+        .Field("microOven_WithFood", &Velmo_GameManager::microOven_WithFood)
+        .Field("cenfitiParticle", &Velmo_GameManager::cenfitiParticle)
+        .Field("fpsMain", &Velmo_GameManager::fpsMain)
+        .Field("fpsPlayer", &Velmo_GameManager::fpsPlayer)
+        .Field("playerSpwner", &Velmo_GameManager::playerSpwner)
+        .Field("progressBar", &Velmo_GameManager::progressBar)
+        .Field("progressPanel", &Velmo_GameManager::progressPanel)
+        .Field("progressText", &Velmo_GameManager::progressText)
+        .Field("instructionText", &Velmo_GameManager::instructionText)
+        .Field("isTesting", &Velmo_GameManager::isTesting)
+        .Field("testLevelNumber", &Velmo_GameManager::testLevelNumber)
+        .Op("ShowProgressStatus", &Velmo_GameManager::ShowProgressStatus)
+        .Op("LevelCompleted", &Velmo_GameManager::LevelCompleted)
+        .Op("LevelFailed", &Velmo_GameManager::LevelFailed)
+        .Op("ReviveGame", &Velmo_GameManager::ReviveGame)
+        .Op("PauseGame", &Velmo_GameManager::PauseGame)
+        .Op("ResumeGame", &Velmo_GameManager::ResumeGame)
+        .Op("CoinsPicked", &Velmo_GameManager::CoinsPicked)
+        .Op("FPSMainController_Setting", &Velmo_GameManager::FPSMainController_Setting)
+        .Op("FPSController_Switch", &Velmo_GameManager::FPSController_Switch);
+}
+
+VELMO_REGISTER_COMPONENT(Velmo_GameManager);

@@ -1,0 +1,131 @@
+#pragma once
+// Runs one level of the gameplay scene: activates the selected level's
+// content, counts the level time down in real-time seconds, fills the
+// progress bar of a timed task, and ends the level: a win rates the run by
+// stars and coins and opens the level-won screen; a loss opens the
+// level-failed screen and freezes the game until a revive.
+// The countdown waits in real time, so only isPaused stops it, never the time scale.
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gameplay/LevelsList.h"
+#include "gameplay/Velmo_Level.h"
+#include "platform/Component.h"
+
+class SceneObject;
+class UIImage;
+class UIText;
+template <typename T>
+class TypeBuilder;
+
+class Velmo_GameManager : public Component {
+public:
+    static Ref<Velmo_GameManager> Instance;
+
+    // Calls into parts of the level whose classes are not in the tree yet
+    // (named beside each hook). An empty hook is skipped; each is replaced by
+    // the direct call when its class lands. Tests fill in the stand-ins they need.
+    struct Links {
+        std::function<void()> hideRectangleAd;         // AdsManager::Instance->HideRectangle()
+        std::function<void(bool)> setAudioPause;       // the audio listener's global pause
+        std::function<void(int soundType)> playSound;  // KQSoundManager::Instance->Play(SoundType)
+        std::function<void()> vibrateSuccess;          // KQVibrationsManager::Instance->Success()
+        std::function<void()> vibrateFailure;          // KQVibrationsManager::Instance->Failure()
+        std::function<void()>
+            startTimerAlert;  // VelmoScreen_GameplayHUD::Instance->StartTimerAlert()
+        std::function<void()>
+            stopTimerAlert;  // VelmoScreen_GameplayHUD::Instance->StopTimerAlert()
+        std::function<void()>
+            progressBarCompleted;  // Velmo_PlayerController::Instance->ProgressBarCompleted()
+        std::function<void()>
+            motherHandWashing;  // Velmo_PlayerController::Instance->MotherHandWashing()
+        std::function<void()>
+            disableCameraLook;  // the kit's look component on Velmo_PlayerController::fpsCamera
+        std::function<void()>
+            disablePlayerInput;  // the kit's input component on Velmo_ReferenceManager::player
+        std::function<void()>
+            showSinkWater;  // Velmo_ReferenceManager::Instance->sinkWaterParticle active
+        std::function<void()>
+            allowNextObject;  // Velmo_LevelHandler::Instance->canActiveNextObject = true
+        std::function<void()> stopBabyAudio;  // the audio source of Velmo_BabyController::Instance
+        // VelmoScreen_LevelWin (found on the opened screen's object)->Show(level, time, coins,
+        // stars)
+        std::function<void(SceneObject* screenObject, const std::shared_ptr<Velmo_Level>& level,
+                           float levelTime, int coinGained, int achievedStars)>
+            showLevelWin;
+    };
+    static Links links;
+
+    // Sound kinds played here, by their numbers in SoundType.
+    static constexpr int kSoundGameStart = 3;
+    static constexpr int kSoundWin = 5;
+    static constexpr float kProgressStep = 0.009f;  // per rendered frame: full after 112 frames
+
+    Ref<SceneObject> environment;
+    std::vector<Ref<SceneObject>> levelPrefabs;
+    std::shared_ptr<Velmo_Level> selectedLevel;
+    LevelsList level;
+    Ref<SceneObject> currentPosition;
+    int collectedCoin = 0;
+    float timer = 0.0f;
+    bool isPaused = false;
+    bool isLevelComplete = false;
+    Ref<SceneObject> microOven_EmptyFood;
+    Ref<SceneObject> microOven_WithFood;
+    Ref<SceneObject> cenfitiParticle;
+    Ref<SceneObject> fpsMain;
+    Ref<SceneObject> fpsPlayer;
+    Ref<SceneObject> playerSpwner;
+    bool isProgressBarActive = false;
+    bool isHandWashed = false;
+    Ref<UIImage> progressBar;
+    Ref<UIImage> progressPanel;
+    Ref<UIText> progressText;
+    Ref<UIText> instructionText;
+    bool isTesting = false;
+    int testLevelNumber = 0;
+
+    void ShowProgressStatus();
+    float CurrentProgress() const { return currentProgressValue; }
+    void CurrentProgress(float value);
+    void LevelCompleted();
+    void LevelFailed();
+    void ReviveGame();
+    void PauseGame() { isPaused = true; }
+    void ResumeGame() { isPaused = false; }
+    void CoinsPicked() { collectedCoin += 10; }
+    // Hours (modulo 24), minutes and seconds as "00:01:05".
+    static std::string FormatToTimeString(float timer);
+    void FPSMainController_Setting();
+    void FPSController_Switch();
+
+    bool IsLevelFailed() const { return isLevelFailed; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(TypeBuilder<Velmo_GameManager>& t);
+
+private:
+    int EarnCoins();
+    int AchievedStars();
+    int SelectedLevelIndex();
+    Routine EnableTimeScale();
+    Routine Timer();
+    Routine OpenLevelWinScreen();
+    Routine FailDelay();
+
+    Ref<SceneObject> currentLevelPrefab;
+    int earnCoins = 0;
+    int earnStars = 0;
+    float currentProgressValue = 0.0f;
+    bool isLevelFailed = false;
+    bool isProgressShow = false;
+    RoutineHandle timerChain;
+    std::mt19937 random{std::random_device{}()};
+};

@@ -1,0 +1,99 @@
+#include "progress/Velmo_AppDataManager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/Application.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TypeBuilder.h"
+#include "ui/Velmo_GUIManager.h"
+
+Ref<Velmo_AppDataManager> Velmo_AppDataManager::Instance;
+
+void Velmo_AppDataManager::Awake() {
+    if (!Instance)
+        Instance = this;
+    else if (Instance.Get() != this)
+        Destroy(&Owner());
+    DontDestroyOnLoad(Owner());
+}
+
+int Velmo_AppDataManager::LEVEL_SESSIONS() {
+    return Prefs().GetInt(kLevelSessionsKey, 0);
+}
+void Velmo_AppDataManager::LEVEL_SESSIONS(int value) {
+    Prefs().SetInt(kLevelSessionsKey, value);
+}
+
+int Velmo_AppDataManager::COINS() {
+    return Prefs().GetInt(kCoinsKey, 500);
+}
+void Velmo_AppDataManager::COINS(int value) {
+    Prefs().SetInt(kCoinsKey, value);
+}
+
+void Velmo_AppDataManager::AddCoins(int amount) {
+    const long long sum = static_cast<long long>(COINS()) + amount;
+    COINS(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+}
+
+int Velmo_AppDataManager::SHOW_FOOTSTEP() {
+    return Prefs().GetInt(kShowFootstepKey, 1);
+}
+void Velmo_AppDataManager::SHOW_FOOTSTEP(int value) {
+    Prefs().SetInt(kShowFootstepKey, value);
+}
+
+QualityType Velmo_AppDataManager::GRAPHICS_QUALITY() {
+    const int stored = Prefs().GetInt(kGraphicsQualityKey, static_cast<int>(QualityType::HIGH));
+    if (stored < static_cast<int>(QualityType::LOW) ||
+        stored > static_cast<int>(QualityType::HIGH)) {
+        Debug::LogError(Prefs().Path().string() + ": key \"" + kGraphicsQualityKey + "\" holds " +
+                        std::to_string(stored) + ", expected 1, 2 or 3; using 3 (HIGH)");
+        return QualityType::HIGH;
+    }
+    return static_cast<QualityType>(stored);
+}
+void Velmo_AppDataManager::GRAPHICS_QUALITY(QualityType value) {
+    Prefs().SetInt(kGraphicsQualityKey, static_cast<int>(value));
+}
+
+int Velmo_AppDataManager::PRIVACY_POLICY_ID() {
+    return Prefs().GetInt(kPrivacyPolicyIdKey, 0);
+}
+void Velmo_AppDataManager::PRIVACY_POLICY_ID(int value) {
+    Prefs().SetInt(kPrivacyPolicyIdKey, value);
+}
+
+bool Velmo_AppDataManager::AgeShow() {
+    return Prefs().GetInt(kAgeShowKey, 1) != 0;
+}
+void Velmo_AppDataManager::AgeShow(bool value) {
+    Prefs().SetInt(kAgeShowKey, value ? 1 : 0);
+}
+
+Routine Velmo_AppDataManager::CheckInternetConnection() {
+    for (;;) {
+        co_await WaitForSecondsRealtime(5.0);
+        if (Application::InternetReachability() == NetworkReachability::NotReachable) {
+            if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get())
+                gui->OpenScreenExplicitly(VelmoScreenName::InternetCheck);
+        }
+    }
+}
+
+void Velmo_AppDataManager::Reflect(TypeBuilder<Velmo_AppDataManager>& t) {
+    t.Field("currentGameMode", &Velmo_AppDataManager::currentGameMode)
+        .Field("freeCurrencyReward", &Velmo_AppDataManager::freeCurrencyReward)
+        .Field("reviveCurrencyCost", &Velmo_AppDataManager::reviveCurrencyCost)
+        .Field("SCENE_MAIN", &Velmo_AppDataManager::SCENE_MAIN)
+        .Field("SCENE_GAMEPLAY", &Velmo_AppDataManager::SCENE_GAMEPLAY)
+        .Field("cameraHight", &Velmo_AppDataManager::cameraHight)
+        .Field("cameraDistnce", &Velmo_AppDataManager::cameraDistnce)
+        .Field("vehicleSize", &Velmo_AppDataManager::vehicleSize)
+        .Field("isPrivacyAccept", &Velmo_AppDataManager::isPrivacyAccept);
+}
+
+VELMO_REGISTER_COMPONENT(Velmo_AppDataManager);

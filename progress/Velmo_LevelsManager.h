@@ -1,0 +1,58 @@
+#pragma once
+// The level lists and which level is played next. Per-level progress (unlock,
+// stars, time) and the next position live in the preference store under keys
+// made of the level's type name, its position in the easy list and a suffix.
+// The object survives scene loads; a copy in a later scene removes itself.
+
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "gameplay/LevelType.h"
+#include "gameplay/LevelsList.h"
+#include "platform/Component.h"
+
+template <typename T>
+class TypeBuilder;
+
+class Velmo_LevelsManager : public Component {
+public:
+    static Ref<Velmo_LevelsManager> Instance;
+
+    LevelsList easyLevels;  // play order; every position here is a position in this list
+    LevelsList hardLevels;
+    LevelsList freeLevels;
+    std::shared_ptr<Velmo_Level> currentSelectedLevel;
+    bool isTesting = false;
+    int currentLevelNumber = 0;
+
+    // Sets the record's type to EASY (the record itself changes) and returns
+    // its position in easyLevels, or -1.
+    int GetLevelIndex(Velmo_Level* level);
+    bool IsLevelUnlocked(Velmo_Level* level);
+    // Records the win of currentSelectedLevel: unlocks the level after it and stores the next
+    // position.
+    void LevelCompleted();
+    // The level at the stored next position. The kind is not used: play follows the easy list.
+    std::shared_ptr<Velmo_Level> GetNextLevel(LevelType type);
+    std::shared_ptr<Velmo_Level> GetRandomFreeLevel();
+    int GetLevelStarsAchieved(Velmo_Level* level);
+    void SetLevelStarsAchieved(Velmo_Level* level, int stars);
+    float GetLevelTime(Velmo_Level* level);
+    void SetLevelTime(Velmo_Level* level, float seconds);
+
+    void Awake() override;
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
+    static void Reflect(TypeBuilder<Velmo_LevelsManager>& t);
+
+private:
+    void UnlockAndSetNextLevel(Velmo_Level* level);
+    void UnlockLevel(Velmo_Level* level);
+    // Type name first, then the position (which resets the type to EASY):
+    // stored progress depends on this order.
+    std::string LevelKey(Velmo_Level& level, std::string_view suffix, int positionOffset = 0);
+
+    std::mt19937 random{std::random_device{}()};
+};

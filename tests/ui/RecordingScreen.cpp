@@ -1,0 +1,23 @@
+#include "ui/RecordingScreen.h"
+
+#include "platform/SceneObject.h"
+#include "platform/TypeBuilder.h"
+
+std::vector<std::string> TestRecordingScreen::journal;
+
+void TestRecordingScreen::Note(const std::string& step) const {
+    journal.push_back(Owner().name + ":" + step);
+}
+
+void TestRecordingScreen::ListenToEvents() {
+    onPreShow.AddListener([this] { Note("onPreShow"); });
+    onShow.AddListener([this] { Note("onShow"); });
+    onPreHide.AddListener([this] { Note("onPreHide"); });
+    onHide.AddListener([this] { Note("onHide"); });
+}
+
+void TestRecordingScreen::Reflect(TypeBuilder<TestRecordingScreen>& t) {
+    t.Inherit("VelmoScreen");
+}
+
+VELMO_REGISTER_COMPONENT(TestRecordingScreen);

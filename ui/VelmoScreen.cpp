@@ -1,0 +1,36 @@
+#include "ui/VelmoScreen.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+
+void VelmoScreen::CallCompleteEvent(ScreenEvent screenEvent, float waitTime) {
+    StartRoutine(CompleteAfter(std::move(screenEvent), waitTime));
+}
+
+void VelmoScreen::ToggleObject(SceneObject* obj, float waitTime, bool isActive) {
+    StartRoutine(ToggleAfter(Ref<SceneObject>(obj), waitTime, isActive));
+}
+
+Routine VelmoScreen::CompleteAfter(ScreenEvent screenEvent, float waitTime) {
+    // A real-time wait always ends in a later frame, even for 0 s.
+    co_await WaitForSecondsRealtime(waitTime);
+    if (screenEvent) screenEvent();
+}
+
+Routine VelmoScreen::ToggleAfter(Ref<SceneObject> obj, float waitTime, bool isActive) {
+    co_await WaitForSecondsRealtime(waitTime);
+    if (obj) obj->SetActive(isActive);
+}
+
+void VelmoScreen::Reflect(TypeBuilder<VelmoScreen>& t) {
+    t.Field("screenName", &VelmoScreen::screenName)
+        .Field("fullScreen", &VelmoScreen::fullScreen)
+        .Field("firstScreen", &VelmoScreen::firstScreen)
+        .Field("container", &VelmoScreen::container)
+        .Field("onPreShow", &VelmoScreen::onPreShow)
+        .Field("onShow", &VelmoScreen::onShow)
+        .Field("onPreHide", &VelmoScreen::onPreHide)
+        .Field("onHide", &VelmoScreen::onHide);
+}
+
+VELMO_REGISTER_COMPONENT(VelmoScreen);
