@@ -1,0 +1,15 @@
+#pragma once
+// A body the physics layer moves. For now it carries the switches that game
+// code sets on it; `freezeRotation` keeps collisions from turning the object.
+
+#include "platform/Component.h"
+
+template <typename T>
+class TypeBuilder;
+
+class Rigidbody : public Component {
+public:
+    bool freezeRotation = false;
+
+    static void Reflect(TypeBuilder<Rigidbody>& t);
+};
