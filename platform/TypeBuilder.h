@@ -94,6 +94,16 @@ struct FieldCodec<float> {
 };
 
 template <>
+struct FieldCodec<double> {
+    static void Read(const Json& j, double& out, LoadContext& ctx, const std::string& path) {
+        if (!j.is_number()) return ctx.Error(path, "expected a number, got " + DescribeJson(j));
+        const double d = j.get<double>();
+        if (!std::isfinite(d)) return ctx.Error(path, "expected a finite number, got " + DescribeJson(j));
+        out = d;
+    }
+};
+
+template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path) {
         if (!j.is_string()) return ctx.Error(path, "expected a string, got " + DescribeJson(j));

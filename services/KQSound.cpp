@@ -1,0 +1,11 @@
+#include "services/KQSound.h"
+
+#include "platform/AudioClipCodec.h"
+#include "platform/TypeBuilder.h"
+
+void KQSound::Reflect(FieldTable<KQSound>& t) {
+    t.Field("clips", &KQSound::clips)
+        .Field("type", &KQSound::type)
+        .Field("volume", &KQSound::volume)
+        .Field("pitch", &KQSound::pitch);
+}

@@ -1,0 +1,14 @@
+#include "services/RealTime.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+
+VELMO_REGISTER_COMPONENT(RealTime);
+
+float RealTime::time() {
+    return static_cast<float>(Time::RealTime());
+}
+
+float RealTime::deltaTime() {
+    return Time::UnscaledDeltaTime();
+}
