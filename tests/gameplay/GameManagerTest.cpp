@@ -1,0 +1,429 @@
+// The gameplay manager on the virtual clock: countdown, fail and revive, the
+// progress bar, and the win with its stars, coins and recorded progress.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "TestWorld.h"
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "platform/UIImage.h"
+#include "platform/UIText.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "ui/RecordingScreen.h"
+#include "ui/Velmo_GUIManager.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct WinShown {
+    SceneObject* screenObject = nullptr;
+    std::shared_ptr<Velmo_Level> level;
+    float levelTime = -1;
+    int coins = -1;
+    int stars = -1;
+};
+
+class GameManagerTest : public ::testing::Test {
+protected:
+    TestWorld world;
+    Velmo_LevelsManager* levels = nullptr;
+    std::map<std::string, int> calls;  // hook name -> times called
+    std::vector<int> sounds;
+    std::vector<WinShown> wins;
+
+    void SetUp() override {
+        levels = world.engine().CreateObject("Levels")->AddComponent<Velmo_LevelsManager>();
+        for (int i = 0; i < 10; ++i) {
+            Velmo_Level l;
+            l.type = LevelType::EASY;
+            l.levelTime = i == 5 ? 45.0f : 60.0f;
+            levels->easyLevels.Add(l);
+        }
+        auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
+        Velmo_GameManager::Links& k = Velmo_GameManager::links;
+        k.hideRectangleAd = count("hideRectangleAd");
+        k.setAudioPause = [this](bool paused) { ++calls[paused ? "pauseAudio" : "unpauseAudio"]; };
+        k.playSound = [this](int sound) { sounds.push_back(sound); };
+        k.vibrateSuccess = count("vibrateSuccess");
+        k.vibrateFailure = count("vibrateFailure");
+        k.startTimerAlert = count("startTimerAlert");
+        k.stopTimerAlert = count("stopTimerAlert");
+        k.progressBarCompleted = count("progressBarCompleted");
+        k.motherHandWashing = count("motherHandWashing");
+        k.disableCameraLook = count("disableCameraLook");
+        k.disablePlayerInput = count("disablePlayerInput");
+        k.showSinkWater = count("showSinkWater");
+        k.allowNextObject = count("allowNextObject");
+        k.stopBabyAudio = count("stopBabyAudio");
+        k.showLevelWin = [this](SceneObject* o, const std::shared_ptr<Velmo_Level>& l, float t,
+                                int c, int s) {
+            wins.push_back({o, l, t, c, s});
+        };
+    }
+    void TearDown() override { Velmo_GameManager::links = {}; }
+
+    static json Screen(const std::string& name, bool first = false) {
+        json fields = {{"screenName", name}, {"fullScreen", true}, {"firstScreen", first}};
+        return {
+            {"name", name},
+            {"components", json::array({{{"type", "TestRecordingScreen"}, {"fields", fields}}})}};
+    }
+    // The gameplay scene with `prefabs` level content objects; `extra` fields go to the manager.
+    void WriteScene(int prefabs = 10, const json& extra = json::object()) {
+        json levelObjects = json::array(), prefabPaths = json::array();
+        for (int i = 0; i < prefabs; ++i) {
+            levelObjects.push_back({{"name", "L" + std::to_string(i)}, {"active", false}});
+            prefabPaths.push_back("Content/L" + std::to_string(i));
+        }
+        json fields = {{"environment", "House"},
+                       {"levelPrefabs", prefabPaths},
+                       {"microOven_EmptyFood", "House/EmptyFood"},
+                       {"microOven_WithFood", "House/WithFood"},
+                       {"cenfitiParticle", "Confetti"},
+                       {"progressPanel", "Canvas/Panel"},
+                       {"progressBar", "Canvas/Panel/Bar"},
+                       {"progressText", "Canvas/Panel/Text"}};
+        fields.update(extra);
+        json bar = {
+            {"name", "Bar"},
+            {"components", json::array({{{"type", "UIImage"},
+                                         {"fields", {{"type", "Filled"}, {"fillAmount", 0}}}}})}};
+        json text = {{"name", "Text"}, {"components", json::array({{{"type", "UIText"}}})}};
+        json panel = {{"name", "Panel"},
+                      {"active", false},
+                      {"components", json::array({{{"type", "UIImage"}}})},
+                      {"children", json::array({bar, text})}};
+        json house = {{"name", "House"},
+                      {"active", false},
+                      {"children", json::array({{{"name", "EmptyFood"}},
+                                                {{"name", "WithFood"}, {"active", false}}})}};
+        json objects = json::array({
+            {{"name", "GUI"}, {"components", json::array({{{"type", "Velmo_GUIManager"}}})}},
+            Screen("Hud", true),
+            Screen("Win"),
+            Screen("Lose"),
+            house,
+            {{"name", "Content"}, {"children", levelObjects}},
+            {{"name", "Confetti"}, {"active", false}},
+            {{"name", "Canvas"}, {"children", json::array({panel})}},
+            {{"name", "Game"},
+             {"components", json::array({{{"type", "Velmo_GameManager"}, {"fields", fields}}})}},
+        });
+        world.WriteScene("GamePlay", json{{"objects", objects}}.dump());
+    }
+    // Loads the gameplay scene for the level at `index` and runs its first frame.
+    void Play(int index, int prefabs = 10, const json& extra = json::object()) {
+        levels->currentSelectedLevel = levels->easyLevels.At(index);
+        WriteScene(prefabs, extra);
+        ASSERT_TRUE(world.LoadScene("GamePlay"));
+        world.Frames(1);
+    }
+    Velmo_GameManager& gm() { return Ref(Velmo_GameManager::Instance.Get()); }
+    Velmo_GUIManager& gui() { return Ref(Velmo_GUIManager::Instance.Get()); }
+    template <typename T>
+    static T& Ref(T* p) {
+        if (!p) std::abort();
+        return *p;
+    }
+    SceneObject& Obj(const std::string& path) {
+        SceneObject* found = nullptr;
+        world.engine().ForEachObject([&](SceneObject& o) {
+            if (!found && o.Path() == path) found = &o;
+        });
+        return Ref(found);
+    }
+    VelmoScreenName Screen() { return gui().currentScreenName(); }
+};
+
+TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
+    Play(0);
+    EXPECT_EQ(gm().timer, 59.0f);
+    EXPECT_TRUE(Obj("Content/L0").ActiveSelf());
+    EXPECT_TRUE(Obj("House").ActiveSelf());  // made active at creation
+    EXPECT_EQ(calls["hideRectangleAd"], 1);
+    EXPECT_EQ(calls["unpauseAudio"], 1);
+
+    world.RunFor(39.5);
+    EXPECT_EQ(gm().timer, 20.0f);
+    EXPECT_EQ(calls["startTimerAlert"], 0);
+    world.RunFor(0.5);
+    EXPECT_EQ(gm().timer, 19.0f);
+    EXPECT_EQ(calls["startTimerAlert"], 1);
+
+    world.RunFor(18.5);  // 58.5 s after the first frame
+    EXPECT_EQ(gm().timer, 1.0f);
+    EXPECT_FALSE(gm().IsLevelFailed());
+    world.RunFor(0.5);  // 59 s
+    EXPECT_EQ(gm().timer, 0.0f);
+    EXPECT_TRUE(gm().IsLevelFailed());
+    EXPECT_TRUE(gm().isPaused);
+    EXPECT_EQ(calls["stopTimerAlert"], 1);
+    EXPECT_EQ(calls["startTimerAlert"], 1);
+
+    world.RunFor(1.45);
+    EXPECT_EQ(Screen(), VelmoScreenName::Hud);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    world.RunFor(0.05);  // 1.5 s after the failure
+    EXPECT_EQ(Screen(), VelmoScreenName::Lose);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_EQ(calls["vibrateFailure"], 1);
+    EXPECT_EQ(calls["stopBabyAudio"], 1);
+    EXPECT_EQ(sounds, std::vector<int>{Velmo_GameManager::kSoundGameStart});
+
+    world.RunFor(5.0);  // the chain has ended: no second failure
+    EXPECT_EQ(calls["stopTimerAlert"], 1);
+    EXPECT_EQ(calls["vibrateFailure"], 1);
+}
+
+TEST_F(GameManagerTest, ReviveRestartsOneCountdownFromTheFullTime) {
+    Play(0);
+    world.RunFor(59.0 + 1.5);
+    ASSERT_EQ(Screen(), VelmoScreenName::Lose);
+    gm().ReviveGame();
+    EXPECT_EQ(gm().timer, 59.0f);
+    EXPECT_FALSE(gm().isPaused);
+    EXPECT_FALSE(gm().IsLevelFailed());
+    EXPECT_EQ(Screen(), VelmoScreenName::Hud);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    world.RunFor(10.0);
+    EXPECT_EQ(gm().timer, 49.0f);
+
+    // A revive within a second of a failure still leaves a single countdown.
+    gm().timer = 1.0f;
+    world.RunFor(1.0);
+    ASSERT_TRUE(gm().IsLevelFailed());
+    world.RunFor(0.5);
+    gm().ReviveGame();
+    world.RunFor(10.0);
+    EXPECT_EQ(gm().timer, 49.0f);
+}
+
+TEST_F(GameManagerTest, PauseHoldsTheTimerAndTheTimeScaleDoesNot) {
+    Play(0);
+    Time::SetTimeScale(0.1f);
+    world.RunFor(0.45);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);  // forced back during the first 0.4 s
+
+    gm().FPSController_Switch();
+    EXPECT_EQ(Time::TimeScale(), 0.1f);
+    world.RunFor(9.55);  // 10 s after the first frame, at a tenth of the speed
+    EXPECT_EQ(gm().timer, 49.0f);
+
+    gm().PauseGame();
+    world.RunFor(10.0);
+    EXPECT_EQ(gm().timer, 49.0f);
+    gm().ResumeGame();
+    world.RunFor(1.0);
+    EXPECT_EQ(gm().timer, 48.0f);
+
+    // Paused at 19 the alert starts again at every tick.
+    world.RunFor(29.0);
+    ASSERT_EQ(gm().timer, 19.0f);
+    EXPECT_EQ(calls["startTimerAlert"], 1);
+    gm().isPaused = true;
+    world.RunFor(3.0);
+    EXPECT_EQ(calls["startTimerAlert"], 4);
+}
+
+TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
+    struct Case {
+        bool handWash;
+        float timeScale;
+    };
+    for (Case c : {Case{false, 0.0f}, Case{true, 1.0f}}) {
+        SCOPED_TRACE(c.handWash ? "hand wash" : "microwave");
+        calls.clear();
+        Play(0);
+        world.RunFor(0.5);
+        Time::SetTimeScale(c.timeScale);
+        gm().isHandWashed = c.handWash;
+        gm().ShowProgressStatus();
+        EXPECT_TRUE(Obj("Canvas/Panel").ActiveSelf());
+        EXPECT_TRUE(gm().isProgressBarActive);
+        EXPECT_EQ(calls["disablePlayerInput"], 1);
+        EXPECT_EQ(calls["showSinkWater"], c.handWash ? 1 : 0);
+        EXPECT_EQ(calls["motherHandWashing"], c.handWash ? 1 : 0);
+        EXPECT_EQ(calls["disableCameraLook"], c.handWash ? 0 : 1);
+
+        UIImage& bar = Ref(Obj("Canvas/Panel/Bar").GetComponent<UIImage>());
+        UIText& text = Ref(Obj("Canvas/Panel/Text").GetComponent<UIText>());
+        world.Frames(50);
+        EXPECT_EQ(text.text, "45.00%");
+        world.Frames(61);
+        EXPECT_LT(bar.FillAmount(), 1.0f);
+        EXPECT_EQ(calls["progressBarCompleted"], 0);
+        world.Frames(1);
+        EXPECT_EQ(bar.FillAmount(), 1.0f);
+        EXPECT_EQ(text.text, "100.00%");
+        EXPECT_GT(gm().CurrentProgress(), 1.0f);  // the value goes past 1, the fill does not
+        EXPECT_EQ(calls["progressBarCompleted"], 1);
+        EXPECT_FALSE(gm().isProgressBarActive);
+        EXPECT_EQ(Obj("House/WithFood").ActiveSelf(), !c.handWash);
+        EXPECT_EQ(Obj("House/EmptyFood").ActiveSelf(), c.handWash);
+        EXPECT_EQ(calls["allowNextObject"], c.handWash ? 0 : 1);
+
+        gm().ShowProgressStatus();  // once per level
+        world.Frames(200);
+        EXPECT_FALSE(gm().isProgressBarActive);
+        EXPECT_EQ(calls["disablePlayerInput"], 1);
+        EXPECT_EQ(calls["progressBarCompleted"], 1);
+    }
+}
+
+TEST_F(GameManagerTest, StarsRateTheShareOfTimeLeft) {
+    struct Case {
+        float left;
+        int stars;
+    } cases[] = {{50, 3}, {48, 3}, {47, 2}, {45, 2}, {30, 2}, {29, 1}, {20, 1}};
+    for (const Case& c : cases) {
+        wins.clear();
+        Play(0);
+        gm().timer = c.left;
+        gm().LevelCompleted();
+        world.RunFor(2.5);
+        ASSERT_EQ(wins.size(), 1u) << c.left;
+        EXPECT_EQ(wins[0].stars, c.stars) << c.left;
+        EXPECT_EQ(wins[0].levelTime, c.left);
+    }
+}
+
+TEST_F(GameManagerTest, CoinRewardOfTheFirstLevel) {
+    for (int run = 0; run < 20; ++run) {
+        wins.clear();
+        Play(0);
+        gm().LevelCompleted();  // 59 of 60 s left: 3 stars
+        world.RunFor(2.5);
+        ASSERT_EQ(wins.size(), 1u);
+        EXPECT_EQ(wins[0].stars, 3);
+        EXPECT_GE(wins[0].coins, 130);
+        EXPECT_LE(wins[0].coins, 247);
+        EXPECT_EQ((wins[0].coins - 100) % 3, 0);
+    }
+    wins.clear();
+    Play(4);
+    gm().timer = 10.0f;  // 1 star
+    gm().LevelCompleted();
+    world.RunFor(2.5);
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_GE(wins[0].coins, 510);
+    EXPECT_LE(wins[0].coins, 549);
+}
+
+TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
+    struct Case {
+        int index;
+        double delay;
+    };
+    for (Case c : {Case{7, 5.0}, Case{3, 2.5}}) {
+        SCOPED_TRACE(c.index);
+        wins.clear();
+        sounds.clear();
+        calls.clear();
+        Play(c.index);
+        gm().LevelCompleted();
+        EXPECT_EQ(sounds, std::vector<int>{Velmo_GameManager::kSoundWin});
+        const float left = gm().timer;
+        world.RunFor(c.delay - 0.1);
+        EXPECT_EQ(Screen(), VelmoScreenName::Hud);
+        EXPECT_TRUE(wins.empty());
+        world.RunFor(0.1);
+        EXPECT_EQ(Screen(), VelmoScreenName::Win);
+        ASSERT_EQ(wins.size(), 1u);
+        EXPECT_EQ(wins[0].screenObject, &Obj("Win"));
+        EXPECT_EQ(wins[0].level, levels->easyLevels.At(c.index));
+        EXPECT_EQ(wins[0].levelTime, left);  // the countdown froze at the win
+        EXPECT_EQ(world.engine().Prefs().GetInt("NextEASYLevel"), c.index + 1);
+        EXPECT_EQ(
+            world.engine().Prefs().GetInt("EASYLevel" + std::to_string(c.index + 1) + "Unlocked"),
+            1);
+        EXPECT_EQ(calls["vibrateSuccess"], 1);
+        EXPECT_EQ(calls["stopBabyAudio"], 1);
+        EXPECT_TRUE(Obj("Confetti").ActiveSelf());
+
+        gm().LevelCompleted();  // a second win does nothing
+        gm().LevelFailed();     // nor does a failure after the win
+        world.RunFor(6.0);
+        EXPECT_EQ(wins.size(), 1u);
+        EXPECT_FALSE(gm().IsLevelFailed());
+        EXPECT_EQ(Screen(), VelmoScreenName::Win);
+    }
+}
+
+TEST_F(GameManagerTest, TaskFinishedAfterTheTimeRanOutIsNotAWin) {
+    Play(2);
+    gm().timer = 1.0f;
+    world.RunFor(1.0);
+    ASSERT_TRUE(gm().IsLevelFailed());
+    gm().LevelCompleted();  // during the fail delay
+    world.RunFor(2.0);
+    gm().LevelCompleted();  // behind the level-failed screen
+    world.RunFor(3.0);
+    EXPECT_EQ(Screen(), VelmoScreenName::Lose);
+    EXPECT_FALSE(gm().isLevelComplete);
+    EXPECT_TRUE(wins.empty());
+    EXPECT_FALSE(world.engine().Prefs().HasKey("NextEASYLevel"));
+    EXPECT_EQ(sounds, std::vector<int>{Velmo_GameManager::kSoundGameStart});
+
+    gm().ReviveGame();
+    gm().LevelCompleted();  // after a revive the win counts again
+    world.RunFor(2.5);
+    EXPECT_EQ(Screen(), VelmoScreenName::Win);
+    EXPECT_EQ(world.engine().Prefs().GetInt("NextEASYLevel"), 3);
+}
+
+TEST_F(GameManagerTest, TestModeTakesItsContentAndKeepsTheSelectedTime) {
+    Play(5, 10, {{"isTesting", true}, {"testLevelNumber", 3}});
+    EXPECT_TRUE(Obj("Content/L3").ActiveSelf());
+    EXPECT_FALSE(Obj("Content/L5").ActiveSelf());
+    EXPECT_EQ(gm().timer, 44.0f);
+}
+
+TEST_F(GameManagerTest, MissingLevelContentIsReportedAndPlayGoesOn) {
+    Play(5, 2);
+    EXPECT_TRUE(world.LogContains("levelPrefabs"));
+    EXPECT_EQ(gm().timer, 44.0f);
+    world.RunFor(1.0);
+    EXPECT_EQ(gm().timer, 43.0f);
+
+    levels->currentSelectedLevel = nullptr;  // nothing selected either
+    WriteScene();
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    EXPECT_TRUE(gm().IsLevelFailed());
+}
+
+TEST_F(GameManagerTest, PlayerIsPutBackAtTheSpawnPoint) {
+    world.WriteScene("GamePlay", R"({"objects": [
+        {"name": "Spawn", "position": [3, 0, -2], "rotation": [0, 90, 0]},
+        {"name": "FPS", "children": [{"name": "Body", "position": [0.5, 1, 0]}]},
+        {"name": "Game", "components": [{"type": "Velmo_GameManager", "fields":
+            {"fpsMain": "FPS", "fpsPlayer": "FPS/Body", "playerSpwner": "Spawn"}}]}]})");
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    Time::SetTimeScale(0.3f);
+    gm().FPSMainController_Setting();
+    EXPECT_EQ(Obj("FPS").transform.Position(), Vector3(3, 0, -2));
+    EXPECT_LT(Quaternion::Angle(Obj("FPS").transform.Rotation(), Quaternion::Euler(0, 90, 0)),
+              0.01f);
+    EXPECT_EQ(Obj("FPS/Body").transform.localPosition, Vector3::Zero());
+    EXPECT_TRUE(Obj("FPS").ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST(GameManagerFormatTest, FormatToTimeString) {
+    struct Case {
+        float seconds;
+        const char* text;
+    } cases[] = {{65, "00:01:05"},   {0, "00:00:00"},     {59, "00:00:59"},
+                 {3661, "01:01:01"}, {90061, "01:01:01"}, {19.6f, "00:00:19"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Velmo_GameManager::FormatToTimeString(c.seconds), c.text) << c.seconds;
+}
+
+}  // namespace
