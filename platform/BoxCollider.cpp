@@ -1,0 +1,106 @@
+#include "platform/BoxCollider.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/SceneObject.h"
+#include "platform/TypeBuilder.h"
+
+VELMO_REGISTER_COMPONENT(BoxCollider);
+
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+    t.Field("center", &BoxCollider::center)
+        .Field("isTrigger", &BoxCollider::isTrigger)
+        .Field("size", &BoxCollider::size);
+}
+
+Vector3 BoxCollider::WorldHalfExtents() const {
+    const Vector3 s = GetTransform().LossyScale();
+    return {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
+            std::fabs(size.z * s.z) * 0.5f};
+}
+
+Bounds BoxCollider::WorldBounds() const {
+    const Vector3 c = WorldCenter();
+    const Vector3 h = WorldHalfExtents();
+    const Quaternion r = GetTransform().Rotation();
+    const Vector3 ax = r * Vector3(h.x, 0, 0), ay = r * Vector3(0, h.y, 0),
+                  az = r * Vector3(0, 0, h.z);
+    const Vector3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+                    std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+                    std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+    return {c - e, c + e};
+}
+
+float BoxCollider::RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const {
+    // Slab test in the box's own frame.
+    const Quaternion inv = GetTransform().Rotation().Inverse();
+    const Vector3 o = inv * (ray.origin - WorldCenter());
+    const Vector3 d = inv * ray.direction;
+    const Vector3 h = WorldHalfExtents();
+    float tMin = 0.0f, tMax = maxDistance;
+    int hitAxis = -1;
+    float hitSign = 0.0f;
+    const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {h.x, h.y, h.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(ds[i]) < 1e-8f) {
+            if (os[i] < -hs[i] || os[i] > hs[i]) return -1.0f;
+            continue;
+        }
+        float t1 = (-hs[i] - os[i]) / ds[i];
+        float t2 = (hs[i] - os[i]) / ds[i];
+        float sign = -1.0f;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            sign = 1.0f;
+        }
+        if (t1 > tMin) {
+            tMin = t1;
+            hitAxis = i;
+            hitSign = sign;
+        }
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return -1.0f;
+    }
+    Vector3 local;
+    if (hitAxis == 0)
+        local = {hitSign, 0, 0};
+    else if (hitAxis == 1)
+        local = {0, hitSign, 0};
+    else if (hitAxis == 2)
+        local = {0, 0, hitSign};
+    else
+        local = -ray.direction;  // the ray starts inside the box
+    normal = hitAxis >= 0 ? GetTransform().Rotation() * local : local;
+    return tMin;
+}
+
+Vector3 BoxCollider::PushOut(Vector3 body, float radius, float bottom, float top) const {
+    const Bounds b = WorldBounds();
+    if (top <= b.min.y || bottom >= b.max.y) return {};
+    // The body's centre in the box frame; boxes of furniture stand upright, so
+    // the horizontal footprint is the box's x/z rectangle.
+    const Quaternion rot = GetTransform().Rotation();
+    const Vector3 local = rot.Inverse() * (body - WorldCenter());
+    const Vector3 h = WorldHalfExtents();
+    const float cx = Mathf::Clamp(local.x, -h.x, h.x);
+    const float cz = Mathf::Clamp(local.z, -h.z, h.z);
+    float dx = local.x - cx, dz = local.z - cz;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 >= radius * radius) return {};
+    Vector3 pushLocal;
+    if (d2 > 1e-10f) {
+        const float d = std::sqrt(d2);
+        pushLocal = {dx / d * (radius - d), 0, dz / d * (radius - d)};
+    } else {
+        // The centre is inside the footprint: leave by the nearest side.
+        const float px = h.x - std::fabs(local.x), pz = h.z - std::fabs(local.z);
+        if (px < pz)
+            pushLocal = {(local.x >= 0 ? 1.0f : -1.0f) * (px + radius), 0, 0};
+        else
+            pushLocal = {0, 0, (local.z >= 0 ? 1.0f : -1.0f) * (pz + radius)};
+    }
+    Vector3 push = rot * pushLocal;
+    push.y = 0;
+    return push;
+}

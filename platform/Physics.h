@@ -1,0 +1,60 @@
+#pragma once
+// The physics world: the enabled colliders, ray casts and trigger-entry
+// events. Enough for a player walking through furnished rooms and aiming at
+// things; there is no simulation of falling or bouncing bodies.
+//
+// Trigger events: when a trigger collider and another collider start to
+// overlap and one of the two objects carries a Rigidbody (or is the walking
+// body of the player), every component of each object gets OnTriggerEnter with
+// the other collider. Overlaps are checked once a frame, before Update.
+
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0.0f;
+};
+
+class Physics final : public EngineService {
+public:
+    // Layer 2 is the one that ray casts skip by default.
+    static constexpr int kIgnoreRaycastLayer = 2;
+    static constexpr unsigned kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
+    explicit Physics(Engine& engine);
+    ~Physics() override;
+    static Physics& Current();
+
+    // Colliders of `ignore` and of everything under it are passed through (the
+    // caster's own body).
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                      unsigned layerMask = kDefaultRaycastLayers,
+                                      const SceneObject* ignore = nullptr) const;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    const std::vector<Collider*>& Colliders() const { return colliders; }
+
+    // Marks an object as a walking body for trigger events (the player).
+    void SetCharacterBody(Collider* body) { characterBody = body; }
+    Collider* CharacterBody() const { return characterBody.Get(); }
+
+    void CheckTriggers();
+
+private:
+    bool IsMoving(const Collider& c) const;
+    Engine& engine;
+    int hook = 0;
+    std::vector<Collider*> colliders;
+    std::set<std::pair<uint64_t, uint64_t>> touching;  // instance ids of overlapping pairs
+    Ref<Collider> characterBody;
+};
