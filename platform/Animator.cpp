@@ -93,6 +93,10 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
 
 namespace {
 
+// Frame steps add up in floating point; an event at 1 s must fire on the
+// frame that reaches 1 s, not one later (the routine scheduler does the same).
+constexpr double kTimeSlack = 1e-9;
+
 std::map<std::string, Animator::PropertyTarget, std::less<>>& PropertyTargets() {
     static std::map<std::string, Animator::PropertyTarget, std::less<>> targets = [] {
         std::map<std::string, Animator::PropertyTarget, std::less<>> m;
@@ -263,9 +267,9 @@ void Animator::FireEvents(int state, double from, double to, bool entered) {
         if (loop && length > 0.0) {
             // Each pass of the loop that crosses the event's time fires it once.
             const double first = std::ceil((from - at) / length);
-            for (double k = std::max(first, 0.0); at + k * length <= to; ++k)
-                if (at + k * length > from) ++times;
-        } else if (from < at && at <= to) {
+            for (double k = std::max(first, 0.0); at + k * length <= to + kTimeSlack; ++k)
+                if (at + k * length > from + kTimeSlack) ++times;
+        } else if (from < at && at <= to + kTimeSlack) {
             times = 1;
         }
         for (int i = 0; i < times; ++i) Owner().SendMessage(e.operation, e.argument.value);
@@ -302,24 +306,33 @@ void Animator::Apply(int state) {
     }
 }
 
+void Animator::EnterFromStep(int state) {
+    Enter(state);
+    fresh = false;  // this step shows its start
+    FireEvents(state, 0.0, 0.0, true);
+}
+
 void Animator::Step(double seconds) {
     if (current < 0 || current >= static_cast<int>(states.size())) return;
-    const bool entered = fresh;
-    const double from = stateTime;
-    if (fresh)
-        fresh = false;
-    else
-        stateTime += seconds * std::max(0.0f, states[static_cast<size_t>(current)].speed);
     const int stepped = current;
-    FireEvents(stepped, from, stateTime, entered);
-    if (!IsActiveAndEnabled() || current != stepped) return;  // a handler stopped or moved it
+    if (fresh) {
+        fresh = false;
+        FireEvents(stepped, 0.0, 0.0, true);
+    } else {
+        const double from = stateTime;
+        stateTime += seconds * std::max(0.0f, states[static_cast<size_t>(current)].speed);
+        FireEvents(stepped, from, stateTime, false);
+    }
+    if (!IsActiveAndEnabled() || current != stepped || fresh)
+        return;  // a handler stopped or moved it
 
     const State& s = states[static_cast<size_t>(current)];
-    if (!s.loop && !s.next.empty() && stateTime >= s.Length()) {
+    if (!s.loop && !s.next.empty() && stateTime + kTimeSlack >= s.Length()) {
         const int n = FindState(s.next);
         if (n >= 0) {
             Apply(current);  // the state's last pose before the next one takes over
-            Enter(n);
+            EnterFromStep(n);
+            if (!IsActiveAndEnabled()) return;
         }
     }
     const std::string_view name = states[static_cast<size_t>(current)].name;
@@ -333,9 +346,10 @@ void Animator::Step(double seconds) {
         if (!holds) continue;
         if (p->kind == ParameterKind::Trigger) p->value = false;
         const int to = FindState(t.to);
-        if (to >= 0) Enter(to);
+        if (to >= 0) EnterFromStep(to);
         break;
     }
+    if (!IsActiveAndEnabled() || current < 0) return;
     Apply(current);
 }
 

@@ -128,6 +128,7 @@ private:
     Parameter* FindParameter(std::string_view name, ParameterKind kind);
     int FindState(std::string_view name) const;
     void Enter(int state);
+    void EnterFromStep(int state);
     void FireEvents(int state, double from, double to, bool entered);
     void Apply(int state);
     SceneObject* ResolveTarget(const std::string& path) const;
