@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/AdSimulationConfig.h"
+
 namespace {
 
 struct OptionDoc {
@@ -15,7 +17,7 @@ const OptionDoc kOptions[] = {
     {"--help", nullptr, "show this help and exit"},
     {"--headless", nullptr, "run without a window, on a virtual clock"},
     {"--scene", "NAME", "the scene to start in (default: MainMenu)"},
-    {"--frames", "N", "headless: run N frames, then exit"},
+    {"--frames", "N", "run N frames, then exit"},
     {"--step", "SECONDS", "headless: real time per frame (default: 0.016666)"},
     {"--check-content", nullptr, "load and validate every scene file, then exit"},
     {"--prefs", "PATH",
@@ -23,6 +25,13 @@ const OptionDoc kOptions[] = {
     {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)"},
     {"--quiet", nullptr, "write only warnings and errors to stderr"},
     {"--stats", nullptr, "print frames run, wall time and peak memory at exit"},
+    {"--ads", "SPEC",
+     "simulated ad networks, e.g. \"first:fill=1,latency=1.0;second:fill=0\" (default: $VELMO_ADS)"},
+    {"--screenshot", "FILE.png",
+     "render frame --frames (default 60) of --scene on the virtual clock to a PNG, then exit"},
+    {"--inputs", "SCRIPT", "window: timed inputs, e.g. \"30 click 640 400; 60 keydown W\""},
+    {"--size", "WxH", "window size in points (default: 1280x720)"},
+    {"--uncapped", nullptr, "window: no vsync and no frame limiter (benchmarks)"},
 };
 
 const OptionDoc* FindOption(const std::string& name) {
@@ -131,6 +140,34 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.contentDir = value;
+        } else if (name == "--ads") {
+            AdSimulationConfig checked;
+            std::string why;
+            if (!AdSimulationConfig::Parse(value, checked, why)) {
+                bad(why);
+                return r;
+            }
+            o.adsSpec = value;
+        } else if (name == "--screenshot") {
+            if (value.size() < 5 || value.compare(value.size() - 4, 4, ".png") != 0) {
+                bad("expected a file name ending in .png");
+                return r;
+            }
+            o.screenshotPath = value;
+        } else if (name == "--inputs") {
+            o.inputScript = value;
+        } else if (name == "--uncapped") {
+            o.uncapped = true;
+        } else if (name == "--size") {
+            long long w = 0, h = 0;
+            const size_t x = value.find('x');
+            if (x == std::string::npos || !ParseInt(value.substr(0, x), w) ||
+                !ParseInt(value.substr(x + 1), h) || w < 160 || h < 120 || w > 8192 || h > 8192) {
+                bad("expected WIDTHxHEIGHT such as 1280x720, each 160..8192 by 120..8192");
+                return r;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
         }
     }
     return r;

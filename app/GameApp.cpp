@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/RunStats.h"
+#include "platform/AdNetworkSimulation.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
@@ -29,6 +30,20 @@ std::filesystem::path ResolveContentDir(const LaunchOptions& options) {
     return VELMO_CONTENT_DIR;
 }
 
+namespace {
+
+// --ads, then $VELMO_ADS; false (and why) when the environment's value is bad.
+bool ResolveAdSimulation(const LaunchOptions& options, AdSimulationConfig& out, std::string& error) {
+    if (!options.adsSpec.empty()) return AdSimulationConfig::Parse(options.adsSpec, out, error);
+    const char* env = std::getenv("VELMO_ADS");
+    if (!env || !*env) return true;
+    if (AdSimulationConfig::Parse(env, out, error)) return true;
+    error = "bad value '" + std::string(env) + "' in $VELMO_ADS: " + error;
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,
                                    std::unique_ptr<PlatformServices> services) {
     static int stderrSink = -1;
@@ -50,11 +65,23 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     config.services = std::move(services);
     config.prefs = std::move(prefs);
     config.contentDir = ResolveContentDir(options);
-    return std::make_unique<Engine>(std::move(config));
+    auto engine = std::make_unique<Engine>(std::move(config));
+    AdSimulationConfig ads;
+    std::string adsError;
+    if (!ResolveAdSimulation(options, ads, adsError))
+        Debug::LogError(adsError + "; the ad networks run with their defaults");
+    else if (!options.adsSpec.empty() || std::getenv("VELMO_ADS"))
+        engine->Service<AdNetworkSimulation>().Configure(ads);
+    return engine;
 }
 
 int RunHeadless(const LaunchOptions& options) {
     const RunStats stats;
+    AdSimulationConfig ads;
+    if (std::string adsError; !ResolveAdSimulation(options, ads, adsError)) {
+        std::fprintf(stderr, "velmo: %s\n", adsError.c_str());
+        return 2;
+    }
     auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
                              std::make_unique<HeadlessPlatform>());
     if (!engine->LoadSceneNow(options.scene)) return 1;
