@@ -33,7 +33,7 @@ Routine MoveCamera::TakeStartAngles() {
 }
 
 bool MoveCamera::CarriesCamera() const {
-    // By registered name: the render model's camera is not a dependency of the game folders.
+    // By registered name: only its presence matters, none of the render model's data.
     for (const auto& c : Owner().Components())
         if (!c->Engine_().destroyed && c->TypeName() == "Camera") return true;
     return false;
