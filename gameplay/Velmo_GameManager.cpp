@@ -4,21 +4,27 @@
 #include <cstdio>
 
 #include "gameplay/RecordListCodec.h"
+#include "platform/AudioSystem.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
 #include "platform/UIImage.h"
 #include "platform/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
+#include "services/KQSoundManager.h"
+#include "services/KQVibrationsManager.h"
 #include "ui/Velmo_GUIManager.h"
 
 Ref<Velmo_GameManager> Velmo_GameManager::Instance;
 Velmo_GameManager::Links Velmo_GameManager::links;
 
 namespace {
-template <typename... A>
-void Call(const std::function<void(A...)>& hook, A... args) {
-    if (hook) hook(args...);
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void PlaySound(SoundType kind) {
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(kind);
 }
 }  // namespace
 
@@ -28,7 +34,7 @@ void Velmo_GameManager::Awake() {
     else if (Instance.Get() != this)
         Destroy(&Owner());
     Time::SetTimeScale(1.0f);
-    Call(links.setAudioPause, false);
+    AudioListener::SetPause(false);
     if (environment) environment->SetActive(true);
     Call(links.hideRectangleAd);
 }
@@ -128,7 +134,7 @@ void Velmo_GameManager::LevelCompleted() {
     if (isLevelComplete) return;
     isLevelComplete = true;
     StartRoutine(OpenLevelWinScreen());
-    Call(links.playSound, kSoundWin);
+    PlaySound(SoundType::Win);
 }
 
 Routine Velmo_GameManager::OpenLevelWinScreen() {
@@ -144,7 +150,7 @@ Routine Velmo_GameManager::OpenLevelWinScreen() {
     const int stars = AchievedStars();
     if (links.showLevelWin) links.showLevelWin(screenObject, selectedLevel, timer, coins, stars);
     if (Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get()) levels->LevelCompleted();
-    Call(links.vibrateSuccess);
+    if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->Success();
     Call(links.stopBabyAudio);
     if (cenfitiParticle) cenfitiParticle->SetActive(true);
 }
@@ -181,8 +187,8 @@ Routine Velmo_GameManager::FailDelay() {
     co_await WaitForSecondsRealtime(1.5);
     if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get())
         gui->OpenScreenExplicitly(VelmoScreenName::Lose);
-    Call(links.vibrateFailure);
-    Call(links.playSound, kSoundGameStart);
+    if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->Failure();
+    PlaySound(SoundType::GameStart);
     Call(links.stopBabyAudio);
     Time::SetTimeScale(0.0f);
 }

@@ -26,33 +26,30 @@ class Velmo_GameManager : public Component {
 public:
     static Ref<Velmo_GameManager> Instance;
 
-    // Calls into parts of the level whose classes are not in the tree yet
-    // (named beside each hook). An empty hook is skipped; each is replaced by
+    // Calls into parts of the level whose classes are not in the tree yet,
+    // each named above its hook. An empty hook is skipped; each is replaced by
     // the direct call when its class lands. Tests fill in the stand-ins they need.
     struct Links {
-        std::function<void()> hideRectangleAd;         // AdsManager::Instance->HideRectangle()
-        std::function<void(bool)> setAudioPause;       // the audio listener's global pause
-        std::function<void(int soundType)> playSound;  // KQSoundManager::Instance->Play(SoundType)
-        std::function<void()> vibrateSuccess;          // KQVibrationsManager::Instance->Success()
-        std::function<void()> vibrateFailure;          // KQVibrationsManager::Instance->Failure()
-        std::function<void()>
-            startTimerAlert;  // VelmoScreen_GameplayHUD::Instance->StartTimerAlert()
-        std::function<void()>
-            stopTimerAlert;  // VelmoScreen_GameplayHUD::Instance->StopTimerAlert()
-        std::function<void()>
-            progressBarCompleted;  // Velmo_PlayerController::Instance->ProgressBarCompleted()
-        std::function<void()>
-            motherHandWashing;  // Velmo_PlayerController::Instance->MotherHandWashing()
-        std::function<void()>
-            disableCameraLook;  // the kit's look component on Velmo_PlayerController::fpsCamera
-        std::function<void()>
-            disablePlayerInput;  // the kit's input component on Velmo_ReferenceManager::player
-        std::function<void()>
-            showSinkWater;  // Velmo_ReferenceManager::Instance->sinkWaterParticle active
-        std::function<void()>
-            allowNextObject;  // Velmo_LevelHandler::Instance->canActiveNextObject = true
-        std::function<void()> stopBabyAudio;  // the audio source of Velmo_BabyController::Instance
-        // VelmoScreen_LevelWin (found on the opened screen's object)->Show(level, time, coins,
+        // AdsManager::Instance->HideRectangle()
+        std::function<void()> hideRectangleAd;
+        // VelmoScreen_GameplayHUD::Instance->StartTimerAlert() / StopTimerAlert()
+        std::function<void()> startTimerAlert;
+        std::function<void()> stopTimerAlert;
+        // Velmo_PlayerController::Instance->ProgressBarCompleted() / MotherHandWashing()
+        std::function<void()> progressBarCompleted;
+        std::function<void()> motherHandWashing;
+        // The first-person kit's look component on Velmo_PlayerController::Instance->fpsCamera,
+        // disabled
+        std::function<void()> disableCameraLook;
+        // The kit's input component on Velmo_ReferenceManager::Instance->player, disabled
+        std::function<void()> disablePlayerInput;
+        // Velmo_ReferenceManager::Instance->sinkWaterParticle made active
+        std::function<void()> showSinkWater;
+        // Velmo_LevelHandler::Instance->canActiveNextObject = true
+        std::function<void()> allowNextObject;
+        // The audio source of Velmo_BabyController::Instance, stopped
+        std::function<void()> stopBabyAudio;
+        // VelmoScreen_LevelWin (on the opened screen's object)->Show(level, time left, coins,
         // stars)
         std::function<void(SceneObject* screenObject, const std::shared_ptr<Velmo_Level>& level,
                            float levelTime, int coinGained, int achievedStars)>
@@ -60,9 +57,6 @@ public:
     };
     static Links links;
 
-    // Sound kinds played here, by their numbers in SoundType.
-    static constexpr int kSoundGameStart = 3;
-    static constexpr int kSoundWin = 5;
     static constexpr float kProgressStep = 0.009f;  // per rendered frame: full after 112 frames
 
     Ref<SceneObject> environment;

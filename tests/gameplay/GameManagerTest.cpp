@@ -10,11 +10,16 @@
 
 #include "TestWorld.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/AudioSource.h"
+#include "platform/AudioSystem.h"
 #include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/UIImage.h"
 #include "platform/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
+#include "services/KQSoundManager.h"
+#include "services/KQVibrationsManager.h"
 #include "ui/RecordingScreen.h"
 #include "ui/Velmo_GUIManager.h"
 
@@ -35,7 +40,6 @@ protected:
     TestWorld world;
     Velmo_LevelsManager* levels = nullptr;
     std::map<std::string, int> calls;  // hook name -> times called
-    std::vector<int> sounds;
     std::vector<WinShown> wins;
 
     void SetUp() override {
@@ -46,13 +50,21 @@ protected:
             l.levelTime = i == 5 ? 45.0f : 60.0f;
             levels->easyLevels.Add(l);
         }
+        // The app-wide sound player, with a clip for each kind the level plays.
+        SceneObject* soundObject = world.engine().CreateObject("Sounds");
+        soundObject->AddComponent<AudioSource>()->playOnAwake = false;
+        KQSoundManager* player = soundObject->AddComponent<KQSoundManager>();
+        for (auto [kind, clip] :
+             {std::pair{SoundType::GameStart, "gamestart"}, std::pair{SoundType::Win, "win"}}) {
+            KQSound s;
+            s.type = kind;
+            s.clips.push_back(
+                std::make_shared<AudioClip>(clip, 100, 1, std::vector<float>(50, 0.1f)));
+            player->sounds.push_back(s);
+        }
         auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
         Velmo_GameManager::Links& k = Velmo_GameManager::links;
         k.hideRectangleAd = count("hideRectangleAd");
-        k.setAudioPause = [this](bool paused) { ++calls[paused ? "pauseAudio" : "unpauseAudio"]; };
-        k.playSound = [this](int sound) { sounds.push_back(sound); };
-        k.vibrateSuccess = count("vibrateSuccess");
-        k.vibrateFailure = count("vibrateFailure");
         k.startTimerAlert = count("startTimerAlert");
         k.stopTimerAlert = count("stopTimerAlert");
         k.progressBarCompleted = count("progressBarCompleted");
@@ -106,6 +118,7 @@ protected:
                                                 {{"name", "WithFood"}, {"active", false}}})}};
         json objects = json::array({
             {{"name", "GUI"}, {"components", json::array({{{"type", "Velmo_GUIManager"}}})}},
+            {{"name", "Haptics"}, {"components", json::array({{{"type", "KQVibrationsManager"}}})}},
             Screen("Hud", true),
             Screen("Win"),
             Screen("Lose"),
@@ -140,6 +153,18 @@ protected:
         return Ref(found);
     }
     VelmoScreenName Screen() { return gui().currentScreenName(); }
+    // The clips that sounded since the last call.
+    static std::vector<std::string> Sounds() {
+        std::vector<std::string> out;
+        for (const auto& r : AudioSystem::Get().History()) out.push_back(r.clip);
+        AudioSystem::Get().ClearHistory();
+        return out;
+    }
+    static int Haptic(HapticType type) {
+        int n = 0;
+        for (const auto& r : Haptics::Get().Requests()) n += r.type == type ? 1 : 0;
+        return n;
+    }
 };
 
 TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
@@ -148,7 +173,7 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     EXPECT_TRUE(Obj("Content/L0").ActiveSelf());
     EXPECT_TRUE(Obj("House").ActiveSelf());  // made active at creation
     EXPECT_EQ(calls["hideRectangleAd"], 1);
-    EXPECT_EQ(calls["unpauseAudio"], 1);
+    EXPECT_FALSE(AudioListener::Pause());
 
     world.RunFor(39.5);
     EXPECT_EQ(gm().timer, 20.0f);
@@ -173,13 +198,13 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     world.RunFor(0.05);  // 1.5 s after the failure
     EXPECT_EQ(Screen(), VelmoScreenName::Lose);
     EXPECT_EQ(Time::TimeScale(), 0.0f);
-    EXPECT_EQ(calls["vibrateFailure"], 1);
+    EXPECT_EQ(Haptic(HapticType::Failure), 1);
     EXPECT_EQ(calls["stopBabyAudio"], 1);
-    EXPECT_EQ(sounds, std::vector<int>{Velmo_GameManager::kSoundGameStart});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"gamestart"});
 
     world.RunFor(5.0);  // the chain has ended: no second failure
     EXPECT_EQ(calls["stopTimerAlert"], 1);
-    EXPECT_EQ(calls["vibrateFailure"], 1);
+    EXPECT_EQ(Haptic(HapticType::Failure), 1);
 }
 
 TEST_F(GameManagerTest, ReviveRestartsOneCountdownFromTheFullTime) {
@@ -324,11 +349,12 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
     for (Case c : {Case{7, 5.0}, Case{3, 2.5}}) {
         SCOPED_TRACE(c.index);
         wins.clear();
-        sounds.clear();
         calls.clear();
         Play(c.index);
+        Sounds();
+        Haptics::Get().ClearRequests();
         gm().LevelCompleted();
-        EXPECT_EQ(sounds, std::vector<int>{Velmo_GameManager::kSoundWin});
+        EXPECT_EQ(Sounds(), std::vector<std::string>{"win"});
         const float left = gm().timer;
         world.RunFor(c.delay - 0.1);
         EXPECT_EQ(Screen(), VelmoScreenName::Hud);
@@ -343,7 +369,7 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
         EXPECT_EQ(
             world.engine().Prefs().GetInt("EASYLevel" + std::to_string(c.index + 1) + "Unlocked"),
             1);
-        EXPECT_EQ(calls["vibrateSuccess"], 1);
+        EXPECT_EQ(Haptic(HapticType::Success), 1);
         EXPECT_EQ(calls["stopBabyAudio"], 1);
         EXPECT_TRUE(Obj("Confetti").ActiveSelf());
 
@@ -369,7 +395,7 @@ TEST_F(GameManagerTest, TaskFinishedAfterTheTimeRanOutIsNotAWin) {
     EXPECT_FALSE(gm().isLevelComplete);
     EXPECT_TRUE(wins.empty());
     EXPECT_FALSE(world.engine().Prefs().HasKey("NextEASYLevel"));
-    EXPECT_EQ(sounds, std::vector<int>{Velmo_GameManager::kSoundGameStart});
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"gamestart"});
 
     gm().ReviveGame();
     gm().LevelCompleted();  // after a revive the win counts again
