@@ -1,6 +1,8 @@
 #include "platform/SceneLoader.h"
 
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/Engine.h"
@@ -13,7 +15,48 @@ struct Staging {
     LoadContext& ctx;
     std::vector<SceneObject*>& roots;
     std::vector<std::pair<Component*, std::string>> components;  // with their JSON paths
+    std::map<std::string, Json> prefabs;                         // parsed once per load
+    int prefabDepth = 0;
 };
+
+constexpr int kMaxPrefabDepth = 8;
+
+bool IsPrefabName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// The object entry of content/prefabs/NAME.json, or null after reporting why not.
+const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& path) {
+    if (!IsPrefabName(name)) {
+        s.ctx.Error(path,
+                    "expected a prefab name of letters, digits, '_' or '-', got \"" + name + "\"");
+        return nullptr;
+    }
+    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return &it->second;
+    const std::filesystem::path file = s.engine.ContentDir() / "prefabs" / (name + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        s.ctx.Error(path, "cannot read the prefab file " + file.string());
+        return nullptr;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        Json j = Json::parse(buffer.str());
+        if (!j.is_object()) {
+            s.ctx.Error(path, "the prefab file " + file.string() + " must hold one object");
+            return nullptr;
+        }
+        return &s.prefabs.emplace(name, std::move(j)).first->second;
+    } catch (const Json::parse_error& e) {
+        s.ctx.Error(path, "the prefab file " + file.string() + " is not valid JSON (byte " +
+                              std::to_string(e.byte) + ")");
+        return nullptr;
+    }
+}
 
 bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
@@ -57,6 +100,7 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
     const Json* scale = nullptr;
     const Json* components = nullptr;
     const Json* children = nullptr;
+    const Json* prefab = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const Json* value = &it.value();
@@ -78,10 +122,44 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
             components = value;
         else if (key == "children")
             children = value;
+        else if (key == "prefab")
+            prefab = value;
         else
             s.ctx.Error(path + "/" + key,
                         "unknown key in an object (known: name, active, tag, layer, position, "
-                        "rotation, scale, components, children)");
+                        "rotation, scale, components, children, prefab)");
+    }
+    // A prefab entry: the object is built from the prefab's own entry, and
+    // this entry's keys then override its name and placement and add to its
+    // components and children.
+    if (prefab) {
+        if (!prefab->is_string())
+            return s.ctx.Error(path + "/prefab",
+                               "expected a prefab name, got " + DescribeJson(*prefab));
+        if (s.prefabDepth >= kMaxPrefabDepth)
+            return s.ctx.Error(
+                path + "/prefab",
+                "prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)");
+        const std::string prefabName = prefab->get<std::string>();
+        const Json* base = LoadPrefab(s, prefabName, path + "/prefab");
+        if (!base) return;
+        Json merged = *base;
+        merged.erase("prefab");
+        const bool nested = base->contains("prefab");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "prefab") continue;
+            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) &&
+                merged[it.key()].is_array() && it.value().is_array()) {
+                for (const Json& extra : it.value()) merged[it.key()].push_back(extra);
+            } else {
+                merged[it.key()] = it.value();
+            }
+        }
+        if (nested) merged["prefab"] = (*base)["prefab"];
+        ++s.prefabDepth;
+        ReadObject(s, parent, merged, path + "/<" + prefabName + ">");
+        --s.prefabDepth;
+        return;
     }
     std::string objectName;
     if (!name)
@@ -181,7 +259,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}};
+    Staging s{engine, ctx, roots, {}, {}, 0};
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         ctx.Error("", "expected {\"objects\": [...]} at the top");
     } else {

@@ -8,8 +8,15 @@
 //      "children": [...]}]}
 //
 // References name another object of the file by its path from the root
-// ("Canvas/Menu/Play"). Every problem is reported with the file, the JSON path
-// and what was expected; a file with any problem stages nothing.
+// ("Canvas/Menu/Play").
+//
+// An entry {"prefab": "Fridge", "name": ..., "position": ...} builds the object
+// of content/prefabs/Fridge.json (one object entry, which may itself name a
+// prefab); the entry's other keys override the prefab's, except that its
+// components and children are added to the prefab's. Problems inside a prefab
+// are reported under the path of the entry that uses it, with "<Fridge>" in it. Every problem is
+// reported with the file, the JSON path and what was expected; a file with any problem stages
+// nothing.
 
 #include <filesystem>
 #include <vector>

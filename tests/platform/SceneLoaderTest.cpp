@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,69 @@ TEST(SceneLoader, MissingSceneFileIsAnErrorNotACrash) {
     EXPECT_FALSE(world.LoadScene("Nowhere", &errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].ToString().find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+void WritePrefab(TestWorld& world, const std::string& name, const std::string& json) {
+    std::filesystem::create_directories(world.Dir() / "content" / "prefabs");
+    std::ofstream(world.Dir() / "content" / "prefabs" / (name + ".json")) << json;
+}
+
+TEST(SceneLoaderPrefabs, BuildTheObjectWithOverridesAndAddedParts) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable", "position": [1, 0, 0],
+        "components": [{"type": "TestTarget"}], "children": [{"name": "Handle"}]})");
+    WritePrefab(world, "DoubleDoor",
+                R"({"prefab": "Door", "name": "DoubleDoor", "children": [{"name": "Second"}]})");
+    world.WriteScene("S", R"({"objects": [
+        {"prefab": "Door", "name": "FridgeDoor", "position": [0, 2, 0],
+         "components": [{"type": "TestAuthored", "fields": {"target": "FridgeDoor"}}]},
+        {"prefab": "DoubleDoor", "children": [{"name": "Third"}]}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* door = world.engine().Find("FridgeDoor");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->tag, "Usable");
+    EXPECT_EQ(door->transform.Position(), Vector3(0, 2, 0));
+    EXPECT_EQ(door->GetComponent<TestAuthored>()->target.Get(), door->GetComponent<TestTarget>());
+    EXPECT_NE(world.engine().Find("FridgeDoor/Handle"), nullptr);
+    SceneObject* twin = world.engine().Find("DoubleDoor");
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(twin->ChildCount(), 3);
+    EXPECT_EQ(twin->GetChild(2)->name, "Third");
+}
+
+TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
+    TestWorld world;
+    WritePrefab(
+        world, "Broken",
+        R"({"name": "B", "components": [{"type": "TestAuthored", "fields": {"levelTime": "x"}}]})");
+    WritePrefab(world, "Loop", R"({"prefab": "Loop", "name": "L"})");
+    struct Case {
+        const char* scene;
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {R"({"objects": [{"prefab": "Broken"}]})",
+         "/objects/0/<Broken>/components/0/fields/levelTime", "expected a number"},
+        {R"({"objects": [{"prefab": "Missing"}]})", "/objects/0/prefab",
+         "cannot read the prefab file"},
+        {R"({"objects": [{"prefab": "../scenes/S"}]})", "/objects/0/prefab",
+         "expected a prefab name"},
+        {R"({"objects": [{"prefab": "Loop"}]})",
+         "/objects/0/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/prefab",
+         "nest deeper"},
+    };
+    for (const Case& c : cases) {
+        world.WriteScene("Bad", c.scene);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene("Bad", &errors)) << c.scene;
+        ASSERT_FALSE(errors.empty()) << c.scene;
+        EXPECT_EQ(errors[0].jsonPath, c.path);
+        EXPECT_NE(errors[0].message.find(c.text), std::string::npos) << errors[0].ToString();
+    }
 }
 
 }  // namespace
