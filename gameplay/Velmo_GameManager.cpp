@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/AdsManager.h"
 #include "gameplay/RecordListCodec.h"
 #include "platform/AudioSystem.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/Material.h"
 #include "platform/TypeBuilder.h"
 #include "platform/UIImage.h"
 #include "platform/UIText.h"
@@ -36,7 +38,7 @@ void Velmo_GameManager::Awake() {
     Time::SetTimeScale(1.0f);
     AudioListener::SetPause(false);
     if (environment) environment->SetActive(true);
-    Call(links.hideRectangleAd);
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->HideRectangle();
 }
 
 int Velmo_GameManager::SelectedLevelIndex() {
@@ -244,6 +246,7 @@ void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {
         .Field("fpsMain", &Velmo_GameManager::fpsMain)
         .Field("fpsPlayer", &Velmo_GameManager::fpsPlayer)
         .Field("playerSpwner", &Velmo_GameManager::playerSpwner)
+        .Field("glowMaterial", &Velmo_GameManager::glowMaterial)
         .Field("progressBar", &Velmo_GameManager::progressBar)
         .Field("progressPanel", &Velmo_GameManager::progressPanel)
         .Field("progressText", &Velmo_GameManager::progressText)

@@ -16,6 +16,7 @@
 #include "gameplay/Velmo_Level.h"
 #include "platform/Component.h"
 
+struct Material;
 class SceneObject;
 class UIImage;
 class UIText;
@@ -30,8 +31,6 @@ public:
     // each named above its hook. An empty hook is skipped; each is replaced by
     // the direct call when its class lands. Tests fill in the stand-ins they need.
     struct Links {
-        // AdsManager::Instance->HideRectangle()
-        std::function<void()> hideRectangleAd;
         // VelmoScreen_GameplayHUD::Instance->StartTimerAlert() / StopTimerAlert()
         std::function<void()> startTimerAlert;
         std::function<void()> stopTimerAlert;
@@ -74,6 +73,8 @@ public:
     Ref<SceneObject> fpsMain;
     Ref<SceneObject> fpsPlayer;
     Ref<SceneObject> playerSpwner;
+    // Shared: every highlighted item shows this one material, so they pulse together.
+    std::shared_ptr<Material> glowMaterial;
     bool isProgressBarActive = false;
     bool isHandWashed = false;
     Ref<UIImage> progressBar;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "TestWorld.h"
+#include "ads/AdsImplement.h"
+#include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
@@ -26,6 +28,13 @@
 namespace {
 
 using nlohmann::json;
+
+// An ad adapter that only counts the hides of its medium rectangle.
+class TestRectangleAdapter : public AdsImplement {
+public:
+    int hides = 0;
+    void HideRectangle() override { ++hides; }
+};
 
 struct WinShown {
     SceneObject* screenObject = nullptr;
@@ -64,7 +73,6 @@ protected:
         }
         auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
         Velmo_GameManager::Links& k = Velmo_GameManager::links;
-        k.hideRectangleAd = count("hideRectangleAd");
         k.startTimerAlert = count("startTimerAlert");
         k.stopTimerAlert = count("stopTimerAlert");
         k.progressBarCompleted = count("progressBarCompleted");
@@ -172,7 +180,6 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     EXPECT_EQ(gm().timer, 59.0f);
     EXPECT_TRUE(Obj("Content/L0").ActiveSelf());
     EXPECT_TRUE(Obj("House").ActiveSelf());  // made active at creation
-    EXPECT_EQ(calls["hideRectangleAd"], 1);
     EXPECT_FALSE(AudioListener::Pause());
 
     world.RunFor(39.5);
@@ -423,6 +430,15 @@ TEST_F(GameManagerTest, MissingLevelContentIsReportedAndPlayGoesOn) {
     ASSERT_TRUE(world.LoadScene("GamePlay"));
     world.Frames(1);
     EXPECT_TRUE(gm().IsLevelFailed());
+}
+
+TEST_F(GameManagerTest, CreationHidesTheRectangleAdvert) {
+    SceneObject* adsObject = world.engine().CreateObject("Ads");
+    AdsManager* ads = adsObject->AddComponent<AdsManager>();
+    TestRectangleAdapter* adapter = adsObject->AddComponent<TestRectangleAdapter>();
+    ads->rectangleImplement = adapter;
+    Play(0);
+    EXPECT_EQ(adapter->hides, 1);
 }
 
 TEST_F(GameManagerTest, PlayerIsPutBackAtTheSpawnPoint) {
