@@ -7,6 +7,7 @@
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
+#include "platform/UIImage.h"
 
 // An animation event's argument: a bool, an integer, a number or a string.
 template <>
@@ -109,6 +110,14 @@ std::map<std::string, Animator::PropertyTarget, std::less<>>& PropertyTargets() 
         m["localScale"] = {3, [](SceneObject& o, std::span<const float> v) {
                                o.transform.localScale = {v[0], v[1], v[2]};
                            }};
+        // A UI image's colour, for fades and flashes.
+        m["alpha"] = {1, [](SceneObject& o, std::span<const float> v) {
+                          if (auto* image = o.GetComponent<UIImage>()) image->color.a = v[0];
+                      }};
+        m["color"] = {4, [](SceneObject& o, std::span<const float> v) {
+                          if (auto* image = o.GetComponent<UIImage>())
+                              image->color = {v[0], v[1], v[2], v[3]};
+                      }};
         return m;
     }();
     return targets;

@@ -24,9 +24,10 @@
 // end; "loop" repeats it. Nothing is written to the scene while the animator
 // is disabled, so a disabled animator leaves its object as authored.
 //
-// Properties are pluggable: "localPosition", "localScale" ([x, y, z]) and
-// "localRotation" (Euler degrees) are built in; another part of the engine adds
-// its own (a UI image's alpha) with AddPropertyTarget.
+// Properties are pluggable: "localPosition", "localScale" ([x, y, z]),
+// "localRotation" (Euler degrees) and a UI image's "alpha" and "color"
+// ([r, g, b, a]) are built in; other parts of the engine add their own with
+// AddPropertyTarget.
 
 #include <functional>
 #include <span>

@@ -3,23 +3,26 @@
 
 #include "TestWorld.h"
 #include "platform/Animator.h"
+#include "platform/UIImage.h"
 #include "services/KQSceneTransitioner.h"
 
 namespace {
 
-// A transition object: its animator fades a "Fade" child (its x scale stands
-// in for the alpha of a full-screen image) in on entry and out on "start".
+// A transition object: its animator fades a full-screen "Fade" image out of
+// black on entry, and back to black on "start".
 std::string Scene(const std::string& marker, int transitioners = 1) {
     std::string objects;
     for (int i = 0; i < transitioners; ++i)
-        objects += std::string(i ? ", " : "") + R"({"name": "Transition)" + std::to_string(i) +
-                   R"(", "children": [{"name": "Fade", "scale": [0, 1, 1]}], "components": [
+        objects +=
+            std::string(i ? ", " : "") + R"({"name": "Transition)" + std::to_string(i) +
+            R"(", "children": [{"name": "Fade", "components": [{"type": "UIImage", "fields": {"color": [0, 0, 0, 0]}}]}],
+          "components": [
           {"type": "KQSceneTransitioner"},
           {"type": "Animator", "fields": {"updateMode": "UnscaledTime",
             "parameters": [{"name": "start", "kind": "Trigger"}],
             "states": [
-              {"name": "Enter", "tracks": [{"object": "Fade", "property": "localScale", "keys": [[0, 1, 1, 1], [0.5, 0, 1, 1]]}]},
-              {"name": "Exit", "tracks": [{"object": "Fade", "property": "localScale", "keys": [[0, 0, 1, 1], [0.5, 1, 1, 1]]}]}],
+              {"name": "Enter", "tracks": [{"object": "Fade", "property": "alpha", "keys": [[0, 1], [0.5, 0]]}]},
+              {"name": "Exit", "tracks": [{"object": "Fade", "property": "alpha", "keys": [[0, 0], [0.5, 1]]}]}],
             "transitions": [{"from": "Enter", "to": "Exit", "when": "start"}]}}]})";
     return R"({"objects": [{"name": ")" + marker + R"("}, )" + objects + "]}";
 }
@@ -36,7 +39,7 @@ protected:
         return KQSceneTransitioner::Instance->Owner().GetComponent<Animator>();
     }
     float Fade() {
-        return KQSceneTransitioner::Instance->Owner().GetChild(0)->transform.localScale.x;
+        return KQSceneTransitioner::Instance->Owner().GetChild(0)->GetComponent<UIImage>()->color.a;
     }
     TestWorld world;
 };
