@@ -6,6 +6,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#ifdef VELMO_HAS_DESKTOP
+#include "app/DesktopRun.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +23,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.checkContent) return RunCheckContent(options);
-    // Until the windowed front end is built in, a plain start runs headless.
+#ifdef VELMO_HAS_DESKTOP
+    if (!options.headless) return RunDesktop(options);
+#else
+    if (!options.headless && !options.screenshotPath.empty()) {
+        std::fprintf(stderr, "velmo: --screenshot needs the desktop front end, which this build lacks\n");
+        return 1;
+    }
+#endif
     return RunHeadless(options);
 }

@@ -1,0 +1,79 @@
+#include "app/DesktopRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/GameApp.h"
+#include "app/RunStats.h"
+#include "platform/Engine.h"
+#include "platform/SystemPlatform.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/DesktopClock.h"
+#include "platform/headless/VirtualClock.h"
+
+namespace {
+// A screenshot without --frames shows the scene one second in, when fades have settled.
+constexpr long long kDefaultScreenshotFrame = 60;
+}  // namespace
+
+int RunDesktop(const LaunchOptions& options) {
+    const RunStats runStats;
+    DesktopOptions d;
+    d.width = options.windowWidth;
+    d.height = options.windowHeight;
+    d.uncapped = options.uncapped;
+    d.frames = options.frames;
+    d.screenshotPath = options.screenshotPath;
+    if (!d.screenshotPath.empty()) {
+        d.fixedStep = true;
+        if (d.frames < 0) d.frames = kDefaultScreenshotFrame;
+        if (d.frames == 0) d.frames = 1;
+    }
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!InputScript::Parse(options.inputScript, d.inputs, error)) {
+            std::fprintf(stderr, "velmo: bad value for --inputs: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    std::unique_ptr<Clock> clock;
+    DesktopClock* desktopClock = nullptr;
+    if (d.fixedStep) {
+        clock = std::make_unique<VirtualClock>(options.step);
+    } else {
+        auto real = std::make_unique<DesktopClock>();
+        desktopClock = real.get();
+        clock = std::move(real);
+    }
+    auto engine = MakeEngine(options, std::move(clock), std::make_unique<SystemPlatform>());
+    const std::filesystem::path scene = engine->ScenePath(options.scene);
+    if (!std::filesystem::exists(scene)) {
+        std::fprintf(stderr, "velmo: cannot start: no scene '%s' (%s does not exist)\n",
+                     options.scene.c_str(), scene.string().c_str());
+        return 1;
+    }
+    DesktopApp app(*engine, d, desktopClock);
+    std::string error;
+    if (!app.Open(error)) {
+        std::fprintf(stderr, "velmo: cannot open the game window: %s\n", error.c_str());
+        return 1;
+    }
+    if (!engine->LoadSceneNow(options.scene)) {
+        std::fprintf(stderr, "velmo: cannot start: scene '%s' has errors (see above)\n",
+                     options.scene.c_str());
+        return 1;
+    }
+    const int status = app.Run();
+    if (options.stats) {
+        const DesktopRunStats& s = app.Stats();
+        std::printf("%s\n",
+                    runStats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
+        std::printf(
+            "velmo: first frame presented %.1f ms after start, frame work median %.2f ms, p95 %.2f "
+            "ms (%s)\n",
+            s.firstPresentSeconds * 1000.0, s.medianFrameMs, s.p95FrameMs, s.glRenderer.c_str());
+    }
+    return status;
+}

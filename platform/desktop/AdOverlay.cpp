@@ -1,0 +1,211 @@
+#include "platform/desktop/AdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/AdNetworkSimulation.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+
+namespace {
+const Color kTitle{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kBadge{1.0f, 0.78f, 0.1f, 1.0f};
+
+std::string NetworkLabel(AdNetworkId n) {
+    return n == AdNetworkId::First ? "first test network" : "second test network";
+}
+}  // namespace
+
+AdOverlay::AdOverlay(Engine& e) : engine(e) {}
+
+AdNetworkSimulation* AdOverlay::Sim() const {
+    return engine.FindService<AdNetworkSimulation>();
+}
+
+void AdOverlay::TakeOverViewer() {
+    AdNetworkSimulation& sim = engine.Service<AdNetworkSimulation>();
+    AdSimulationConfig config = sim.Config();
+    if (!config.viewer.enabled) return;
+    config.viewer.enabled = false;
+    sim.Configure(config);
+}
+
+void AdOverlay::SetScreen(int w, int h, float pixelScale) {
+    width = w;
+    height = h;
+    // Adverts are sized in dp; a 720-pixel-high drawable gets 1.5 pixels a dp.
+    (void)pixelScale;  // the drawable height already counts a HiDPI display's pixels
+    dp = std::max(1.0f, static_cast<float>(h) / 480.0f);
+    if (AdNetworkSimulation* sim = Sim()) {
+        AdDeviceScreen& s = sim->Screen();
+        s.widthPixels = w;
+        s.heightPixels = h;
+        s.safeAreaWidth = static_cast<float>(w);
+        s.scale = dp;
+        s.landscape = w >= h;
+    }
+}
+
+std::vector<AdOverlay::Placed> AdOverlay::Layout(int w, int h) const {
+    std::vector<Placed> out;
+    const AdNetworkSimulation* sim = Sim();
+    if (!sim) return out;
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    for (const AdView& v : sim->Views()) {
+        if (!v.visible) continue;
+        Placed p{v.id, {}, {}, false};
+        if (v.format == AdFormat::Interstitial || v.format == AdFormat::Rewarded) {
+            p.fullScreen = true;
+            p.box = {0, 0, fw, fh};
+            const float c = 44.0f * dp;
+            p.close = {fw - c - 16.0f * dp, 16.0f * dp, c, c};
+        } else {
+            const float bw = v.width > 0 ? static_cast<float>(v.width) * dp : fw;
+            const float bh = static_cast<float>(v.height > 0 ? v.height : 50) * dp;
+            float x = (fw - bw) * 0.5f, y = fh - bh;
+            switch (v.anchor) {
+                case AdAnchor::TopLeft:
+                    x = 0;
+                    y = 0;
+                    break;
+                case AdAnchor::TopCenter:
+                    y = 0;
+                    break;
+                case AdAnchor::TopRight:
+                    x = fw - bw;
+                    y = 0;
+                    break;
+                case AdAnchor::Center:
+                    y = (fh - bh) * 0.5f;
+                    break;
+                case AdAnchor::BottomLeft:
+                    x = 0;
+                    break;
+                case AdAnchor::BottomCenter:
+                    break;
+                case AdAnchor::BottomRight:
+                    x = fw - bw;
+                    break;
+            }
+            p.box = {x, y, bw, bh};
+        }
+        out.push_back(p);
+    }
+    // Full-screen adverts go on top of banners.
+    std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
+        return !a.fullScreen && b.fullScreen;
+    });
+    return out;
+}
+
+bool AdOverlay::BlocksGame() const {
+    const AdNetworkSimulation* sim = Sim();
+    return sim && sim->FullScreen() && sim->FullScreen()->visible;
+}
+
+bool AdOverlay::PointerDown(Vector2 px) {
+    const std::vector<Placed> placed = Layout(width, height);
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (it->close.w > 0 && it->close.Contains(px)) {
+            pressedClose = it->id;
+            return true;
+        }
+        if (it->box.Contains(px)) {
+            Debug::Log("test advert " + std::to_string(it->id) +
+                       " clicked (test adverts open nothing)");
+            return true;
+        }
+    }
+    return false;
+}
+
+void AdOverlay::PointerUp(Vector2 px) {
+    if (!pressedClose) return;
+    const int id = pressedClose;
+    pressedClose = 0;
+    for (const Placed& p : Layout(width, height))
+        if (p.id == id && p.close.Contains(px))
+            if (AdNetworkSimulation* sim = Sim()) sim->Close(id);
+}
+
+void AdOverlay::Draw(UIRenderer& ui, int w, int h) {
+    const AdNetworkSimulation* sim = Sim();
+    if (!sim) return;
+    const float u = dp;
+    for (const Placed& p : Layout(w, h)) {
+        const AdView* v = sim->FindView(p.id);
+        if (!v) continue;
+        const UIRenderer::Rect& b = p.box;
+        if (!p.fullScreen) {
+            const bool banner = v->format == AdFormat::Banner;
+            ui.Quad(b, {0.1f, 0.32f, 0.42f, 0.96f});
+            ui.Frame(b, std::max(1.0f, u), {1, 1, 1, 0.5f});
+            const float badge = 18.0f * u;
+            ui.RoundedRect({b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, kBadge);
+            ui.Text("Ad", {b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, 11.0f * u,
+                    {0.1f, 0.1f, 0.1f, 1}, 1);
+            if (banner) {
+                ui.Text("TEST ADVERT  -  banner from the " + NetworkLabel(v->network), b, 14.0f * u,
+                        kTitle, 1);
+            } else {
+                ui.Text("TEST ADVERT", {b.x, b.y + b.h * 0.2f, b.w, b.h * 0.2f}, 22.0f * u, kTitle,
+                        1);
+                ui.Text("medium rectangle", {b.x, b.y + b.h * 0.42f, b.w, b.h * 0.14f}, 13.0f * u,
+                        {1, 1, 1, 0.8f}, 1);
+                ui.Text(NetworkLabel(v->network), {b.x, b.y + b.h * 0.56f, b.w, b.h * 0.14f},
+                        13.0f * u, {1, 1, 1, 0.8f}, 1);
+                for (int i = 0; i < 3; ++i)
+                    ui.Disc({b.x + b.w * (0.3f + 0.2f * static_cast<float>(i)), b.y + b.h * 0.84f},
+                            9.0f * u,
+                            {0.4f + 0.3f * static_cast<float>(i), 0.8f,
+                             0.9f - 0.3f * static_cast<float>(i), 1});
+            }
+            continue;
+        }
+        // Full screen: a dark backdrop, a card, the label, and the close button.
+        const bool rewarded = v->format == AdFormat::Rewarded;
+        ui.Quad(b, {0.04f, 0.05f, 0.09f, 0.97f});
+        const UIRenderer::Rect card{b.w * 0.18f, b.h * 0.16f, b.w * 0.64f, b.h * 0.62f};
+        ui.RoundedRect(card, rewarded ? Color{0.38f, 0.2f, 0.55f, 1} : Color{0.1f, 0.38f, 0.5f, 1});
+        ui.RoundedRect({card.x + 16 * u, card.y + 16 * u, 40 * u, 24 * u}, kBadge);
+        ui.Text("Ad", {card.x + 16 * u, card.y + 16 * u, 40 * u, 24 * u}, 14 * u,
+                {0.1f, 0.1f, 0.1f, 1}, 1);
+        ui.Text("TEST ADVERT", {card.x, card.y + card.h * 0.14f, card.w, card.h * 0.2f}, 44 * u,
+                kTitle, 1);
+        ui.Text(std::string(rewarded ? "Rewarded video" : "Interstitial") + " from the " +
+                    NetworkLabel(v->network),
+                {card.x, card.y + card.h * 0.36f, card.w, card.h * 0.1f}, 17 * u, {1, 1, 1, 0.85f},
+                1);
+        ui.Text("Nothing is being sold: this stands in for a real advert.",
+                {card.x, card.y + card.h * 0.47f, card.w, card.h * 0.1f}, 13 * u, {1, 1, 1, 0.7f},
+                1);
+        if (rewarded) {
+            const AdNetworkBehaviour& nb = sim->Config().Of(v->network);
+            const double total = std::max(nb.videoSeconds, 0.1);
+            const double left = std::max(0.0, v->secondsLeft);
+            const float done =
+                v->state == AdViewState::Finished ? 1.0f : static_cast<float>(1.0 - left / total);
+            const UIRenderer::Rect bar{card.x + card.w * 0.1f, card.y + card.h * 0.68f,
+                                       card.w * 0.8f, 14 * u};
+            ui.RoundedRect(bar, {1, 1, 1, 0.2f});
+            ui.RoundedRect({bar.x, bar.y, std::max(bar.h, bar.w * Mathf::Clamp01(done)), bar.h},
+                           kBadge);
+            const std::string line =
+                v->state == AdViewState::Finished
+                    ? "Reward earned - close the advert to go back"
+                    : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+            ui.Text(line, {card.x, card.y + card.h * 0.76f, card.w, card.h * 0.12f}, 20 * u, kTitle,
+                    1);
+        }
+        // Close: a round button with a cross; a rewarded video in play says it skips.
+        const UIRenderer::Rect& c = p.close;
+        const bool held = pressedClose == p.id;
+        ui.Disc({c.x + c.w * 0.5f, c.y + c.h * 0.5f}, c.w * 0.5f,
+                held ? Color{0.75f, 0.75f, 0.8f, 1} : Color{1, 1, 1, 0.95f});
+        ui.Text("X", c, 22 * u, {0.1f, 0.1f, 0.15f, 1}, 1);
+        if (rewarded && v->state != AdViewState::Finished)
+            ui.Text("skip (no reward)", {c.x - 150 * u, c.y, 140 * u, c.h}, 13 * u, {1, 1, 1, 0.8f},
+                    2);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Draws the simulated networks' adverts over the game and lets the player
+// click them: a banner strip, a medium rectangle, a full-screen interstitial
+// with a close button, and a rewarded video with its countdown and a close
+// button. Every advert says plainly that it is a test advert. While a
+// full-screen advert is up it takes every click and key away from the game.
+
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/desktop/UIRenderer.h"
+
+class Engine;
+class AdNetworkSimulation;
+struct AdView;
+
+class AdOverlay {
+public:
+    explicit AdOverlay(Engine& engine);
+
+    // Turns the simulated viewer off: closing adverts is the player's job here.
+    void TakeOverViewer();
+    // Keeps the adverts' screen in step with the window.
+    void SetScreen(int width, int height, float pixelScale);
+    void Draw(UIRenderer& ui, int width, int height);
+
+    // Pointer in pixels (y down); true when an advert took the press.
+    bool PointerDown(Vector2 px);
+    void PointerUp(Vector2 px);
+    bool BlocksGame() const;
+
+private:
+    struct Placed {
+        int id;
+        UIRenderer::Rect box;
+        UIRenderer::Rect close;  // zero size: none
+        bool fullScreen;
+    };
+    AdNetworkSimulation* Sim() const;
+    std::vector<Placed> Layout(int width, int height) const;
+
+    Engine& engine;
+    int width = 1280, height = 720;
+    float dp = 1.5f;       // pixels per density-independent pixel
+    int pressedClose = 0;  // the advert whose close button is held
+};

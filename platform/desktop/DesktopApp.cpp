@@ -1,0 +1,358 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/Application.h"
+#include "platform/AudioSystem.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Reflection.h"
+#include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/DesktopClock.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/FrameLimiter.h"
+#include "platform/desktop/GLRenderer.h"
+#include "platform/desktop/KeyBindings.h"
+#include "platform/desktop/PngImage.h"
+#include "platform/desktop/SdlAudioMixer.h"
+#include "platform/desktop/UIRenderer.h"
+
+namespace {
+
+// Marks the window events that a script pushed, so a fixed-step run can tell
+// them from the display's own focus changes.
+constexpr Sint32 kScriptedMark = 0x5C71;
+// How long the loop keeps running after the focus went, so the pause screen shows.
+constexpr double kRunOnAfterFocusLoss = 0.5;
+// Without vsync and without a target from the game, this many frames a second.
+constexpr int kDefaultFrameRate = 60;
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SendToScene(Engine& engine, const char* operation, bool value) {
+    std::vector<SceneObject*> objects;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (o.ActiveInHierarchy()) objects.push_back(&o);
+    });
+    // Collected first: a handler may change the hierarchy.
+    for (SceneObject* o : objects) o->SendMessage(operation, Value(value));
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(Engine& e, DesktopOptions o, DesktopClock* c)
+    : engine(e), options(std::move(o)), clock(c), created(SteadySeconds()) {}
+
+DesktopApp::~DesktopApp() {
+    if (hook) engine.RemoveFrameHook(hook);
+    if (AudioSystem* audio = engine.FindService<AudioSystem>()) audio->SetMixer(nullptr);
+    // GL objects go before the context.
+    input.reset();
+    ads.reset();
+    ui.reset();
+    renderer.reset();
+    mixer.reset();
+    window.reset();
+}
+
+bool DesktopApp::Open(std::string& error) {
+    window = std::make_unique<DesktopWindow>();
+    DesktopWindow::Options w;
+    w.width = options.width;
+    w.height = options.height;
+    w.vsync = !options.uncapped && !options.fixedStep;
+    if (!window->Open(w, error)) return false;
+    renderer = std::make_unique<GLRenderer>(engine.ContentDir());
+    if (!renderer->Init(error)) return false;
+    ui = std::make_unique<UIRenderer>(renderer->Textures());
+    if (!ui->Init(error)) return false;
+    ads = std::make_unique<AdOverlay>(engine);
+    ads->TakeOverViewer();
+    input = std::make_unique<DesktopInput>(engine, *window, *ads);
+    stats.glRenderer = window->RendererName();
+
+    mixer = std::make_unique<SdlAudioMixer>();
+    std::string audioError;
+    if (mixer->Open(audioError)) {
+        engine.Service<AudioSystem>().SetMixer(mixer.get());
+    } else {
+        Debug::LogWarning(audioError + "; the game runs without sound");
+        mixer.reset();
+    }
+    limiter = std::make_unique<FrameLimiter>(SteadySeconds, [](double s) {
+        if (s > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        else
+            std::this_thread::yield();
+    });
+    // The desktop game stops when the player leaves it, unless the game says otherwise.
+    engine.App().runInBackground = false;
+    engine.App().platform = RuntimePlatform::LinuxPlayer;
+    hook = engine.AddFrameHook(FramePhase::Render, [this] {
+        DrawFrame();
+        CaptureIfDue();
+    });
+    return true;
+}
+
+void DesktopApp::DrawFrame() {
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    renderer->DrawScene(engine, w, h);
+    ui->Begin(w, h);
+    const bool pointer = !SDL_GetRelativeMouseMode() && focused;
+    ui->DrawCanvases(engine, input->MousePixels(), pointer);
+    input->DrawTouchControls(*ui, w, h);
+    ads->Draw(*ui, w, h);
+    ui->End();
+}
+
+void DesktopApp::CaptureIfDue() {
+    if (options.screenshotPath.empty() || frame + 1 != options.frames) return;
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    PngImage image;
+    renderer->ReadPixels(w, h, image);
+    std::string error;
+    if (!image.Write(options.screenshotPath, error)) {
+        Debug::LogError("screenshot " + error);
+        screenshotFailed = true;
+        return;
+    }
+    stats.screenshotWritten = true;
+}
+
+void DesktopApp::InjectScripted(long long f) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->Handle(), &ww, &wh);
+    const float sx = static_cast<float>(ww) / 1280.0f, sy = static_cast<float>(wh) / 720.0f;
+    const Uint32 windowId = SDL_GetWindowID(window->Handle());
+    while (nextStep < options.inputs.size() && options.inputs[nextStep].frame <= f) {
+        const InputStep& s = options.inputs[nextStep++];
+        SDL_Event e{};
+        const int x = static_cast<int>(std::lround(s.x * sx)),
+                  y = static_cast<int>(std::lround(s.y * sy));
+        auto mouseButton = [&](bool down) {
+            SDL_Event b{};
+            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            b.button.windowID = windowId;
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            b.button.clicks = 1;
+            const Vector2 p = input->MousePixels();
+            const float scale = window->PixelScale();
+            b.button.x = static_cast<int>(p.x / scale);
+            b.button.y = static_cast<int>(p.y / scale);
+            SDL_PushEvent(&b);
+        };
+        switch (s.kind) {
+            case InputStep::Kind::KeyDown:
+            case InputStep::Kind::KeyUp:
+                e.type = s.kind == InputStep::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.windowID = windowId;
+                e.key.state = s.kind == InputStep::Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+                e.key.keysym.scancode = ScancodeForKey(s.key);
+                e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+                SDL_PushEvent(&e);
+                break;
+            case InputStep::Kind::Move:
+            case InputStep::Kind::Click: {
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = windowId;
+                const Vector2 before = input->MousePixels();
+                const float scale = window->PixelScale();
+                e.motion.x = x;
+                e.motion.y = y;
+                e.motion.xrel = x - static_cast<int>(before.x / scale);
+                e.motion.yrel = y - static_cast<int>(before.y / scale);
+                SDL_PushEvent(&e);
+                if (s.kind == InputStep::Kind::Click) {
+                    // The press after the motion has landed; the release a frame later.
+                    SDL_Event b{};
+                    b.type = SDL_MOUSEBUTTONDOWN;
+                    b.button.windowID = windowId;
+                    b.button.button = SDL_BUTTON_LEFT;
+                    b.button.state = SDL_PRESSED;
+                    b.button.clicks = 1;
+                    b.button.x = x;
+                    b.button.y = y;
+                    SDL_PushEvent(&b);
+                    InputStep up = s;
+                    up.kind = InputStep::Kind::MouseUp;
+                    up.frame = f + 1;
+                    options.inputs.insert(options.inputs.begin() + static_cast<long>(nextStep), up);
+                }
+                break;
+            }
+            case InputStep::Kind::Look:
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = windowId;
+                e.motion.xrel = static_cast<int>(std::lround(s.x));
+                e.motion.yrel = static_cast<int>(std::lround(s.y));
+                {
+                    const Vector2 p = input->MousePixels();
+                    const float scale = window->PixelScale();
+                    e.motion.x = static_cast<int>(p.x / scale);
+                    e.motion.y = static_cast<int>(p.y / scale);
+                }
+                SDL_PushEvent(&e);
+                break;
+            case InputStep::Kind::MouseDown:
+                mouseButton(true);
+                break;
+            case InputStep::Kind::MouseUp:
+                mouseButton(false);
+                break;
+            case InputStep::Kind::Tap: {
+                e.type = SDL_FINGERDOWN;
+                e.tfinger.touchId = 1;
+                e.tfinger.fingerId = 1;
+                e.tfinger.x = s.x / 1280.0f;
+                e.tfinger.y = s.y / 720.0f;
+                e.tfinger.pressure = 1.0f;
+                SDL_PushEvent(&e);
+                SDL_Event u = e;
+                u.type = SDL_FINGERUP;
+                pendingTouchUps.push_back({f + 1, u});  // the finger lifts a frame later
+                break;
+            }
+            case InputStep::Kind::Blur:
+            case InputStep::Kind::Focus:
+                e.type = SDL_WINDOWEVENT;
+                e.window.windowID = windowId;
+                e.window.event = s.kind == InputStep::Kind::Blur ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                                 : SDL_WINDOWEVENT_FOCUS_GAINED;
+                e.window.data1 = kScriptedMark;
+                SDL_PushEvent(&e);
+                break;
+        }
+    }
+    for (auto it = pendingTouchUps.begin(); it != pendingTouchUps.end();) {
+        if (it->first <= f) {
+            SDL_PushEvent(&it->second);
+            it = pendingTouchUps.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DesktopApp::SetFocused(bool value) {
+    if (value == focused) return;
+    focused = value;
+    if (!focused) input->FocusLost();
+    if (Application::RunInBackground()) return;
+    SendToScene(engine, "OnApplicationFocus", focused);
+    SendToScene(engine, "OnApplicationPause", !focused);
+    pauseIdleAt = focused ? -1.0 : SteadySeconds() + kRunOnAfterFocusLoss;
+}
+
+void DesktopApp::HandleWindowEvent(const SDL_WindowEvent& w, bool scripted) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // A fixed-step run is a recording: only its script changes the focus.
+            if (options.fixedStep && !scripted) return;
+            SetFocused(w.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopApp::PumpEvents(bool& quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit = true;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            HandleWindowEvent(e.window, e.window.data1 == kScriptedMark);
+            continue;
+        }
+        input->Handle(e);
+    }
+}
+
+void DesktopApp::Idle(bool& quit) {
+    // Nothing runs: wait for the focus, redrawing the last picture when the window needs it.
+    const double start = SteadySeconds();
+    while (!focused && !quit) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        if (e.type == SDL_QUIT)
+            quit = true;
+        else if (e.type == SDL_WINDOWEVENT) {
+            HandleWindowEvent(e.window, e.window.data1 == kScriptedMark);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                DrawFrame();
+                window->Swap();
+            }
+        } else {
+            input->Handle(e);
+        }
+    }
+    if (clock) clock->AddIdle(SteadySeconds() - start);
+}
+
+int DesktopApp::Run() {
+    bool quit = false;
+    double last = SteadySeconds();
+    while (!quit) {
+        const long long next = frame + 1;
+        InjectScripted(next);
+        PumpEvents(quit);
+        if (quit) break;
+        if (!focused && pauseIdleAt >= 0.0 && !options.fixedStep &&
+            SteadySeconds() >= pauseIdleAt) {
+            Idle(quit);
+            last = SteadySeconds();
+            if (quit) break;
+        }
+        const double begin = SteadySeconds();
+        input->BeginFrame(begin - last);
+        last = begin;
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        ads->SetScreen(w, h, window->PixelScale());
+        engine.Frame();
+        input->ApplyCursor(focused);
+        window->Swap();
+        frame = next;
+        if (frame == 1) stats.firstPresentSeconds = SteadySeconds() - created;
+        frameMs.push_back((SteadySeconds() - begin) * 1000.0);
+        if (options.frames >= 0 && frame >= options.frames) break;
+        if (engine.App().quitRequested) break;
+        if (!options.uncapped && !options.fixedStep) {
+            const int target = Application::TargetFrameRate();
+            limiter->SetTarget(target > 0 ? target
+                                          : (window->VsyncActive() ? 0 : kDefaultFrameRate));
+            limiter->Wait();
+        }
+    }
+    stats.frames = static_cast<uint64_t>(frame);
+    if (frameMs.size() > 10) {
+        std::vector<double> tail(frameMs.begin() + 10, frameMs.end());
+        std::sort(tail.begin(), tail.end());
+        stats.medianFrameMs = tail[tail.size() / 2];
+        stats.p95FrameMs = tail[std::min(tail.size() - 1, tail.size() * 95 / 100)];
+    }
+    if (!options.screenshotPath.empty() && !stats.screenshotWritten) {
+        if (!screenshotFailed)
+            Debug::LogError("no screenshot written: the run ended at frame " +
+                            std::to_string(frame) + " before frame " +
+                            std::to_string(options.frames));
+        return 1;
+    }
+    return 0;
+}

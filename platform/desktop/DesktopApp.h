@@ -1,0 +1,97 @@
+#pragma once
+// The windowed game: the window, the loop and everything the back end draws,
+// plays and feeds. Each turn of the loop: SDL events (and scripted ones) into
+// the input, one engine frame (whose Render phase draws the scene, the UI,
+// the touch controls and the adverts), present, then the frame limiter.
+//
+// Focus: with "run in background" off, losing the window's focus sends
+// OnApplicationFocus(false) and OnApplicationPause(true) to the scene (the
+// HUD pauses the level and shows its pause screen), the loop runs half a
+// second more so the pause screen is seen, then idles until the focus comes
+// back; idle time does not count as real time for the game.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/InputScript.h"
+
+class Engine;
+class DesktopClock;
+class DesktopWindow;
+class GLRenderer;
+class UIRenderer;
+class DesktopInput;
+class AdOverlay;
+class SdlAudioMixer;
+class FrameLimiter;
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    std::string screenshotPath;  // written at frame `frames`, then the run ends
+    long long frames = -1;       // end after this many frames; -1: until the game quits
+    std::vector<InputStep> inputs;
+    bool uncapped = false;   // no vsync and no frame limiter (benchmarks)
+    bool fixedStep = false;  // the engine's clock is virtual: frame N is always the same picture
+};
+
+struct DesktopRunStats {
+    uint64_t frames = 0;
+    double firstPresentSeconds = 0.0;  // from DesktopApp's creation to the first presented frame
+    double medianFrameMs =
+        0.0;  // work per frame (limiter waits excluded), after the first 10 frames
+    double p95FrameMs = 0.0;
+    std::string glRenderer;
+    bool screenshotWritten = false;
+};
+
+class DesktopApp {
+public:
+    // `clock` is the engine's clock when it is a DesktopClock (null for a virtual one).
+    DesktopApp(Engine& engine, DesktopOptions options, DesktopClock* clock);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Opens the window, GL, the renderers, the audio (a missing device only
+    // silences the game); false with a one-line `error` when the game cannot show.
+    bool Open(std::string& error);
+    // Runs until the game quits, the window closes or `frames` have run.
+    // Returns the exit status: 0, or 1 when a screenshot could not be written.
+    int Run();
+    const DesktopRunStats& Stats() const { return stats; }
+
+private:
+    void DrawFrame();
+    void PumpEvents(bool& quit);
+    void InjectScripted(long long frame);
+    void HandleWindowEvent(const SDL_WindowEvent& w, bool scripted);
+    void SetFocused(bool focused);
+    void Idle(bool& quit);
+    void CaptureIfDue();
+
+    Engine& engine;
+    DesktopOptions options;
+    DesktopClock* clock;
+    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<GLRenderer> renderer;
+    std::unique_ptr<UIRenderer> ui;
+    std::unique_ptr<AdOverlay> ads;
+    std::unique_ptr<DesktopInput> input;
+    std::unique_ptr<SdlAudioMixer> mixer;
+    std::unique_ptr<FrameLimiter> limiter;
+    int hook = 0;
+    size_t nextStep = 0;
+    bool focused = true;
+    double pauseIdleAt = -1.0;  // wall second when a lost focus turns into idling
+    long long frame = 0;
+    bool screenshotFailed = false;
+    double created = 0.0;
+    DesktopRunStats stats;
+    std::vector<double> frameMs;
+    std::vector<std::pair<long long, SDL_Event>> pendingTouchUps;
+};

@@ -1,0 +1,333 @@
+#include "platform/desktop/DesktopInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/UIRenderer.h"
+
+namespace {
+constexpr float kDeadZone = 0.18f;
+// Right-stick look speed at full tilt, in mouse pixels per second.
+constexpr float kStickLookPixelsPerSecond = 900.0f;
+
+float Axis(Sint16 raw) {
+    const float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+    if (std::fabs(v) < kDeadZone) return 0.0f;
+    return (v - std::copysign(kDeadZone, v)) / (1.0f - kDeadZone);
+}
+
+int64_t FingerKey(const SDL_TouchFingerEvent& t) {
+    // Finger ids are per device; two devices rarely share one, but keep them apart.
+    return static_cast<int64_t>(t.fingerId) ^ (static_cast<int64_t>(t.touchId) << 32);
+}
+}  // namespace
+
+DesktopInput::DesktopInput(Engine& e, DesktopWindow& w, AdOverlay& a)
+    : engine(e), window(w), ads(a) {
+    bindings.Load(engine.Prefs());
+    // Controllers present at start arrive as "added" events too.
+}
+
+DesktopInput::~DesktopInput() {
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+}
+
+Input& DesktopInput::In() {
+    return engine.Service<Input>();
+}
+
+Vector2 DesktopInput::ToPixels(int x, int y) const {
+    const float s = window.PixelScale();
+    return {static_cast<float>(x) * s, static_cast<float>(y) * s};
+}
+
+Vector2 DesktopInput::ForInput(Vector2 px) const {
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    return {px.x, static_cast<float>(h) - 1.0f - px.y};
+}
+
+bool DesktopInput::TouchPlay() const {
+    return touchSeen && engine.FindService<Input>() &&
+           engine.FindService<Input>()->Cursor().lockState == CursorLockMode::Locked;
+}
+
+bool DesktopInput::InStickZone(Vector2 px) const {
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    return px.x < static_cast<float>(w) * 0.4f && px.y > static_cast<float>(h) * 0.4f;
+}
+
+void DesktopInput::PointerDown(Vector2 px) {
+    pointerCaptured = ads.PointerDown(px);
+    if (!pointerCaptured) Canvas::PointerDown(px);
+}
+
+void DesktopInput::PointerMove(Vector2 px) {
+    if (!pointerCaptured) Canvas::PointerMove(px);
+}
+
+void DesktopInput::PointerUp(Vector2 px) {
+    if (pointerCaptured) {
+        ads.PointerUp(px);
+        pointerCaptured = false;
+        return;
+    }
+    Canvas::PointerUp(px);
+}
+
+void DesktopInput::HandleKey(const SDL_KeyboardEvent& k, bool down) {
+    if (k.repeat) return;
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    if (down && (k.keysym.scancode == SDL_SCANCODE_F11 ||
+                 (alt && (k.keysym.scancode == SDL_SCANCODE_RETURN ||
+                          k.keysym.scancode == SDL_SCANCODE_KP_ENTER)))) {
+        window.ToggleFullscreen();
+        return;
+    }
+    const KeyCode key = bindings.Translate(k.keysym.scancode);
+    if (key == KeyCode::None) return;
+    // A full-screen advert has the player's attention: the game hears nothing but its release.
+    if (down && ads.BlocksGame()) return;
+    if (down)
+        In().FeedKeyDown(key);
+    else
+        In().FeedKeyUp(key);
+}
+
+void DesktopInput::HandleTouch(const SDL_TouchFingerEvent& t) {
+    touchSeen = true;
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    const Vector2 px{t.x * static_cast<float>(w), t.y * static_cast<float>(h)};
+    const int64_t id = FingerKey(t);
+    Input& in = In();
+    if (t.type == SDL_FINGERDOWN) {
+        // The stick takes a finger that lands in its corner while playing, unless a widget is
+        // there.
+        if (stick.id < 0 && TouchPlay() && InStickZone(px) && !ads.BlocksGame() &&
+            !Canvas::FindInteractableAtScreen(px)) {
+            stick = {id, px, px};
+            return;
+        }
+        if (pointerFinger < 0) {
+            pointerFinger = id;
+            PointerDown(px);
+        }
+        if (!ads.BlocksGame()) in.FeedTouchBegan(id, ForInput(px));
+    } else if (t.type == SDL_FINGERMOTION) {
+        if (id == stick.id) {
+            stick.now = px;
+            const float radius = static_cast<float>(h) * 0.12f;
+            Vector2 d = (stick.now - stick.origin) * (1.0f / radius);
+            const float m = d.Magnitude();
+            if (m > 1.0f) d = d * (1.0f / m);
+            in.FeedStick(GamepadStick::Left, {d.x, -d.y});
+            return;
+        }
+        if (id == pointerFinger) PointerMove(px);
+        in.FeedTouchMoved(id, ForInput(px));
+    } else {
+        if (id == stick.id) {
+            stick = {};
+            in.FeedStick(GamepadStick::Left, leftStickPad);
+            return;
+        }
+        if (id == pointerFinger) {
+            PointerUp(px);
+            pointerFinger = -1;
+        }
+        in.FeedTouchEnded(id, ForInput(px));
+    }
+}
+
+void DesktopInput::HandleController(const SDL_Event& e) {
+    Input& in = In();
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                controllers.push_back(c);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    controllers.erase(it);
+                    leftStickPad = rightStick = {};
+                    in.FeedStick(GamepadStick::Left, {});
+                    in.FeedStick(GamepadStick::Right, {});
+                    break;
+                }
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = Axis(e.caxis.value);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                leftStickPad.x = v;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                leftStickPad.y = -v;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX)
+                rightStick.x = v;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                rightStick.y = -v;
+            if (stick.id < 0) in.FeedStick(GamepadStick::Left, leftStickPad);
+            in.FeedStick(GamepadStick::Right, rightStick);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            KeyCode key = KeyCode::None;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    key = KeyCode::E;
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    key = KeyCode::Escape;
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    key = KeyCode::Escape;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    key = KeyCode::UpArrow;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    key = KeyCode::DownArrow;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    key = KeyCode::LeftArrow;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    key = KeyCode::RightArrow;
+                    break;
+                default:
+                    break;
+            }
+            if (key == KeyCode::None) break;
+            if (down)
+                in.FeedKeyDown(key);
+            else
+                in.FeedKeyUp(key);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool DesktopInput::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(e.key, e.type == SDL_KEYDOWN);
+            return true;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            const float s = window.PixelScale();
+            if (!relativeMode) mousePixels = ToPixels(e.motion.x, e.motion.y);
+            In().FeedMouseMotion(ForInput(mousePixels), {static_cast<float>(e.motion.xrel) * s,
+                                                         -static_cast<float>(e.motion.yrel) * s});
+            if (!relativeMode) PointerMove(mousePixels);
+            return true;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            MouseButton b;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                b = MouseButton::Left;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                b = MouseButton::Right;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                b = MouseButton::Middle;
+            else
+                return true;
+            if (!relativeMode) mousePixels = ToPixels(e.button.x, e.button.y);
+            bool toGame = !ads.BlocksGame();
+            if (b == MouseButton::Left && !relativeMode) {
+                if (down)
+                    PointerDown(mousePixels);
+                else
+                    PointerUp(mousePixels);
+                toGame = toGame && !pointerCaptured;
+            }
+            if (down && toGame)
+                In().FeedMouseButtonDown(b);
+            else if (!down)
+                In().FeedMouseButtonUp(b);
+            return true;
+        }
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            In().FeedMouseWheel(e.wheel.preciseY);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleTouch(e.tfinger);
+            return true;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandleController(e);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DesktopInput::BeginFrame(double seconds) {
+    if (rightStick.x == 0.0f && rightStick.y == 0.0f) return;
+    const auto step = static_cast<float>(std::min(seconds, 0.1)) * kStickLookPixelsPerSecond;
+    In().FeedMouseMotion(ForInput(mousePixels), rightStick * step);
+}
+
+void DesktopInput::FocusLost() {
+    In().FeedFocusLost();
+    stick = {};
+    pointerFinger = -1;
+    if (pointerCaptured) pointerCaptured = false;
+}
+
+void DesktopInput::ApplyCursor(bool focused) {
+    const CursorState& c = In().Cursor();
+    // Mouse look only while the game asks for it, has the focus and no advert covers it.
+    const bool wantRelative = focused && c.lockState == CursorLockMode::Locked && !ads.BlocksGame();
+    if (wantRelative != relativeMode) {
+        SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE);
+        relativeMode = wantRelative;
+    }
+    SDL_SetWindowGrab(window.Handle(),
+                      focused && c.lockState == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    const bool show = !relativeMode && (c.visible || ads.BlocksGame());
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DesktopInput::DrawTouchControls(UIRenderer& ui, int width, int height) const {
+    if (!TouchPlay()) return;
+    const float h = static_cast<float>(height);
+    const float radius = h * 0.12f;
+    const Vector2 base =
+        stick.id >= 0 ? stick.origin : Vector2{static_cast<float>(width) * 0.14f, h * 0.76f};
+    ui.Disc(base, radius, {1, 1, 1, 0.18f});
+    Vector2 knob = base;
+    if (stick.id >= 0) {
+        Vector2 d = stick.now - stick.origin;
+        const float m = d.Magnitude();
+        if (m > radius) d = d * (radius / m);
+        knob = base + d;
+    }
+    ui.Disc(knob, radius * 0.45f, {1, 1, 1, 0.45f});
+    // The look area: the right half, marked by a faint frame and a label.
+    const float x0 = static_cast<float>(width) * 0.55f;
+    ui.Frame({x0, h * 0.35f, static_cast<float>(width) * 0.42f, h * 0.6f}, 2.0f, {1, 1, 1, 0.15f});
+    ui.Text("drag to look", {x0, h * 0.35f + 8.0f, static_cast<float>(width) * 0.42f, 24.0f},
+            h / 720.0f * 18.0f, {1, 1, 1, 0.45f}, 1);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Turns SDL's events into the engine's input: keys (through the player's key
+// bindings), the mouse (relative mode while the game locks the cursor),
+// game controllers with hot-plug (left stick walks, right stick looks, A
+// uses, Start pauses, B goes back), and touches (SDL's mouse events made from
+// touches are ignored) with an on-screen stick and look area while playing.
+// Pointer presses go to the adverts first, then the UI canvases.
+
+#include <SDL.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/desktop/KeyBindings.h"
+
+class Engine;
+class DesktopWindow;
+class AdOverlay;
+class UIRenderer;
+
+class DesktopInput {
+public:
+    DesktopInput(Engine& engine, DesktopWindow& window, AdOverlay& ads);
+    ~DesktopInput();
+    DesktopInput(const DesktopInput&) = delete;
+    DesktopInput& operator=(const DesktopInput&) = delete;
+
+    // Handles one event; returns false for the ones it leaves to the loop (quit, window events).
+    bool Handle(const SDL_Event& e);
+    // Once per frame before the engine steps: the right stick's look.
+    void BeginFrame(double seconds);
+    // After the frame: applies the game's cursor lock and visibility to the window.
+    void ApplyCursor(bool focused);
+    // The on-screen stick and look area, while touch play is on.
+    void DrawTouchControls(UIRenderer& ui, int width, int height) const;
+    void FocusLost();
+
+    // Mouse position in drawable pixels, y down (for hover feedback).
+    Vector2 MousePixels() const { return mousePixels; }
+    bool TouchPlay() const;
+
+private:
+    Input& In();
+    Vector2 ToPixels(int x, int y) const;  // window points to drawable pixels, y down
+    Vector2 ForInput(Vector2 pixelsYDown) const;
+    void PointerDown(Vector2 px);
+    void PointerMove(Vector2 px);
+    void PointerUp(Vector2 px);
+    void HandleKey(const SDL_KeyboardEvent& k, bool down);
+    void HandleTouch(const SDL_TouchFingerEvent& t);
+    void HandleController(const SDL_Event& e);
+    bool InStickZone(Vector2 px) const;
+
+    Engine& engine;
+    DesktopWindow& window;
+    AdOverlay& ads;
+    KeyBindings bindings;
+    std::vector<SDL_GameController*> controllers;
+    Vector2 rightStick;
+    Vector2 leftStickPad;
+    Vector2 mousePixels;
+    bool pointerCaptured = false;  // the current press went to an advert
+    bool relativeMode = false;
+    bool touchSeen = false;
+
+    struct StickFinger {
+        int64_t id = -1;
+        Vector2 origin;
+        Vector2 now;
+    } stick;
+    int64_t pointerFinger = -1;  // the finger acting as the UI pointer
+};

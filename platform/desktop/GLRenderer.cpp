@@ -1,0 +1,569 @@
+#include "platform/desktop/GLRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/VideoPlayer.h"
+#include "platform/desktop/PngImage.h"
+
+namespace {
+
+// All lighting is worked out per vertex (flat faces are subdivided, so a
+// lamp's pool of light still falls across a wall): the software rasteriser
+// then does one texture read and one multiply per pixel, which is what keeps
+// a furnished room at 60 frames a second on two cores.
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uTexST;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform float uUnlit;
+uniform float uRim;
+uniform vec4 uColor;
+uniform vec3 uCamPos;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[4];
+uniform vec3 uPointColor[4];
+out vec2 vUV;
+out vec4 vTint;
+out vec3 vAdd;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    vec3 light = vec3(1.0);
+    if (uUnlit < 0.5) {
+        // Sky from above, bounce from the floor: faces keep their shape in the shade.
+        light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPosRange[i].xyz - w.xyz;
+            float dist2 = dot(d, d);
+            float r2 = uPointPosRange[i].w * uPointPosRange[i].w;
+            float att = max(1.0 - dist2 / r2, 0.0);
+            light += uPointColor[i] * (0.3 + 0.7 * max(dot(n, d * inversesqrt(max(dist2, 1e-8))), 0.0)) * att * att;
+        }
+    }
+    vTint = vec4(uColor.rgb * light, uColor.a);
+    vAdd = vec3(0.0);
+    if (uRim > 0.0) {
+        float facing = max(dot(n, normalize(uCamPos - w.xyz)), 0.0);
+        float rim = uRim * (1.0 - facing) * (1.0 - facing);
+        vAdd = rim * uColor.rgb;
+        vTint.a = clamp(vTint.a + rim, 0.0, 1.0);
+    }
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vTint;
+in vec3 vAdd;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    oColor = vec4(t.rgb * vTint.rgb + vAdd, t.a * vTint.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out float vY;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vY = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in float vY;
+uniform vec3 uBottom;
+uniform vec3 uTop;
+out vec4 oColor;
+void main() { oColor = vec4(mix(uBottom, uTop, clamp(vY, 0.0, 1.0)), 1.0); }
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aUVStyle;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vUVStyle;
+out vec4 vColor;
+void main() {
+    vUVStyle = aUVStyle;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec3 vUVStyle;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    vec2 p = vUVStyle.xy * 2.0 - 1.0;
+    if (vUVStyle.z < 0.5) {
+        float d = length(p);
+        float a = smoothstep(1.0, 0.35, d);
+        oColor = vec4(vColor.rgb + (1.0 - d) * 0.25, vColor.a * a);
+    } else {
+        oColor = vec4(vColor.rgb * (0.85 + 0.15 * p.y), vColor.a);
+    }
+}
+)";
+
+std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
+    const Matrix4x4 it = model.Inverse().Transposed();
+    return {it.At(0, 0), it.At(1, 0), it.At(2, 0), it.At(0, 1), it.At(1, 1),
+            it.At(2, 1), it.At(0, 2), it.At(1, 2), it.At(2, 2)};
+}
+
+float ColumnLength(const Matrix4x4& m, int c) {
+    return std::sqrt(m.At(0, c) * m.At(0, c) + m.At(1, c) * m.At(1, c) + m.At(2, c) * m.At(2, c));
+}
+
+// Gribb-Hartmann planes of a view-projection matrix: ax + by + cz + d >= 0 inside.
+std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
+    std::array<std::array<float, 4>, 6> planes{};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            planes[static_cast<size_t>(i * 2)][static_cast<size_t>(k)] = m.At(3, k) + m.At(i, k);
+            planes[static_cast<size_t>(i * 2 + 1)][static_cast<size_t>(k)] =
+                m.At(3, k) - m.At(i, k);
+        }
+    }
+    for (auto& p : planes) {
+        const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 1e-12f)
+            for (float& v : p) v /= len;
+    }
+    return planes;
+}
+
+bool SphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vector3 c, float r) {
+    for (const auto& p : planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer(std::filesystem::path contentDir)
+    : textures(std::make_unique<TextureLibrary>(std::move(contentDir))) {}
+
+GLRenderer::~GLRenderer() {
+    for (GpuMesh& m : meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    }
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (particleVao) glDeleteVertexArrays(1, &particleVao);
+    if (particleVbo) glDeleteBuffers(1, &particleVbo);
+    for (auto& [id, v] : videoTextures)
+        if (v.id) glDeleteTextures(1, &v.id);
+    textures.reset();
+}
+
+bool GLRenderer::Init(std::string& error) {
+    if (!lit.Build("lit", kLitVertex, kLitFragment, error)) return false;
+    if (!sky.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
+    if (!particle.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
+    lit.Use();
+    glUniform1i(lit.Uniform("uTex"), 0);
+
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const Mesh& mesh = Mesh::Primitive(static_cast<PrimitiveType>(i));
+        GpuMesh& g = meshes[i];
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+        g.centre = (lo + hi) * 0.5f;
+        g.radius = (hi - lo).Magnitude() * 0.5f;
+    }
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &particleVao);
+    glBindVertexArray(particleVao);
+    glGenBuffers(1, &particleVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    const GLsizei pstride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    textures->White();
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GLRenderer::Collect(const SceneObject& object, const Matrix4x4& parent) {
+    if (!object.ActiveSelf()) return;
+    const Transform& t = object.transform;
+    const Matrix4x4 world = parent * Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale);
+    for (const auto& c : object.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            const auto kind = static_cast<size_t>(r->mesh);
+            if (kind >= meshes.size() || r->materials.empty()) continue;
+            const GpuMesh& g = meshes[kind];
+            const float scale =
+                std::max({ColumnLength(world, 0), ColumnLength(world, 1), ColumnLength(world, 2)});
+            renderers.push_back({r, world, NormalMatrix(world), world.MultiplyPoint(g.centre),
+                                 g.radius * scale, object.layer});
+        } else if (const auto* l = dynamic_cast<const Light*>(c.get())) {
+            lights.push_back(l);
+        } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
+            emitters.emplace_back(e, object.layer);
+        } else if (const auto* v = dynamic_cast<const VideoPlayer*>(c.get())) {
+            videos.push_back(v);
+        }
+    }
+    for (const SceneObject* child : object.Children()) Collect(*child, world);
+}
+
+void GLRenderer::UpdateVideos() {
+    videoTargets.clear();
+    for (auto& [id, v] : videoTextures) v.seen = false;
+    for (const VideoPlayer* player : videos) {
+        if (!player->ShowsFrame()) continue;
+        const MeshRenderer* target = player->Target();
+        if (!target) continue;
+        VideoTexture& vt = videoTextures[player->InstanceId()];
+        vt.seen = true;
+        if (!vt.id) {
+            glGenTextures(1, &vt.id);
+            glBindTexture(GL_TEXTURE_2D, vt.id);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, VideoPlayer::kWidth, VideoPlayer::kHeight, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        const int64_t frame = player->FrameIndex();
+        if (frame != vt.frame) {
+            VideoPlayer::RenderFrame(player->clip, frame, videoPixels);
+            glBindTexture(GL_TEXTURE_2D, vt.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, VideoPlayer::kWidth, VideoPlayer::kHeight,
+                            GL_RGBA, GL_UNSIGNED_BYTE, videoPixels.data());
+            vt.frame = frame;
+        }
+        videoTargets[target] = {player->targetMaterialIndex, vt.id};
+    }
+    for (auto it = videoTextures.begin(); it != videoTextures.end();) {
+        if (!it->second.seen) {
+            glDeleteTextures(1, &it->second.id);
+            it = videoTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLuint GLRenderer::TextureFor(const RendererEntry& e, int materialIndex, const Material& m) {
+    if (auto it = videoTargets.find(e.renderer);
+        it != videoTargets.end() && it->second.first == materialIndex)
+        return it->second.second;
+    return textures->Get(m.mainTexture).id;
+}
+
+void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
+    stats = {};
+    renderers.clear();
+    lights.clear();
+    emitters.clear();
+    videos.clear();
+    for (const SceneObject* root : engine.Roots()) Collect(*root, Matrix4x4::Identity());
+    UpdateVideos();
+
+    sunColor = {0, 0, 0, 1};
+    ambient = {0.55f, 0.55f, 0.6f, 1.0f};
+    for (const Light* l : lights) {
+        if (l->type != LightType::Directional) continue;
+        sunDirection = l->GetTransform().Forward();
+        sunColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity,
+                    1};
+        ambient = l->ambientColor;
+        break;
+    }
+
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes are wound with cross(b - a, c - a) outward; the left-handed
+    // projection turns that into clockwise on the screen.
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+    const std::vector<Camera*> cameras = Camera::AllInDrawOrder(engine);
+    if (cameras.empty()) {
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* c : cameras) DrawCamera(*c, width, height);
+    stats.cameras = static_cast<int>(cameras.size());
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
+    const Vector3 cameraPos = camera.GetTransform().Position();
+    const Vector3 forward = camera.GetTransform().Forward();
+
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
+                         camera.backgroundColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Sky:
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    const auto planes = FrustumPlanes(viewProj);
+    std::vector<DrawItem> opaque, blended;
+    for (const RendererEntry& e : renderers) {
+        if (!camera.Sees(e.layer)) continue;
+        if (!SphereVisible(planes, e.centre, e.radius)) {
+            ++stats.culled;
+            continue;
+        }
+        const float distance = Vector3::Dot(e.centre - cameraPos, forward);
+        for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
+            const DrawItem item{&e, static_cast<int>(i), distance};
+            if (e.renderer->materials[i].mode == MaterialMode::Opaque)
+                opaque.push_back(item);
+            else
+                blended.push_back(item);
+        }
+    }
+    // Near first: hidden surfaces then fail the depth test before shading.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    // Far first; the materials of one renderer keep their list order.
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    glDisable(GL_BLEND);
+    DrawItems(opaque, viewProj, cameraPos);
+    // The sky fills only what no mesh covered.
+    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera, height);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawParticles(camera, viewProj);
+    DrawItems(blended, viewProj, cameraPos);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& viewProj,
+                           Vector3 cameraPos) {
+    if (items.empty()) return;
+    lit.Use();
+    glUniformMatrix4fv(lit.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(lit.Uniform("uCamPos"), cameraPos.x, cameraPos.y, cameraPos.z);
+    const Vector3 sun = sunDirection.Normalized();
+    glUniform3f(lit.Uniform("uSunDir"), sun.x, sun.y, sun.z);
+    glUniform3f(lit.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
+    glUniform3f(lit.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    // The point lights nearest the camera light the whole view.
+    std::vector<const Light*> points;
+    for (const Light* l : lights)
+        if (l->type == LightType::Point && l->intensity > 0.0f) points.push_back(l);
+    std::sort(points.begin(), points.end(), [&](const Light* a, const Light* b) {
+        return Vector3::Distance(a->GetTransform().Position(), cameraPos) <
+               Vector3::Distance(b->GetTransform().Position(), cameraPos);
+    });
+    if (points.size() > Light::kMaxPointLights) points.resize(Light::kMaxPointLights);
+    float posRange[4 * Light::kMaxPointLights] = {};
+    float colors[3 * Light::kMaxPointLights] = {};
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3 p = points[i]->GetTransform().Position();
+        posRange[i * 4 + 0] = p.x;
+        posRange[i * 4 + 1] = p.y;
+        posRange[i * 4 + 2] = p.z;
+        posRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+        colors[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
+        colors[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
+        colors[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
+    }
+    glUniform1i(lit.Uniform("uPointCount"), static_cast<GLint>(points.size()));
+    glUniform4fv(lit.Uniform("uPointPosRange"), Light::kMaxPointLights, posRange);
+    glUniform3fv(lit.Uniform("uPointColor"), Light::kMaxPointLights, colors);
+    glActiveTexture(GL_TEXTURE0);
+
+    const GLint uModel = lit.Uniform("uModel"), uNormal = lit.Uniform("uNormalMat"),
+                uTexST = lit.Uniform("uTexST"), uColor = lit.Uniform("uColor"),
+                uUnlit = lit.Uniform("uUnlit"), uRim = lit.Uniform("uRim");
+    const RendererEntry* bound = nullptr;
+    GLuint boundVao = 0, boundTex = 0;
+    MaterialMode boundMode = MaterialMode::Opaque;
+    for (const DrawItem& item : items) {
+        const RendererEntry& e = *item.entry;
+        const Material& m = e.renderer->materials[static_cast<size_t>(item.material)];
+        if (bound != &e) {
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, e.model.m);
+            glUniformMatrix3fv(uNormal, 1, GL_FALSE, e.normalMatrix.data());
+            bound = &e;
+        }
+        const GpuMesh& g = meshes[static_cast<size_t>(e.renderer->mesh)];
+        if (g.vao != boundVao) {
+            glBindVertexArray(g.vao);
+            boundVao = g.vao;
+        }
+        const GLuint tex = TextureFor(e, item.material, m);
+        if (tex != boundTex) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            boundTex = tex;
+        }
+        if (m.mode != boundMode || &item == &items.front()) {
+            if (m.mode == MaterialMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            boundMode = m.mode;
+        }
+        glUniform4f(uTexST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                    m.mainTextureOffset.y);
+        const float alpha = m.mode == MaterialMode::Opaque ? 1.0f : m.color.a;
+        // A video frame shows as it is, whatever the screen's own (dark) colour.
+        const bool video = tex != textures->Get(m.mainTexture).id;
+        if (video)
+            glUniform4f(uColor, 1.0f, 1.0f, 1.0f, alpha);
+        else
+            glUniform4f(uColor, m.color.r, m.color.g, m.color.b, alpha);
+        glUniform1f(uUnlit, m.unlit || video ? 1.0f : 0.0f);
+        glUniform1f(uRim, Mathf::Clamp01(m.rim));
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+}
+
+void GLRenderer::DrawSky(const Camera& camera, int height) {
+    (void)height;
+    sky.Use();
+    glUniform3f(sky.Uniform("uBottom"), camera.backgroundColor.r, camera.backgroundColor.g,
+                camera.backgroundColor.b);
+    glUniform3f(sky.Uniform("uTop"), camera.skyTopColor.r, camera.skyTopColor.g,
+                camera.skyTopColor.b);
+    glBindVertexArray(emptyVao);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+}
+
+void GLRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProj) {
+    particleVertices.clear();
+    const Quaternion rot = camera.GetTransform().Rotation();
+    const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
+    for (const auto& [emitter, layer] : emitters) {
+        if (!camera.Sees(layer)) continue;
+        const float style = emitter->style == ParticleStyle::Flake ? 1.0f : 0.0f;
+        for (const Particle& p : emitter->Particles()) {
+            const float half = emitter->SizeOf(p) * 0.5f;
+            const Color c = emitter->ColorOf(p);
+            Vector3 ax = right * half, ay = up * half;
+            if (emitter->style == ParticleStyle::Flake) {
+                // Turn in the view plane and squash one side: a flake tumbling as it falls.
+                const float a = p.angle * Mathf::Deg2Rad;
+                const float ca = std::cos(a), sa = std::sin(a);
+                ax = (right * ca + up * sa) * half;
+                ay = (up * ca - right * sa) *
+                     (half * (0.25f + 0.75f * std::fabs(std::cos(a * 1.7f))));
+            }
+            const Vector3 corners[4] = {p.position - ax - ay, p.position + ax - ay,
+                                        p.position + ax + ay, p.position - ax + ay};
+            const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vector3& v = corners[k];
+                particleVertices.insert(
+                    particleVertices.end(),
+                    {v.x, v.y, v.z, uvs[k][0], uvs[k][1], style, c.r, c.g, c.b, c.a});
+            }
+            ++stats.particles;
+        }
+    }
+    if (particleVertices.empty()) return;
+    particle.Use();
+    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
+                 particleVertices.data(), GL_STREAM_DRAW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size() / 10));
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+}
+
+void GLRenderer::ReadPixels(int width, int height, PngImage& out) const {
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // GL's rows start at the bottom; PNG's at the top.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = out.rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = out.rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::copy(a, a + row, swap.data());
+        std::copy(b, b + row, a);
+        std::copy(swap.data(), swap.data() + row, b);
+    }
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+}

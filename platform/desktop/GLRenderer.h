@@ -1,0 +1,110 @@
+#pragma once
+// Draws the render model of the current scene with OpenGL 3.3 core: every
+// enabled camera in depth order (each with its clear, culling mask, field of
+// view and near plane), lit and textured meshes once per material (opaque
+// front to back, then translucent back to front), particles and the video
+// frames of playing video players. Reads nothing back except for screenshots.
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Matrix4x4.h"
+#include "platform/Mesh.h"
+#include "platform/desktop/GLShader.h"
+#include "platform/desktop/TextureLibrary.h"
+
+class Engine;
+class MeshRenderer;
+class Camera;
+class SceneObject;
+class PngImage;
+struct Material;
+
+class GLRenderer {
+public:
+    struct Stats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int particles = 0;
+        int culled = 0;
+    };
+
+    explicit GLRenderer(std::filesystem::path contentDir);
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Needs a current GL 3.3 core context.
+    bool Init(std::string& error);
+    // Draws the scene into the default framebuffer of `width` x `height` pixels.
+    void DrawScene(const Engine& engine, int width, int height);
+    // The default framebuffer's pixels, top row first.
+    void ReadPixels(int width, int height, PngImage& out) const;
+
+    TextureLibrary& Textures() { return *textures; }
+    const Stats& LastStats() const { return stats; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vector3 centre;
+        float radius = 0.0f;
+    };
+    struct RendererEntry {
+        const MeshRenderer* renderer;
+        Matrix4x4 model;
+        std::array<float, 9> normalMatrix;
+        Vector3 centre;
+        float radius;
+        int layer;
+    };
+    struct DrawItem {
+        const RendererEntry* entry;
+        int material;
+        float distance;
+    };
+    struct VideoTexture {
+        GLuint id = 0;
+        int64_t frame = -1;
+        bool seen = false;
+    };
+
+    void Collect(const SceneObject& object, const Matrix4x4& parent);
+    void DrawCamera(const Camera& camera, int width, int height);
+    void DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& viewProj,
+                   Vector3 cameraPos);
+    void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
+    void DrawSky(const Camera& camera, int height);
+    GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
+    void UpdateVideos();
+
+    std::unique_ptr<TextureLibrary> textures;
+    GLShader lit, sky, particle;
+    std::array<GpuMesh, 6> meshes{};
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    std::vector<float> particleVertices;
+
+    // Per frame.
+    std::vector<RendererEntry> renderers;
+    std::vector<const class Light*> lights;
+    std::vector<std::pair<const class ParticleEmitter*, int>> emitters;  // with layer
+    std::vector<const class VideoPlayer*> videos;
+    std::unordered_map<uint64_t, VideoTexture> videoTextures;  // by player instance id
+    std::unordered_map<const MeshRenderer*, std::pair<int, GLuint>> videoTargets;
+    std::vector<uint8_t> videoPixels;
+    Stats stats;
+
+    // Lighting of the frame.
+    Vector3 sunDirection{0.3f, -1.0f, 0.4f};
+    Color sunColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Color ambient{0.5f, 0.5f, 0.55f, 1.0f};
+};

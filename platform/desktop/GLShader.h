@@ -1,0 +1,27 @@
+#pragma once
+// A linked GLSL program with its uniform locations looked up once.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+class GLShader {
+public:
+    GLShader() = default;
+    ~GLShader();
+    GLShader(const GLShader&) = delete;
+    GLShader& operator=(const GLShader&) = delete;
+
+    // Compiles and links; on failure `error` holds the driver's log.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
+               std::string& error);
+    void Use() const { glUseProgram(program); }
+    // -1 for a uniform the driver dropped (setting it is then a no-op).
+    GLint Uniform(const char* uniformName);
+    GLuint Program() const { return program; }
+
+private:
+    GLuint program = 0;
+    std::unordered_map<std::string, GLint> locations;
+};

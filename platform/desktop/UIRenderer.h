@@ -1,0 +1,85 @@
+#pragma once
+// Draws the UI canvases and the front end's own overlays (adverts, touch
+// controls) in window pixels with y down: anchored rectangles, images with
+// sprites and fill amounts, text (SDL2_ttf with DejaVu Sans), sliders with a
+// handle, and buttons that light up under the pointer and darken while
+// pressed. Text is rendered to textures once per string and size and kept
+// while it is in use.
+
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/desktop/GLShader.h"
+
+class Engine;
+class TextureLibrary;
+
+class UIRenderer {
+public:
+    struct Rect {
+        float x = 0, y = 0, w = 0, h = 0;
+        bool Contains(Vector2 p) const {
+            return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+        }
+    };
+
+    explicit UIRenderer(TextureLibrary& textures);
+    ~UIRenderer();
+    UIRenderer(const UIRenderer&) = delete;
+    UIRenderer& operator=(const UIRenderer&) = delete;
+
+    // Needs a current GL context. A missing font is logged; text is then not drawn.
+    bool Init(std::string& error);
+
+    void Begin(int width, int height);
+    // The engine's canvases; `pointer` (pixels, y down) gives the hover feedback.
+    void DrawCanvases(const Engine& engine, Vector2 pointer, bool pointerActive);
+    void End();
+
+    // ---- primitives (pixels, y down) ----
+    void Quad(const Rect& r, Color c, GLuint texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
+              float v1 = 1);
+    void RoundedRect(const Rect& r, Color c);
+    void Disc(Vector2 centre, float radius, Color c);
+    void Frame(const Rect& r, float thickness, Color c);
+    // align: 0 left, 1 centre, 2 right; centred vertically in `box`, wrapped to its width.
+    void Text(const std::string& text, const Rect& box, float pixelSize, Color c, int align);
+    // Width and height the text takes at that size (unwrapped).
+    Vector2 MeasureText(const std::string& text, float pixelSize);
+
+    int TextCacheSize() const { return static_cast<int>(texts.size()); }
+
+private:
+    struct Vertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    struct TextTexture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    void Flush();
+    void Use(GLuint texture);
+    TTF_Font* Font(int pixelSize);
+    const TextTexture* TextureForText(const std::string& text, int pixelSize, int wrapWidth);
+    void RadialFill(const Rect& r, Color c, GLuint texture, float amount);
+
+    TextureLibrary& textures;
+    GLShader shader;
+    GLuint vao = 0, vbo = 0;
+    GLuint white = 0, disc = 0, rounded = 0;
+    GLuint current = 0;
+    std::vector<Vertex> vertices;
+    int width = 1, height = 1;
+    uint64_t frame = 0;
+    std::string fontPath;
+    bool ttfStarted = false;
+    std::map<int, TTF_Font*> fonts;
+    std::unordered_map<std::string, TextTexture> texts;
+};
