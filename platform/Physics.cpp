@@ -28,7 +28,8 @@ void Physics::Remove(Collider& c) {
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                           unsigned layerMask, const SceneObject* ignore) const {
+                                           unsigned layerMask, const SceneObject* ignore,
+                                           bool hitTriggers) const {
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() < 0.5f || maxDistance <= 0.0f) return std::nullopt;
     const Ray ray{origin, dir};
@@ -36,6 +37,7 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     for (Collider* c : colliders) {
         const int layer = c->Owner().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        if (!hitTriggers && c->isTrigger) continue;
         if (ignore) {
             bool inside = false;
             for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())

@@ -38,7 +38,8 @@ public:
     // caster's own body).
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                       unsigned layerMask = kDefaultRaycastLayers,
-                                      const SceneObject* ignore = nullptr) const;
+                                      const SceneObject* ignore = nullptr,
+                                      bool hitTriggers = true) const;
 
     void Add(Collider& c);
     void Remove(Collider& c);

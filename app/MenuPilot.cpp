@@ -1,0 +1,29 @@
+#include "app/MenuPilot.h"
+
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/UIButton.h"
+#include "platform/UIRect.h"
+
+UIButton* MenuPilot::FindButtonCalling(std::string_view operation) {
+    for (UIButton* b : FindObjectsOfType<UIButton>()) {
+        if (!b->interactable || !b->IsActiveAndEnabled()) continue;
+        for (const EventCall& call : b->onClick.calls)
+            if (call.operation == operation) return b;
+    }
+    return nullptr;
+}
+
+bool MenuPilot::Press(std::string_view operation) {
+    UIButton* button = FindButtonCalling(operation);
+    if (!button) return false;
+    const UIRect* rect = button->GetComponent<UIRect>();
+    const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+    if (!canvas) return false;
+    const Vector2 screen = rect->CanvasRect().Center() * canvas->ScaleFactor();
+    // What the click lands on is for the hit-testing to say, as for a player.
+    if (Canvas::FindInteractableAtScreen(screen) != button) return false;
+    Canvas::PointerDown(screen);
+    Canvas::PointerUp(screen);
+    return true;
+}
