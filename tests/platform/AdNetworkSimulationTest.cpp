@@ -226,6 +226,7 @@ TEST(AdNetworkSimulation, TheSecondNetworkShowsOnlyWhatItHasLoaded) {
     Second::Load("Interstitial_X", &l);
     rig.RunUntil(2.5);
     Second::Show("Interstitial_X", &l);
+    ASSERT_NE(rig.sim.FullScreen(), nullptr);
     EXPECT_EQ(rig.sim.FullScreen()->unit, "Interstitial_X");
     rig.RunUntil(3.6);
     EXPECT_EQ(l.heard, (std::vector<std::string>{"load failed Interstitial_X NotInitialized",
