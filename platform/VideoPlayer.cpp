@@ -52,7 +52,7 @@ void Cartoon(double t, std::vector<uint8_t>& px) {
             }
         }
     }
-    Disc(px, 130.0f, 18.0f, 10.0f, {1.0f, 0.85f, 0.2f});
+    Disc(px, 130.0f, 18.0f, 10.0f, {1.0f, 0.62f, 0.15f});
     const float cloudX = static_cast<float>(std::fmod(t * 12.0, w + 60.0)) - 30.0f;
     for (int i = 0; i < 3; ++i)
         Disc(px, cloudX + static_cast<float>(i) * 9.0f, 20.0f - static_cast<float>(i % 2) * 4.0f,
