@@ -1,8 +1,14 @@
 #include "platform/desktop/DesktopApp.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/Application.h"
@@ -31,6 +37,33 @@ constexpr Sint32 kScriptedMark = 0x5C71;
 constexpr double kRunOnAfterFocusLoss = 0.5;
 // Without vsync and without a target from the game, this many frames a second.
 constexpr int kDefaultFrameRate = 60;
+
+// Seconds since the process started (the kernel's start time, 10 ms steps), or
+// -1 where /proc cannot tell.
+double ProcessAgeSeconds() {
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1.0;
+    char buffer[1024] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    // Field 22 (start time in clock ticks since boot) counts from after the ')' of the name.
+    const char* p = std::strrchr(buffer, ')');
+    if (!p || n == 0) return -1.0;
+    unsigned long long start = 0;
+    int field = 2;
+    for (const char* c = p + 1; *c; ++c) {
+        if (*c != ' ') continue;
+        if (++field == 22) {
+            start = std::strtoull(c + 1, nullptr, 10);
+            break;
+        }
+    }
+    timespec now{};
+    if (start == 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           static_cast<double>(start) / ticks;
+}
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -329,7 +362,10 @@ int DesktopApp::Run() {
         input->ApplyCursor(focused);
         window->Swap();
         frame = next;
-        if (frame == 1) stats.firstPresentSeconds = SteadySeconds() - created;
+        if (frame == 1) {
+            const double age = ProcessAgeSeconds();
+            stats.firstPresentSeconds = age >= 0.0 ? age : SteadySeconds() - created;
+        }
         frameMs.push_back((SteadySeconds() - begin) * 1000.0);
         if (options.frames >= 0 && frame >= options.frames) break;
         if (engine.App().quitRequested) break;

@@ -41,7 +41,7 @@ struct DesktopOptions {
 
 struct DesktopRunStats {
     uint64_t frames = 0;
-    double firstPresentSeconds = 0.0;  // from DesktopApp's creation to the first presented frame
+    double firstPresentSeconds = 0.0;  // from the process's start to the first presented frame
     double medianFrameMs =
         0.0;  // work per frame (limiter waits excluded), after the first 10 frames
     double p95FrameMs = 0.0;
