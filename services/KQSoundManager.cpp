@@ -72,6 +72,8 @@ void KQSoundManager::Validate(LoadContext& ctx, const std::string& jsonPath) con
         std::string name;
         for (const EnumName& n : EnumNames(SoundType{}))
             if (n.value == kind) name = " (" + std::string(n.name) + ")";
+        if (kind == kSoundFridgeDoor) name = " (the fridge door)";
+        if (kind == kSoundOvenDoor) name = " (the oven door)";
         ctx.Error(at, "no entry for sound kind " + std::to_string(kind) + name +
                           ", which the game plays");
     }

@@ -1,6 +1,8 @@
 // The sound-effect player: stored volume, kinds and entries, the clip draw, content checks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -246,4 +248,27 @@ TEST_F(KQSoundManagerScenes, TheFirstCopySurvivesSceneLoadsAndLaterCopiesLeave) 
     EXPECT_EQ(world.engine().FindObjectsOfType<KQSoundManager>(true).size(), 1u);
     KQSoundManager::Instance->Play(SoundType::BUTTON);
     EXPECT_EQ(AudioSystem::Get().History().back().clip, "tick");
+}
+
+TEST_F(KQSoundManagerScenes, CheckContentReportsAnEntryWithoutClipsAndAMissingKind) {
+    std::string scene = Scene(R"({"type": "Win", "clips": []})");
+    const std::string coins = R"({"type": 2, "clips": ["tick"]})";
+    scene.erase(scene.find(coins), coins.size() + 2);  // and the list now lacks the coins
+    world.WriteScene("MainMenu", scene);
+    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
+                            (world.Dir() / "content").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("FAIL"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find(
+            "MainMenu.json: /objects/0/components/1/fields/sounds/0/clips: a sound entry needs"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("no entry for sound kind 2 (Coins)"), std::string::npos) << out;
 }
