@@ -286,6 +286,8 @@ void Animator::FireEvents(int state, double from, double to, bool entered) {
 }
 
 void Animator::Apply(int state) {
+    if (state < 0 || state >= static_cast<int>(states.size()))
+        return;  // a handler changed the states
     const State& s = states[static_cast<size_t>(state)];
     const double length = s.Length();
     double t = stateTime;
