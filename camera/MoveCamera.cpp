@@ -1,5 +1,6 @@
 #include "camera/MoveCamera.h"
 
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
 #include "platform/TypeBuilder.h"
@@ -33,10 +34,7 @@ Routine MoveCamera::TakeStartAngles() {
 }
 
 bool MoveCamera::CarriesCamera() const {
-    // By registered name: only its presence matters, none of the render model's data.
-    for (const auto& c : Owner().Components())
-        if (!c->Engine_().destroyed && c->TypeName() == "Camera") return true;
-    return false;
+    return GetComponent<Camera>() != nullptr;
 }
 
 float MoveCamera::ClampAngle(float angle, float min, float max) {

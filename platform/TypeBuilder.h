@@ -14,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -276,6 +277,20 @@ struct FieldCodec<S> {
             return std::move(t.fields);
         }();
         ReadFieldsInto(&out, fields, j, ctx, path, "record");
+    }
+};
+
+// A record that several owners share (one material shown by many renderers):
+// authored like the record itself, or null for none.
+template <ReflectedStruct S>
+struct FieldCodec<std::shared_ptr<S>> {
+    static void Read(const Json& j, std::shared_ptr<S>& out, LoadContext& ctx,
+                     const std::string& path) {
+        out.reset();
+        if (j.is_null()) return;
+        auto made = std::make_shared<S>();
+        FieldCodec<S>::Read(j, *made, ctx, path);
+        out = std::move(made);
     }
 };
 

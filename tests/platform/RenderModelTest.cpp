@@ -61,7 +61,9 @@ TEST(RenderModelMesh, PrimitivesHaveTheirSizeValidIndicesUnitNormalsAndOutwardFa
             const Vector3 centroid = (a + b + d) / 3.0f;
             (Vector3::Dot(n, centroid) > 0.0f ? outward : inward)++;
         }
-        if (c.closed) EXPECT_EQ(inward, 0);
+        if (c.closed) {
+            EXPECT_EQ(inward, 0);
+        }
     }
     // The plane faces up and the quad faces back towards a camera looking along +Z.
     EXPECT_TRUE(Near(Mesh::Primitive(PrimitiveType::Plane).vertices[0].normal, Vector3::Up()));
