@@ -33,6 +33,14 @@ public:
 
     // The number of entries on the back stack (tests and diagnostics).
     int StackDepth() const { return static_cast<int>(stack.size()); }
+    // The screen name of the entry `fromTop` places below the top of the back
+    // stack (0: the top); None past the bottom. A screen being taken away sees
+    // at 1 the screen it uncovers.
+    VelmoScreenName StackScreenName(int fromTop) const {
+        if (fromTop < 0 || fromTop >= StackDepth()) return VelmoScreenName::None;
+        const VelmoScreen* s = stack[stack.size() - 1 - static_cast<size_t>(fromTop)].Get();
+        return s ? s->screenName : VelmoScreenName::None;
+    }
 
     void Awake() override;
     void Start() override;

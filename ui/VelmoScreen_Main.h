@@ -1,0 +1,50 @@
+#pragma once
+// The main screen of the menu scene. Play shows the loading bar and the
+// rectangle advert, selects the next level and loads the gameplay scene half
+// a second later; the other buttons open the settings and privacy screens,
+// quit, or open another game's store page. Each activation restores the time
+// scale and the audio, as the menu may be reached from a frozen game; each
+// show asks for the banner.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "ui/VelmoScreen.h"
+
+class SceneObject;
+class UIImage;
+template <typename T>
+class TypeBuilder;
+
+class VelmoScreen_Main : public VelmoScreen {
+public:
+    std::string titleName;
+    Ref<SceneObject> vehicleParent;  // authored, unused: the menu shows no vehicle
+    Ref<UIImage> image_LoadingBar;
+    // The store page that the cross-promotion button opens; a setting of the scene.
+    std::string crossPromoLink = "market://details?id=com.velmo.toyroom";
+
+    void PreShow(ScreenEvent onComplete) override;
+    void Show() override;
+    void PreHide(ScreenEvent onComplete) override;
+    void Hide() override;
+
+    void OnEnable() override;
+
+    void Button_PlayClicked();
+    void LoadScene();
+    void Button_SettingClicked();
+    void Button_PrivacyPolicyClicked();
+    void ExitButtonClick();
+    void Button_CrossPromoClicked();
+    void Button_DummyAddCoins();
+    void SetVehicleSetting(SceneObject* currentVehicle);
+
+    static constexpr int kDummyCoins = 100000;
+
+    static void Reflect(TypeBuilder<VelmoScreen_Main>& t);
+
+private:
+    Ref<SceneObject> vehicle;  // unused, as vehicleParent
+    bool canLaodNextScene = false;
+};

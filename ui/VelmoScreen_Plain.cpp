@@ -1,0 +1,21 @@
+#include "ui/VelmoScreen_Plain.h"
+
+#include "platform/TypeBuilder.h"
+
+void VelmoScreen_Plain::PreShow(ScreenEvent onComplete) {
+    onComplete();
+}
+
+void VelmoScreen_Plain::Show() {}
+
+void VelmoScreen_Plain::PreHide(ScreenEvent onComplete) {
+    onComplete();
+}
+
+void VelmoScreen_Plain::Hide() {}
+
+void VelmoScreen_Plain::Reflect(TypeBuilder<VelmoScreen_Plain>& t) {
+    t.Inherit("VelmoScreen");
+}
+
+VELMO_REGISTER_COMPONENT(VelmoScreen_Plain);

@@ -1,0 +1,38 @@
+#include "ui/VelmoScreen_PrivacyPolicy.h"
+
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+#include "platform/UIButton.h"
+#include "progress/Velmo_AppDataManager.h"
+#include "services/KQSoundManager.h"
+#include "services/KQVibrationsManager.h"
+#include "ui/Velmo_GUIManager.h"
+
+void VelmoScreen_PrivacyPolicy::OnEnable() {
+    // Whatever froze the game before, the privacy screen runs at normal speed.
+    Time::SetTimeScale(1.0f);
+    Velmo_AppDataManager::PRIVACY_POLICY_ID(1);
+    const Velmo_AppDataManager* appData = Velmo_AppDataManager::Instance.Get();
+    const bool consent = appData ? appData->isPrivacyAccept : true;
+    if (UIButton* accept = button_Accept.Get()) accept->Owner().SetActive(consent);
+    if (UIButton* close = button_Close.Get()) close->Owner().SetActive(!consent);
+}
+
+void VelmoScreen_PrivacyPolicy::Button_Back() {
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get()) {
+        if (Velmo_AppDataManager::AgeShow())
+            gui->OpenScreenExplicitly(VelmoScreenName::AgeChecker);
+        else
+            gui->Back();
+    }
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
+    if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+}
+
+void VelmoScreen_PrivacyPolicy::Reflect(TypeBuilder<VelmoScreen_PrivacyPolicy>& t) {
+    t.Field("button_Accept", &VelmoScreen_PrivacyPolicy::button_Accept)
+        .Field("button_Close", &VelmoScreen_PrivacyPolicy::button_Close)
+        .Op("Button_Back", &VelmoScreen_PrivacyPolicy::Button_Back);
+}
+
+VELMO_REGISTER_COMPONENT(VelmoScreen_PrivacyPolicy);

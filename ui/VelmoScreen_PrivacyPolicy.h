@@ -1,0 +1,23 @@
+#pragma once
+// The buttons of the privacy screen (not a screen itself: it sits on the
+// screen's object or under it). In consent mode it offers Accept; once the
+// player has opened the privacy page from the menu or the settings, it offers
+// Close instead for the rest of the run. Leaving it leads on to the age check
+// while that is due, and otherwise steps back.
+
+#include "platform/Component.h"
+
+class UIButton;
+template <typename T>
+class TypeBuilder;
+
+class VelmoScreen_PrivacyPolicy : public Component {
+public:
+    Ref<UIButton> button_Accept;
+    Ref<UIButton> button_Close;
+
+    void OnEnable() override;
+    void Button_Back();
+
+    static void Reflect(TypeBuilder<VelmoScreen_PrivacyPolicy>& t);
+};

@@ -1,0 +1,11 @@
+#include "ui/iOSReviewRequest.h"
+
+#include "platform/TypeBuilder.h"
+
+void iOSReviewRequest::Request() {}
+
+void iOSReviewRequest::Reflect(TypeBuilder<iOSReviewRequest>& t) {
+    t.Op("Request", &iOSReviewRequest::Request);
+}
+
+VELMO_REGISTER_COMPONENT(iOSReviewRequest);
