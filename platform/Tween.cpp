@@ -4,6 +4,23 @@
 
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
+#include "platform/TypeBuilder.h"
+
+namespace {
+constexpr EnumName kEaseNames[] = {
+    {"Linear", static_cast<int>(Ease::Linear)},
+    {"InQuad", static_cast<int>(Ease::InQuad)},
+    {"OutQuad", static_cast<int>(Ease::OutQuad)},
+    {"InOutQuad", static_cast<int>(Ease::InOutQuad)},
+    {"InCubic", static_cast<int>(Ease::InCubic)},
+    {"OutCubic", static_cast<int>(Ease::OutCubic)},
+    {"InOutCubic", static_cast<int>(Ease::InOutCubic)},
+    {"OutBack", static_cast<int>(Ease::OutBack)},
+    {"InOutSine", static_cast<int>(Ease::InOutSine)},
+};
+}  // namespace
+
+std::span<const EnumName> EnumNames(Ease) { return kEaseNames; }
 
 float Evaluate(Ease ease, float t) {
     t = Mathf::Clamp01(t);

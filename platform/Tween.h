@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -14,6 +15,7 @@
 #include "platform/Object.h"
 
 class Transform;
+struct EnumName;
 
 enum class Ease {
     Linear,
@@ -27,6 +29,8 @@ enum class Ease {
     InOutSine
 };
 float Evaluate(Ease ease, float t);
+// Scene files may name an ease ("OutBack").
+std::span<const EnumName> EnumNames(Ease);
 
 struct TweenState {
     Ref<Object> owner;

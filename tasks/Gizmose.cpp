@@ -1,0 +1,9 @@
+#include "tasks/Gizmose.h"
+
+#include "platform/TypeBuilder.h"
+
+VELMO_REGISTER_COMPONENT(Gizmose);
+
+void Gizmose::Reflect(TypeBuilder<Gizmose>& t) {
+    t.Field("gizmoseSize", &Gizmose::gizmoseSize);
+}

@@ -1,0 +1,99 @@
+#include "tasks/Velmo_GlowMaterial.h"
+
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeBuilder.h"
+
+VELMO_REGISTER_COMPONENT(Velmo_GlowMaterial);
+
+void Velmo_GlowMaterial::Reflect(TypeBuilder<Velmo_GlowMaterial>& t) {
+    t.Field("glowMat", &Velmo_GlowMaterial::glowMat)
+        .Op("AddGlow", &Velmo_GlowMaterial::AddGlow)
+        .Op("RemoveGlow", &Velmo_GlowMaterial::RemoveGlow);
+}
+
+void Velmo_GlowMaterial::TakeSharedMaterial() {
+    const Velmo_GameManager* manager = Velmo_GameManager::Instance.Get();
+    if (manager && manager->glowMaterial) glowMat = manager->glowMaterial;
+}
+
+void Velmo_GlowMaterial::Start() {
+    TakeSharedMaterial();
+}
+
+void Velmo_GlowMaterial::OnEnable() {
+    if (glowing && !glowCourtine.IsRunning()) StartPulse();
+}
+
+void Velmo_GlowMaterial::AddGlow() {
+    // A second AddGlow before RemoveGlow would stack a second layer and a
+    // second pulse that RemoveGlow could not take off again.
+    if (glowing) return;
+    if (!glowMat) TakeSharedMaterial();
+    meshRender = GetComponent<MeshRenderer>();
+    if (!glowMat || !meshRender) {
+        Debug::LogError("Velmo_GlowMaterial on '" + Owner().Path() + "': " +
+                        (glowMat ? "no MeshRenderer on the item"
+                                 : "no highlight material (the gameplay manager's glowMaterial)") +
+                        "; the item is not highlighted");
+        return;
+    }
+    tempMaterials = meshRender->materials;
+    tempMaterials.push_back(*glowMat);
+    meshRender->materials = tempMaterials;
+    glowing = true;
+    StartPulse();
+}
+
+void Velmo_GlowMaterial::StartPulse() {
+    // A routine cannot run on a hidden object; OnEnable starts it once the item is shown.
+    if (!Owner().ActiveInHierarchy()) return;
+    glowCourtine = StartRoutine(StarGlow());
+}
+
+void Velmo_GlowMaterial::RemoveGlow() {
+    StopRoutine(glowCourtine);
+    if (!glowing) return;
+    glowing = false;
+    meshRender = GetComponent<MeshRenderer>();
+    if (!meshRender) return;
+    tempMaterials = meshRender->materials;
+    // Only the highlight goes: the item's own material stays even if the list was changed since.
+    if (!tempMaterials.empty() && glowMat && tempMaterials.back().name == glowMat->name)
+        tempMaterials.pop_back();
+    meshRender->materials = tempMaterials;
+}
+
+Routine Velmo_GlowMaterial::StarGlow() {
+    co_await WaitForSecondsRealtime(kPulseSeconds);
+    for (;;) {
+        WriteAlpha(kBrightAlpha);
+        co_await WaitForSecondsRealtime(kPulseSeconds);
+        WriteAlpha(kDimAlpha);
+        co_await WaitForSecondsRealtime(kPulseSeconds);
+    }
+}
+
+void Velmo_GlowMaterial::WriteAlpha(float alpha) {
+    if (!glowMat) return;
+    glowMat->color.a = alpha;
+    color = glowMat->color;
+    // Renderers hold their materials by value: the items that show this shared
+    // material take up the new colour here.
+    for (Velmo_GlowMaterial* other : FindObjectsOfType<Velmo_GlowMaterial>(true))
+        if (other->glowing && other->glowMat == glowMat) other->ShowSharedMaterial();
+}
+
+void Velmo_GlowMaterial::ShowSharedMaterial() {
+    MeshRenderer* renderer = meshRender.Get();
+    if (!renderer || !glowMat) return;
+    for (auto it = renderer->materials.rbegin(); it != renderer->materials.rend(); ++it) {
+        if (it->name == glowMat->name) {
+            *it = *glowMat;
+            return;
+        }
+    }
+}

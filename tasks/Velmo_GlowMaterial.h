@@ -1,0 +1,57 @@
+#pragma once
+// The pulsing highlight of the item to use next. AddGlow appends the shared
+// highlight material to the item's renderer and starts the pulse; RemoveGlow
+// stops it and takes the highlight off again. The pulse writes its alpha into
+// the shared material itself, so every highlighted item pulses in step.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+class MeshRenderer;
+template <typename T>
+class TypeBuilder;
+
+class Velmo_GlowMaterial : public Component {
+public:
+    static constexpr double kPulseSeconds = 0.3;  // real time per half-beat
+    static constexpr float kBrightAlpha = 0.9f;
+    static constexpr float kDimAlpha = 0.4f;
+
+    // Taken from the gameplay manager's glowMaterial at the first frame, or at
+    // the first AddGlow when that comes first (the sequencer highlights its
+    // first item from its own first frame).
+    std::shared_ptr<Material> glowMat;
+
+    void Start() override;
+    // A highlight added while the item was hidden starts pulsing once it is shown.
+    void OnEnable() override;
+
+    void AddGlow();
+    void RemoveGlow();
+    bool IsGlowing() const { return glowing; }
+
+    static void Reflect(TypeBuilder<Velmo_GlowMaterial>& t);
+
+private:
+    Routine StarGlow();
+    void TakeSharedMaterial();
+    void StartPulse();
+    // Writes the alpha into the shared material and shows it on every item
+    // highlighted with that material.
+    void WriteAlpha(float alpha);
+    // Copies the shared material over this renderer's highlight entry.
+    void ShowSharedMaterial();
+
+    std::vector<Material> tempMaterials;
+    Ref<MeshRenderer> meshRender;
+    Color color;
+    RoutineHandle glowCourtine;
+    bool glowing = false;  // from AddGlow to RemoveGlow
+};

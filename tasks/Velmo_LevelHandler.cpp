@@ -1,0 +1,208 @@
+#include "tasks/Velmo_LevelHandler.h"
+
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/Debug.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeBuilder.h"
+#include "platform/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
+#include "tasks/Velmo_BabyController.h"
+#include "tasks/Velmo_GlowMaterial.h"
+#include "tasks/Velmo_PickableItem.h"
+#include "tasks/Velmo_PlayerController.h"
+#include "tasks/Velmo_ReferenceManager.h"
+
+Ref<Velmo_LevelHandler> Velmo_LevelHandler::Instance;
+
+VELMO_REGISTER_COMPONENT(Velmo_LevelHandler);
+
+namespace {
+using ItemName = Velmo_PickableItem::ItemName;
+
+// The first point's item of these kinds is left alone at the start.
+bool SetUpAtStart(ItemName item) {
+    return item != ItemName::Door && item != ItemName::DiningTable && item != ItemName::EatFood;
+}
+
+template <typename T>
+bool Holds(const std::vector<T>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+}  // namespace
+
+void Velmo_LevelHandler::Reflect(TypeBuilder<Velmo_LevelHandler>& t) {
+    using L = Velmo_LevelHandler;
+    t.Field("interactable_ItemsList", &L::interactable_ItemsList)
+        .Field("playerPosition", &L::playerPosition)
+        .Field("itemPosition", &L::itemPosition)
+        .Field("footSteps", &L::footSteps)
+        .Field("instructionText", &L::instructionText)
+        .Field("levelNumber", &L::levelNumber)
+        .Field("totalPointNumber", &L::totalPointNumber)
+        .Field("canGotoNext", &L::canGotoNext)
+        .Field("isTaskCompleted", &L::isTaskCompleted)
+        .Field("canActiveNextObject", &L::canActiveNextObject)
+        .Field("arrayIndex", &L::arrayIndex)
+        .Field("playerItemState", &L::playerItemState)
+        .Field("babyItemState", &L::babyItemState)
+        .Field("babyStae", &L::babyStae)
+        .Op("GotoNextPoint", &L::GotoNextPoint);
+}
+
+void Velmo_LevelHandler::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    const std::string at = jsonPath + "/fields/";
+    const int n = totalPointNumber;
+    const std::string points = std::to_string(n) + " task point" + (n == 1 ? "" : "s");
+    if (n < 1) {
+        ctx.Error(at + "totalPointNumber", "expected at least 1 task point, got " + points);
+        return;
+    }
+    auto atLeast = [&](size_t size, size_t wanted, const char* field, const char* what) {
+        if (size < wanted)
+            ctx.Error(at + field, "expected " + std::string(what) + std::to_string(wanted) +
+                                      " entries for " + points + ", got " + std::to_string(size));
+    };
+    const size_t points1 = static_cast<size_t>(n) + 1;
+    atLeast(interactable_ItemsList.size(), static_cast<size_t>(n), "interactable_ItemsList",
+            "at least ");
+    atLeast(instructionText.size(), static_cast<size_t>(n), "instructionText", "at least ");
+    // One entry per point plus the one applied once the last point is done.
+    atLeast(playerItemState.size(), points1, "playerItemState", "at least ");
+    atLeast(babyItemState.size(), points1, "babyItemState", "at least ");
+    atLeast(babyStae.size(), points1, "babyStae", "at least ");
+    if (!footSteps.empty() && footSteps.size() != static_cast<size_t>(n))
+        ctx.Error(at + "footSteps", "expected " + std::to_string(n) + " footstep markers for " +
+                                        points + " or none, got " +
+                                        std::to_string(footSteps.size()));
+    if (arrayIndex < 0 || arrayIndex >= n)
+        ctx.Error(at + "arrayIndex", "expected a starting point from 0 to " +
+                                         std::to_string(n - 1) + ", got " +
+                                         std::to_string(arrayIndex));
+    const size_t items = std::min(interactable_ItemsList.size(), static_cast<size_t>(n));
+    for (size_t i = 0; i < items; ++i)
+        if (!interactable_ItemsList[i])
+            ctx.Error(at + "interactable_ItemsList/" + std::to_string(i),
+                      "expected the item of task point " + std::to_string(i) + ", got none");
+    for (size_t i = 0; i < footSteps.size(); ++i)
+        if (!footSteps[i])
+            ctx.Error(at + "footSteps/" + std::to_string(i),
+                      "expected a footstep marker, got none");
+    auto known = [&](const auto& list, auto isKnown, const char* field) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!isKnown(list[i]))
+                ctx.Error(at + field + "/" + std::to_string(i),
+                          "unknown state " + std::to_string(static_cast<int>(list[i])));
+    };
+    known(playerItemState, IsKnownPlayerItemState, "playerItemState");
+    known(babyItemState, IsKnownBabyItemState, "babyItemState");
+    known(babyStae, IsKnownBabyState, "babyStae");
+    if (Holds(interactable_ItemsList, arrayIndex)) {
+        const SceneObject* first = interactable_ItemsList[static_cast<size_t>(arrayIndex)].Get();
+        if (first && !first->GetComponent<Velmo_PickableItem>())
+            ctx.Error(
+                at + "interactable_ItemsList/" + std::to_string(arrayIndex),
+                "the first task point's item '" + first->name + "' has no Velmo_PickableItem");
+    }
+}
+
+SceneObject* Velmo_LevelHandler::ItemAt(int index, const char* step) const {
+    SceneObject* item = Holds(interactable_ItemsList, index)
+                            ? interactable_ItemsList[static_cast<size_t>(index)].Get()
+                            : nullptr;
+    if (!item)
+        Debug::LogError(std::string("Velmo_LevelHandler on '") + Owner().Path() + "': " + step +
+                        ": no item for task point " + std::to_string(index) + " (" +
+                        std::to_string(interactable_ItemsList.size()) +
+                        " in interactable_ItemsList); skipped");
+    return item;
+}
+
+void Velmo_LevelHandler::Start() {
+    if (!Instance) Instance = this;
+    const Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
+    SceneObject* player = refs ? refs->player.Get() : nullptr;
+    if (player && playerPosition)
+        player->transform.SetPosition(playerPosition->transform.Position());
+    WriteInstruction();
+    ShowFootStep();
+    ApplyPointStates();
+    LevelSetting();
+}
+
+void Velmo_LevelHandler::ApplyPointStates() {
+    // The hands and the baby read the entries at arrayIndex themselves.
+    if (Velmo_BabyController* baby = Velmo_BabyController::Instance.Get()) baby->CheckBabyState();
+    if (Velmo_PlayerController* hands = Velmo_PlayerController::Instance.Get())
+        hands->PlayerInteractionWithItem();
+    if (Velmo_BabyController* baby = Velmo_BabyController::Instance.Get())
+        baby->BabyInteractionWithItem();
+}
+
+void Velmo_LevelHandler::WriteInstruction() {
+    Velmo_GameManager* manager = Velmo_GameManager::Instance.Get();
+    UIText* text = manager ? manager->instructionText.Get() : nullptr;
+    if (!text) return;
+    if (!Holds(instructionText, arrayIndex)) {
+        Debug::LogError("Velmo_LevelHandler on '" + Owner().Path() +
+                        "': no instruction for task point " + std::to_string(arrayIndex) +
+                        "; skipped");
+        return;
+    }
+    text->SetText(instructionText[static_cast<size_t>(arrayIndex)]);
+}
+
+void Velmo_LevelHandler::ShowFootStep() {
+    if (Velmo_AppDataManager::SHOW_FOOTSTEP() != 1 || footSteps.empty()) return;
+    SceneObject* marker =
+        Holds(footSteps, arrayIndex) ? footSteps[static_cast<size_t>(arrayIndex)].Get() : nullptr;
+    if (marker)
+        marker->SetActive(true);
+    else
+        Debug::LogError("Velmo_LevelHandler on '" + Owner().Path() +
+                        "': no footstep marker for task point " + std::to_string(arrayIndex) +
+                        "; skipped");
+}
+
+void Velmo_LevelHandler::LevelSetting() {
+    if (SceneObject* item = ItemAt(arrayIndex, "LevelSetting")) {
+        const Velmo_PickableItem* pickable = item->GetComponent<Velmo_PickableItem>();
+        if (!pickable)
+            Debug::LogError("Velmo_LevelHandler on '" + Owner().Path() + "': the first item '" +
+                            item->name + "' has no Velmo_PickableItem; it is not set up");
+        else if (SetUpAtStart(pickable->currentItem))
+            AssignTagto_Item();
+    }
+    arrayIndex += 1;
+    if (arrayIndex >= totalPointNumber) canGotoNext = false;
+}
+
+void Velmo_LevelHandler::AssignTagto_Item() {
+    SceneObject* item = ItemAt(arrayIndex, "AssignTagto_Item");
+    if (!item) return;
+    item->tag = "Usable";
+    if (canActiveNextObject) item->SetActive(true);
+    if (Velmo_GlowMaterial* glow = item->GetComponent<Velmo_GlowMaterial>()) glow->AddGlow();
+}
+
+void Velmo_LevelHandler::FootStepDiable_Method() {
+    for (const Ref<SceneObject>& marker : footSteps)
+        if (marker) marker->SetActive(false);
+}
+
+void Velmo_LevelHandler::GotoNextPoint() {
+    ApplyPointStates();
+    if (arrayIndex >= totalPointNumber) {
+        canGotoNext = false;
+        if (Velmo_GameManager* manager = Velmo_GameManager::Instance.Get())
+            manager->LevelCompleted();
+        return;
+    }
+    // No item from an earlier point may stay usable.
+    for (const Ref<SceneObject>& item : interactable_ItemsList)
+        if (item) item->tag = "Untagged";
+    AssignTagto_Item();
+    FootStepDiable_Method();
+    ShowFootStep();
+    WriteInstruction();
+    arrayIndex += 1;
+}
