@@ -15,6 +15,8 @@
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
+#include "ui/VelmoScreen_GameplayHUD.h"
+#include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
 
 Ref<Velmo_GameManager> Velmo_GameManager::Instance;
@@ -76,11 +78,12 @@ Routine Velmo_GameManager::EnableTimeScale() {
 
 Routine Velmo_GameManager::Timer() {
     if (!isPaused && !isLevelComplete) timer -= 1.0f;
-    if (timer >= 19.0f && timer < 20.0f) Call(links.startTimerAlert);
+    VelmoScreen_GameplayHUD* hud = VelmoScreen_GameplayHUD::Instance.Get();
+    if (timer >= 19.0f && timer < 20.0f && hud) hud->StartTimerAlert();
     if (timer <= 0.0f) {
         LevelFailed();
         timer = 0.0f;
-        Call(links.stopTimerAlert);
+        if (hud) hud->StopTimerAlert();
     }
     co_await WaitForSecondsRealtime(1.0);
     if (isLevelFailed) co_return;
@@ -150,7 +153,9 @@ Routine Velmo_GameManager::OpenLevelWinScreen() {
     // In the order of Show's arguments; the coins depend on the stars.
     const int coins = EarnCoins();
     const int stars = AchievedStars();
-    if (links.showLevelWin) links.showLevelWin(screenObject, selectedLevel, timer, coins, stars);
+    if (VelmoScreen_LevelWin* win =
+            screenObject ? screenObject->GetComponent<VelmoScreen_LevelWin>() : nullptr)
+        win->Show(selectedLevel, timer, coins, stars);
     if (Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get()) levels->LevelCompleted();
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->Success();
     Call(links.stopBabyAudio);

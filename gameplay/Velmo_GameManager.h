@@ -31,9 +31,6 @@ public:
     // each named above its hook. An empty hook is skipped; each is replaced by
     // the direct call when its class lands. Tests fill in the stand-ins they need.
     struct Links {
-        // VelmoScreen_GameplayHUD::Instance->StartTimerAlert() / StopTimerAlert()
-        std::function<void()> startTimerAlert;
-        std::function<void()> stopTimerAlert;
         // Velmo_PlayerController::Instance->ProgressBarCompleted() / MotherHandWashing()
         std::function<void()> progressBarCompleted;
         std::function<void()> motherHandWashing;
@@ -48,11 +45,6 @@ public:
         std::function<void()> allowNextObject;
         // The audio source of Velmo_BabyController::Instance, stopped
         std::function<void()> stopBabyAudio;
-        // VelmoScreen_LevelWin (on the opened screen's object)->Show(level, time left, coins,
-        // stars)
-        std::function<void(SceneObject* screenObject, const std::shared_ptr<Velmo_Level>& level,
-                           float levelTime, int coinGained, int achievedStars)>
-            showLevelWin;
     };
     static Links links;
 

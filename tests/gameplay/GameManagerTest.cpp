@@ -19,10 +19,12 @@
 #include "platform/PreferenceStore.h"
 #include "platform/UIImage.h"
 #include "platform/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "ui/RecordingScreen.h"
+#include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -36,10 +38,10 @@ public:
     void HideRectangle() override { ++hides; }
 };
 
+// What the level-won screen was handed, read back from the screen and the store.
 struct WinShown {
-    SceneObject* screenObject = nullptr;
-    std::shared_ptr<Velmo_Level> level;
-    float levelTime = -1;
+    std::string levelNumber;
+    std::string levelTime;
     int coins = -1;
     int stars = -1;
 };
@@ -49,7 +51,7 @@ protected:
     TestWorld world;
     Velmo_LevelsManager* levels = nullptr;
     std::map<std::string, int> calls;  // hook name -> times called
-    std::vector<WinShown> wins;
+    int sessionsBefore = 0;  // LEVEL_SESSIONS when the level started: each shown win adds 1
 
     void SetUp() override {
         levels = world.engine().CreateObject("Levels")->AddComponent<Velmo_LevelsManager>();
@@ -73,8 +75,6 @@ protected:
         }
         auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
         Velmo_GameManager::Links& k = Velmo_GameManager::links;
-        k.startTimerAlert = count("startTimerAlert");
-        k.stopTimerAlert = count("stopTimerAlert");
         k.progressBarCompleted = count("progressBarCompleted");
         k.motherHandWashing = count("motherHandWashing");
         k.disableCameraLook = count("disableCameraLook");
@@ -82,10 +82,9 @@ protected:
         k.showSinkWater = count("showSinkWater");
         k.allowNextObject = count("allowNextObject");
         k.stopBabyAudio = count("stopBabyAudio");
-        k.showLevelWin = [this](SceneObject* o, const std::shared_ptr<Velmo_Level>& l, float t,
-                                int c, int s) {
-            wins.push_back({o, l, t, c, s});
-        };
+        // The HUD's alarm, looping so that its stop shows.
+        AudioSystem::Get().AddClip(
+            std::make_shared<AudioClip>("alarm", 100, 1, std::vector<float>(50, 0.1f)));
     }
     void TearDown() override { Velmo_GameManager::links = {}; }
 
@@ -127,8 +126,8 @@ protected:
         json objects = json::array({
             {{"name", "GUI"}, {"components", json::array({{{"type", "Velmo_GUIManager"}}})}},
             {{"name", "Haptics"}, {"components", json::array({{{"type", "KQVibrationsManager"}}})}},
-            Screen("Hud", true),
-            Screen("Win"),
+            HudScreen(),
+            WinScreen(),
             Screen("Lose"),
             house,
             {{"name", "Content"}, {"children", levelObjects}},
@@ -139,8 +138,38 @@ protected:
         });
         world.WriteScene("GamePlay", json{{"objects", objects}}.dump());
     }
+    static json Text(const std::string& name) {
+        return {{"name", name}, {"components", json::array({{{"type", "UIText"}}})}};
+    }
+    // The HUD with its countdown text and the alarm source on it.
+    static json HudScreen() {
+        json timer = Text("Timer");
+        timer["components"].push_back(
+            {{"type", "AudioSource"},
+             {"fields", {{"clip", "alarm"}, {"loop", true}, {"playOnAwake", false}}}});
+        json fields = {{"screenName", "Hud"},
+                       {"fullScreen", true},
+                       {"firstScreen", true},
+                       {"text_levelTimer", "Hud/Timer"}};
+        return {{"name", "Hud"},
+                {"components",
+                 json::array({{{"type", "VelmoScreen_GameplayHUD"}, {"fields", fields}}})},
+                {"children", json::array({timer})}};
+    }
+    static json WinScreen() {
+        json fields = {{"screenName", "Win"},
+                       {"fullScreen", true},
+                       {"text_currentLevel", "Win/Level"},
+                       {"text_currentTime", "Win/Time"},
+                       {"text_coinsGained", "Win/Coins"}};
+        return {
+            {"name", "Win"},
+            {"components", json::array({{{"type", "VelmoScreen_LevelWin"}, {"fields", fields}}})},
+            {"children", json::array({Text("Level"), Text("Time"), Text("Coins")})}};
+    }
     // Loads the gameplay scene for the level at `index` and runs its first frame.
     void Play(int index, int prefabs = 10, const json& extra = json::object()) {
+        sessionsBefore = Velmo_AppDataManager::LEVEL_SESSIONS();
         levels->currentSelectedLevel = levels->easyLevels.At(index);
         WriteScene(prefabs, extra);
         ASSERT_TRUE(world.LoadScene("GamePlay"));
@@ -161,12 +190,27 @@ protected:
         return Ref(found);
     }
     VelmoScreenName Screen() { return gui().currentScreenName(); }
-    // The clips that sounded since the last call.
+    // The clips that sounded since the last call, the HUD's alarm left out.
     static std::vector<std::string> Sounds() {
         std::vector<std::string> out;
-        for (const auto& r : AudioSystem::Get().History()) out.push_back(r.clip);
+        for (const auto& r : AudioSystem::Get().History())
+            if (r.clip != "alarm") out.push_back(r.clip);
         AudioSystem::Get().ClearHistory();
         return out;
+    }
+    // How often the low-time alert started its alarm (until the next Sounds()).
+    static int AlarmStarts() {
+        int n = 0;
+        for (const auto& r : AudioSystem::Get().History()) n += r.clip == "alarm" ? 1 : 0;
+        return n;
+    }
+    AudioSource& Alarm() { return Ref(Obj("Hud/Timer").GetComponent<AudioSource>()); }
+    int WinsShown() { return Velmo_AppDataManager::LEVEL_SESSIONS() - sessionsBefore; }
+    WinShown LastWin() {
+        auto text = [this](const char* path) { return Ref(Obj(path).GetComponent<UIText>()).text; };
+        return {text("Win/Level"), text("Win/Time"),
+                Ref(Obj("Win").GetComponent<VelmoScreen_LevelWin>()).CoinsGained(),
+                levels->GetLevelStarsAchieved(gm().selectedLevel.get())};
     }
     static int Haptic(HapticType type) {
         int n = 0;
@@ -184,10 +228,11 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
 
     world.RunFor(39.5);
     EXPECT_EQ(gm().timer, 20.0f);
-    EXPECT_EQ(calls["startTimerAlert"], 0);
+    EXPECT_EQ(AlarmStarts(), 0);
     world.RunFor(0.5);
     EXPECT_EQ(gm().timer, 19.0f);
-    EXPECT_EQ(calls["startTimerAlert"], 1);
+    EXPECT_EQ(AlarmStarts(), 1);
+    EXPECT_TRUE(Alarm().IsPlaying());
 
     world.RunFor(18.5);  // 58.5 s after the first frame
     EXPECT_EQ(gm().timer, 1.0f);
@@ -196,8 +241,8 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     EXPECT_EQ(gm().timer, 0.0f);
     EXPECT_TRUE(gm().IsLevelFailed());
     EXPECT_TRUE(gm().isPaused);
-    EXPECT_EQ(calls["stopTimerAlert"], 1);
-    EXPECT_EQ(calls["startTimerAlert"], 1);
+    EXPECT_FALSE(Alarm().IsPlaying());  // the alert stopped with the time
+    EXPECT_EQ(AlarmStarts(), 1);
 
     world.RunFor(1.45);
     EXPECT_EQ(Screen(), VelmoScreenName::Hud);
@@ -210,7 +255,6 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     EXPECT_EQ(Sounds(), std::vector<std::string>{"gamestart"});
 
     world.RunFor(5.0);  // the chain has ended: no second failure
-    EXPECT_EQ(calls["stopTimerAlert"], 1);
     EXPECT_EQ(Haptic(HapticType::Failure), 1);
 }
 
@@ -258,10 +302,10 @@ TEST_F(GameManagerTest, PauseHoldsTheTimerAndTheTimeScaleDoesNot) {
     // Paused at 19 the alert starts again at every tick.
     world.RunFor(29.0);
     ASSERT_EQ(gm().timer, 19.0f);
-    EXPECT_EQ(calls["startTimerAlert"], 1);
+    EXPECT_EQ(AlarmStarts(), 1);
     gm().isPaused = true;
     world.RunFor(3.0);
-    EXPECT_EQ(calls["startTimerAlert"], 4);
+    EXPECT_EQ(AlarmStarts(), 4);
 }
 
 TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
@@ -315,37 +359,35 @@ TEST_F(GameManagerTest, StarsRateTheShareOfTimeLeft) {
         int stars;
     } cases[] = {{50, 3}, {48, 3}, {47, 2}, {45, 2}, {30, 2}, {29, 1}, {20, 1}};
     for (const Case& c : cases) {
-        wins.clear();
         Play(0);
         gm().timer = c.left;
         gm().LevelCompleted();
         world.RunFor(2.5);
-        ASSERT_EQ(wins.size(), 1u) << c.left;
-        EXPECT_EQ(wins[0].stars, c.stars) << c.left;
-        EXPECT_EQ(wins[0].levelTime, c.left);
+        ASSERT_EQ(WinsShown(), 1) << c.left;
+        EXPECT_EQ(LastWin().stars, c.stars) << c.left;
+        EXPECT_EQ(LastWin().levelTime, Velmo_GameManager::FormatToTimeString(c.left));
     }
 }
 
 TEST_F(GameManagerTest, CoinRewardOfTheFirstLevel) {
     for (int run = 0; run < 20; ++run) {
-        wins.clear();
         Play(0);
         gm().LevelCompleted();  // 59 of 60 s left: 3 stars
         world.RunFor(2.5);
-        ASSERT_EQ(wins.size(), 1u);
-        EXPECT_EQ(wins[0].stars, 3);
-        EXPECT_GE(wins[0].coins, 130);
-        EXPECT_LE(wins[0].coins, 247);
-        EXPECT_EQ((wins[0].coins - 100) % 3, 0);
+        ASSERT_EQ(WinsShown(), 1);
+        const WinShown win = LastWin();
+        EXPECT_EQ(win.stars, 3);
+        EXPECT_GE(win.coins, 130);
+        EXPECT_LE(win.coins, 247);
+        EXPECT_EQ((win.coins - 100) % 3, 0);
     }
-    wins.clear();
     Play(4);
     gm().timer = 10.0f;  // 1 star
     gm().LevelCompleted();
     world.RunFor(2.5);
-    ASSERT_EQ(wins.size(), 1u);
-    EXPECT_GE(wins[0].coins, 510);
-    EXPECT_LE(wins[0].coins, 549);
+    ASSERT_EQ(WinsShown(), 1);
+    EXPECT_GE(LastWin().coins, 510);
+    EXPECT_LE(LastWin().coins, 549);
 }
 
 TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
@@ -355,7 +397,6 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
     };
     for (Case c : {Case{7, 5.0}, Case{3, 2.5}}) {
         SCOPED_TRACE(c.index);
-        wins.clear();
         calls.clear();
         Play(c.index);
         Sounds();
@@ -365,13 +406,14 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
         const float left = gm().timer;
         world.RunFor(c.delay - 0.1);
         EXPECT_EQ(Screen(), VelmoScreenName::Hud);
-        EXPECT_TRUE(wins.empty());
+        EXPECT_EQ(WinsShown(), 0);
         world.RunFor(0.1);
         EXPECT_EQ(Screen(), VelmoScreenName::Win);
-        ASSERT_EQ(wins.size(), 1u);
-        EXPECT_EQ(wins[0].screenObject, &Obj("Win"));
-        EXPECT_EQ(wins[0].level, levels->easyLevels.At(c.index));
-        EXPECT_EQ(wins[0].levelTime, left);  // the countdown froze at the win
+        ASSERT_EQ(WinsShown(), 1);
+        EXPECT_EQ(gm().selectedLevel, levels->easyLevels.At(c.index));
+        EXPECT_EQ(LastWin().levelNumber, std::to_string(c.index + 1));
+        // The countdown froze at the win.
+        EXPECT_EQ(LastWin().levelTime, Velmo_GameManager::FormatToTimeString(left));
         EXPECT_EQ(world.engine().Prefs().GetInt("NextEASYLevel"), c.index + 1);
         EXPECT_EQ(
             world.engine().Prefs().GetInt("EASYLevel" + std::to_string(c.index + 1) + "Unlocked"),
@@ -383,7 +425,7 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
         gm().LevelCompleted();  // a second win does nothing
         gm().LevelFailed();     // nor does a failure after the win
         world.RunFor(6.0);
-        EXPECT_EQ(wins.size(), 1u);
+        EXPECT_EQ(WinsShown(), 1);
         EXPECT_FALSE(gm().IsLevelFailed());
         EXPECT_EQ(Screen(), VelmoScreenName::Win);
     }
@@ -400,7 +442,7 @@ TEST_F(GameManagerTest, TaskFinishedAfterTheTimeRanOutIsNotAWin) {
     world.RunFor(3.0);
     EXPECT_EQ(Screen(), VelmoScreenName::Lose);
     EXPECT_FALSE(gm().isLevelComplete);
-    EXPECT_TRUE(wins.empty());
+    EXPECT_EQ(WinsShown(), 0);
     EXPECT_FALSE(world.engine().Prefs().HasKey("NextEASYLevel"));
     EXPECT_EQ(Sounds(), std::vector<std::string>{"gamestart"});
 
@@ -437,7 +479,10 @@ TEST_F(GameManagerTest, CreationHidesTheRectangleAdvert) {
     AdsManager* ads = adsObject->AddComponent<AdsManager>();
     TestRectangleAdapter* adapter = adsObject->AddComponent<TestRectangleAdapter>();
     ads->rectangleImplement = adapter;
-    Play(0);
+    levels->currentSelectedLevel = levels->easyLevels.At(0);
+    WriteScene();
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    // At creation; the HUD's banner request at the first frame hides it again.
     EXPECT_EQ(adapter->hides, 1);
 }
 

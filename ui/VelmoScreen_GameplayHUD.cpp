@@ -1,0 +1,127 @@
+#include "ui/VelmoScreen_GameplayHUD.h"
+
+#include <cstdio>
+
+#include "ads/AdsManager.h"
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+#include "platform/UIText.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "services/KQSoundManager.h"
+#include "services/KQVibrationsManager.h"
+#include "tasks/Velmo_BabyController.h"
+#include "ui/Velmo_GUIManager.h"
+
+Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
+VelmoScreen_GameplayHUD::Links VelmoScreen_GameplayHUD::links;
+
+namespace {
+constexpr Color kAlertRed{1, 0, 0, 1};
+constexpr Color kAlertBlack{0, 0, 0, 1};
+
+AudioSource* AlarmSource(const Ref<UIText>& timerText) {
+    UIText* text = timerText.Get();
+    return text ? text->GetComponent<AudioSource>() : nullptr;
+}
+}  // namespace
+
+void VelmoScreen_GameplayHUD::PreShow(ScreenEvent onComplete) {
+    onComplete();
+}
+
+void VelmoScreen_GameplayHUD::Show() {
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBanner();
+}
+
+void VelmoScreen_GameplayHUD::PreHide(ScreenEvent onComplete) {
+    onComplete();
+}
+
+void VelmoScreen_GameplayHUD::Hide() {}
+
+void VelmoScreen_GameplayHUD::OnEnable() {
+    if (!Instance) Instance = this;
+    Time::SetTimeScale(1.0f);
+    if (links.hideTopBar) links.hideTopBar();
+    StartRoutine(PrintTimer());
+    Invoke("HidGoText", 0.5f);
+    ShowLevelLabel();
+}
+
+void VelmoScreen_GameplayHUD::OnDisable() {
+    if (links.showTopBar) links.showTopBar();
+}
+
+void VelmoScreen_GameplayHUD::ShowLevelLabel() {
+    UIText* label = text_levelNumber.Get();
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    if (!label || !levels || !levels->currentSelectedLevel) return;
+    Velmo_Level* level = levels->currentSelectedLevel.get();
+    // The type is read first: looking the index up makes the record EASY.
+    if (level->type == LevelType::FREE) {
+        label->SetText("Free Mode");
+        return;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "LEVEL: %02d", levels->GetLevelIndex(level) + 1);
+    label->SetText(buffer);
+}
+
+Routine VelmoScreen_GameplayHUD::PrintTimer() {
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    UIText* text = text_levelTimer.Get();
+    if (game && text) text->SetText(Velmo_GameManager::FormatToTimeString(game->timer));
+    co_await WaitForSecondsRealtime(1.0);
+    StartRoutine(PrintTimer());
+}
+
+void VelmoScreen_GameplayHUD::HidGoText() {
+    if (UIText* label = text_goRace.Get()) label->Owner().SetActive(false);
+}
+
+void VelmoScreen_GameplayHUD::Button_PauseClicked() {
+    if (Velmo_GameManager* game = Velmo_GameManager::Instance.Get()) game->isPaused = true;
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get())
+        gui->OpenScreenExplicitly(VelmoScreenName::Pause);
+    if (Velmo_BabyController* baby = Velmo_BabyController::Instance.Get()) baby->StopBabySound();
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
+    if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+}
+
+void VelmoScreen_GameplayHUD::StartTimerAlert() {
+    KQSoundManager* sounds = KQSoundManager::Instance.Get();
+    if (sounds && sounds->SOUND_VOLUME() > 0.0f)
+        if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Play();
+    // Behind a full-screen screen the HUD is inactive and could not blink anyway.
+    if (Owner().ActiveInHierarchy()) StartRoutine(TimeAlert_Delay(alertGeneration));
+}
+
+void VelmoScreen_GameplayHUD::StopTimerAlert() {
+    if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Stop();
+    ++alertGeneration;
+}
+
+Routine VelmoScreen_GameplayHUD::TimeAlert_Delay(int generation) {
+    co_await WaitForSecondsRealtime(0.5);
+    if (generation != alertGeneration) co_return;
+    if (UIText* text = text_levelTimer.Get()) text->color = kAlertRed;
+    co_await WaitForSecondsRealtime(0.5);
+    if (generation != alertGeneration) co_return;
+    if (UIText* text = text_levelTimer.Get()) text->color = kAlertBlack;
+    StartRoutine(TimeAlert_Delay(generation));
+}
+
+void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
+    t.Inherit("VelmoScreen")
+        .Field("text_levelNumber", &VelmoScreen_GameplayHUD::text_levelNumber)
+        .Field("text_levelTimer", &VelmoScreen_GameplayHUD::text_levelTimer)
+        .Field("text_goRace", &VelmoScreen_GameplayHUD::text_goRace)
+        .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
+        .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)
+        .Op("StopTimerAlert", &VelmoScreen_GameplayHUD::StopTimerAlert)
+        .Op("HidGoText", &VelmoScreen_GameplayHUD::HidGoText);
+}
+
+VELMO_REGISTER_COMPONENT(VelmoScreen_GameplayHUD);

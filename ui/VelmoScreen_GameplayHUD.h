@@ -1,0 +1,58 @@
+#pragma once
+// The screen over the gameplay scene while a level is played: the level
+// number (or "Free Mode"), the countdown refreshed every real second, a start
+// label hidden after half a second of game time, the pause button, and in the
+// last twenty seconds the low-time alert (an alarm and the countdown blinking
+// red and black). While it is up the menu top bar is hidden; each show asks
+// for a banner.
+
+#include <functional>
+
+#include "platform/Component.h"
+#include "ui/VelmoScreen.h"
+
+class UIText;
+template <typename T>
+class TypeBuilder;
+
+class VelmoScreen_GameplayHUD : public VelmoScreen {
+public:
+    static Ref<VelmoScreen_GameplayHUD> Instance;
+
+    // The menu top bar is not in the tree yet; these stand for
+    // Velmo_TopBar::Instance->Hide() and Show() until it lands. Empty: skipped.
+    struct Links {
+        std::function<void()> hideTopBar;
+        std::function<void()> showTopBar;
+    };
+    static Links links;
+
+    Ref<UIText> text_levelNumber;
+    // Its object also carries the audio source of the alarm.
+    Ref<UIText> text_levelTimer;
+    Ref<UIText> text_goRace;
+
+    void PreShow(ScreenEvent onComplete) override;
+    void Show() override;
+    void PreHide(ScreenEvent onComplete) override;
+    void Hide() override;
+
+    void Button_PauseClicked();
+    void StartTimerAlert();
+    void StopTimerAlert();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t);
+
+private:
+    void HidGoText();
+    Routine PrintTimer();
+    Routine TimeAlert_Delay(int generation);
+    void ShowLevelLabel();
+
+    // Each StartTimerAlert adds a blinking chain; StopTimerAlert moves the
+    // generation on, and a chain of an older generation ends at its next step.
+    int alertGeneration = 0;
+};

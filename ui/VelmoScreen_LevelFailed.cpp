@@ -1,0 +1,89 @@
+#include "ui/VelmoScreen_LevelFailed.h"
+
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/Engine.h"
+#include "platform/TypeBuilder.h"
+#include "platform/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "services/KQSoundManager.h"
+#include "services/KQVibrationsManager.h"
+
+namespace {
+void SetText(const Ref<UIText>& text, std::string value) {
+    if (UIText* t = text.Get()) t->SetText(std::move(value));
+}
+
+void ButtonFeedback() {
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
+    if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+}
+
+void LeaveFor(std::string Velmo_AppDataManager::*scene) {
+    Time::SetTimeScale(1.0f);
+    if (const Velmo_AppDataManager* data = Velmo_AppDataManager::Instance.Get())
+        SceneManager::LoadScene(data->*scene);
+    ButtonFeedback();
+}
+}  // namespace
+
+void VelmoScreen_LevelFailed::PreShow(ScreenEvent onComplete) {
+    onComplete();
+}
+
+void VelmoScreen_LevelFailed::Show() {}
+
+void VelmoScreen_LevelFailed::PreHide(ScreenEvent onComplete) {
+    onComplete();
+}
+
+void VelmoScreen_LevelFailed::Hide() {}
+
+void VelmoScreen_LevelFailed::OnEnable() {
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    Velmo_Level* level = levels ? levels->currentSelectedLevel.get() : nullptr;
+    if (level) {
+        SetText(text_levelNumber, std::to_string(levels->GetLevelIndex(level) + 1));
+        SetText(text_bestTime, Velmo_GameManager::FormatToTimeString(levels->GetLevelTime(level)));
+    }
+    SetText(text_coinsGained, "0");
+    if (const Velmo_GameManager* game = Velmo_GameManager::Instance.Get())
+        SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(game->timer));
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::Fail);
+}
+
+void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (!ads) return;
+    // Looked up when the reward arrives: the level may have been left meanwhile.
+    ads->ShowRewarded(
+        [] {
+            if (Velmo_GameManager* game = Velmo_GameManager::Instance.Get()) game->ReviveGame();
+        },
+        nullptr);
+}
+
+void VelmoScreen_LevelFailed::Button_RestartClicked() {
+    LeaveFor(&Velmo_AppDataManager::SCENE_GAMEPLAY);
+}
+
+void VelmoScreen_LevelFailed::Button_HomeClicked() {
+    LeaveFor(&Velmo_AppDataManager::SCENE_MAIN);
+}
+
+void VelmoScreen_LevelFailed::Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t) {
+    t.Inherit("VelmoScreen")
+        .Field("titleName", &VelmoScreen_LevelFailed::titleName)
+        .Field("text_levelNumber", &VelmoScreen_LevelFailed::text_levelNumber)
+        .Field("text_bestTime", &VelmoScreen_LevelFailed::text_bestTime)
+        .Field("text_currentTime", &VelmoScreen_LevelFailed::text_currentTime)
+        .Field("text_coinsGained", &VelmoScreen_LevelFailed::text_coinsGained)
+        .Op("Button_WatchVideoClicked", &VelmoScreen_LevelFailed::Button_WatchVideoClicked)
+        .Op("Button_RestartClicked", &VelmoScreen_LevelFailed::Button_RestartClicked)
+        .Op("Button_HomeClicked", &VelmoScreen_LevelFailed::Button_HomeClicked);
+}
+
+VELMO_REGISTER_COMPONENT(VelmoScreen_LevelFailed);
