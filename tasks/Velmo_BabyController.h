@@ -67,6 +67,8 @@ public:
 private:
     void SetStateAnimation(std::string stateName, bool state);
     void DisableBabyItems();
+    void TakeOwnComponents();
+    void SetDiaperTexture(const std::string& texture);
 
     Ref<AudioSource> babyAudioSource;
     Ref<Animator> babyAnimator;

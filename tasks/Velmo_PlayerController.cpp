@@ -1,14 +1,23 @@
 #include "tasks/Velmo_PlayerController.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/FirstPersonInput.h"
 #include "platform/FirstPersonLook.h"
+#include "platform/MeshRenderer.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeBuilder.h"
+#include "platform/UIImage.h"
+#include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_ReferenceManager.h"
 
 Ref<Velmo_PlayerController> Velmo_PlayerController::Instance;
 
@@ -24,6 +33,49 @@ constexpr std::array<EnumName, 7> kPlayerItemNames{{
     {"BABYCOT", 5},
     {"TV_REMOTE", 6},
 }};
+
+constexpr std::string_view kWashingBool = "isWashing";
+
+void SetShown(const Ref<SceneObject>& object, bool shown) {
+    if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+// The hand-held copy each hand state shows or hides, by the state's number.
+// Null, the hand wash and the freezer change nothing beyond emptying the hands.
+using HandItems = Velmo_PlayerController::Items;
+struct HandStep {
+    Ref<SceneObject> HandItems::*copy;
+    const char* copyName;
+    bool shown;
+};
+const std::array<HandStep, 21> kHandSteps{{
+    {nullptr, "", false},
+    {&HandItems::Hand_Feader, "Hand_Feader", true},
+    {&HandItems::Hand_Feader, "Hand_Feader", false},
+    {&HandItems::Hand_Dirty_Pamper, "Hand_Dirty_Pamper", true},
+    {&HandItems::Hand_Dirty_Pamper, "Hand_Dirty_Pamper", false},
+    {&HandItems::Hand_Clean_Pampers, "Hand_Clean_Pampers", true},
+    {&HandItems::Hand_Clean_Pampers, "Hand_Clean_Pampers", false},
+    {nullptr, "", false},
+    {nullptr, "", false},
+    {nullptr, "", false},
+    {&HandItems::Hand_EmptyPlate, "Hand_EmptyPlate", true},
+    {&HandItems::Hand_FoodSandwichPlate, "Hand_FoodSandwichPlate", true},
+    {&HandItems::Hand_HotFoodSandwichPlate, "Hand_HotFoodSandwichPlate", true},
+    {&HandItems::Hand_FoodSandwichPlate, "Hand_FoodSandwichPlate", false},
+    {&HandItems::Hand_HotFoodSandwichPlate, "Hand_HotFoodSandwichPlate", false},
+    {&HandItems::Hand_Pram, "Hand_Pram", true},
+    {&HandItems::Hand_Pram, "Hand_Pram", false},
+    {&HandItems::Hand_Baby, "Hand_Baby", true},
+    {&HandItems::Hand_Baby, "Hand_Baby", false},
+    {&HandItems::Hand_TvRemote, "Hand_TvRemote", true},
+    {&HandItems::Hand_TvRemote, "Hand_TvRemote", false},
+}};
+
+FirstPersonLook* LookOn(const Ref<SceneObject>& camera) {
+    SceneObject* o = camera.Get();
+    return o ? o->GetComponent<FirstPersonLook>() : nullptr;
+}
 }  // namespace
 
 std::span<const EnumName> EnumNames(Velmo_PlayerController::PlayerItem) {
@@ -53,6 +105,7 @@ void Velmo_PlayerController::Reflect(TypeBuilder<Velmo_PlayerController>& t) {
         .Field("fpsCamera", &Velmo_PlayerController::fpsCamera)
         .Field("sinkPlayerPosition", &Velmo_PlayerController::sinkPlayerPosition)
         .Field("playerHandBody", &Velmo_PlayerController::playerHandBody)
+        .Field("motherCamera", &Velmo_PlayerController::motherCamera)
         .Field("motherHandParent", &Velmo_PlayerController::motherHandParent)
         .Field("currentPlayerItem", &Velmo_PlayerController::currentPlayerItem)
         .Op("PlayerInteractionWithItem", &Velmo_PlayerController::PlayerInteractionWithItem)
@@ -70,27 +123,132 @@ void Velmo_PlayerController::Awake() {
     }
 }
 
-void Velmo_PlayerController::Validate(LoadContext&, const std::string&) const {}
+void Velmo_PlayerController::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    const std::string fields = jsonPath + "/fields";
+    SceneObject* rig = motherHandParent.Get();
+    if (!rig) return;
+    if (motherHandPosition.empty())
+        ctx.Error(fields + "/motherHandPosition",
+                  "expected at least one entry: the hand rig's local position at the sink");
+    const Animator* animator = rig->GetComponent<Animator>();
+    const bool hasWashing =
+        animator && std::any_of(animator->parameters.begin(), animator->parameters.end(),
+                                [](const Animator::Parameter& p) {
+                                    return p.kind == Animator::ParameterKind::Bool &&
+                                           p.name == kWashingBool;
+                                });
+    if (!hasWashing)
+        ctx.Error(fields + "/motherHandParent",
+                  "the hand rig '" + rig->Path() +
+                      "' needs an Animator with the bool parameter \"isWashing\"");
+}
 
-// Reads the sequencer's hand table; filled in once the sequencer is in the tree.
-void Velmo_PlayerController::PlayerInteractionWithItem() {}
+void Velmo_PlayerController::PlayerInteractionWithItem() {
+    for (const Ref<SceneObject>& item : itemList) SetShown(item, false);
 
-void Velmo_PlayerController::ProgressBarCompleted() {}
+    const Velmo_LevelHandler* level = Velmo_LevelHandler::Instance.Get();
+    if (!level) return;
+    const int index = level->arrayIndex;
+    if (index < 0 || index >= static_cast<int>(level->playerItemState.size())) {
+        Debug::LogError("Velmo_PlayerController: no hand state for task point " +
+                        std::to_string(index) + " (playerItemState holds " +
+                        std::to_string(level->playerItemState.size()) + "); skipped");
+        return;
+    }
+    const PlayerItemState state = level->playerItemState[static_cast<size_t>(index)];
+    if (!IsKnownPlayerItemState(state)) {
+        Debug::LogError("Velmo_PlayerController: unknown hand state " +
+                        std::to_string(static_cast<int>(state)) + " at task point " +
+                        std::to_string(index) + "; skipped");
+        return;
+    }
+    const HandStep& step = kHandSteps[static_cast<size_t>(state)];
+    if (step.copy) {
+        if (SceneObject* copy = (playerHandItems.*step.copy).Get())
+            copy->SetActive(step.shown);
+        else
+            Debug::LogError(std::string("Velmo_PlayerController: playerHandItems.") +
+                            step.copyName + " is not set; task point " + std::to_string(index) +
+                            " shows nothing for it");
+    }
+    if (state == PlayerItemState::PlayerDrityPamperPick) {
+        StainHand();
+    } else if (state == PlayerItemState::PlayerBabyPramPick) {
+        // Pushing the pram, the view is held pitched down; arms and baby are in the pram copy.
+        if (FirstPersonLook* look = LookOn(fpsCamera))
+            look->SetVerticalLimits(kPramLookAngle, kPramLookAngle);
+        SetShown(playerHandBody, false);
+        if (const Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get())
+            SetShown(refs->babyBoy, false);
+    } else if (state == PlayerItemState::PlayerBabyPramDrop) {
+        SetShown(playerHandBody, true);
+        if (FirstPersonLook* look = LookOn(fpsCamera))
+            look->SetVerticalLimits(kLookMinimum, kLookMaximum);
+    }
+}
 
-void Velmo_PlayerController::MotherHandWashing() {}
+void Velmo_PlayerController::StainHand() {
+    const Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
+    SceneObject* hand = refs ? refs->playerHand.Get() : nullptr;
+    MeshRenderer* mesh = hand ? hand->GetComponentInChildren<MeshRenderer>(true) : nullptr;
+    if (!mesh) {
+        Debug::LogError("Velmo_PlayerController: the mother's hand has no mesh to stain; skipped");
+        return;
+    }
+    // Nothing sets the clean texture back: the stain lasts for the rest of the level.
+    mesh->material().mainTexture = refs->dirtyHand;
+}
 
-void Velmo_PlayerController::OvenStaring() {
-    if (SceneObject* camera = fpsCamera.Get())
+void Velmo_PlayerController::MotherHandWashing() {
+    SceneObject* rig = motherHandParent.Get();
+    if (rig) {
+        if (!motherHandPosition.empty())
+            rig->transform.localPosition = motherHandPosition.front();
+        else
+            Debug::LogError("Velmo_PlayerController: motherHandPosition is empty; the hands stay");
+        if (Animator* animator = rig->GetComponent<Animator>())
+            animator->SetBool(kWashingBool, true);
+    }
+    if (Camera* camera = motherCamera.Get()) camera->nearClipPlane = kWashingNearPlane;
+    if (SceneObject* sink = sinkPlayerPosition.Get())
+        GetTransform().SetPosition(sink->transform.Position());
+    if (SceneObject* camera = fpsCamera.Get()) {
         if (FirstPersonLook* look = camera->GetComponent<FirstPersonLook>())
             look->SetEnabled(false);
+        camera->transform.localRotation = Quaternion::Euler(0.0f, 90.0f, 0.0f);
+    }
+}
+
+void Velmo_PlayerController::ProgressBarCompleted() {
+    if (SceneObject* rig = motherHandParent.Get()) {
+        rig->transform.localPosition = motherOriginalPosition;
+        rig->transform.localRotation = motherOriginalRotation;
+        if (Animator* animator = rig->GetComponent<Animator>())
+            animator->SetBool(kWashingBool, false);
+    }
+    if (const Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get())
+        SetShown(refs->sinkWaterParticle, false);
+    if (Camera* camera = motherCamera.Get()) camera->nearClipPlane = kNormalNearPlane;
+    StartRoutine(FPSCameraEnabled());
+}
+
+Routine Velmo_PlayerController::FPSCameraEnabled() {
+    co_await WaitForSecondsRealtime(kControlsBackDelay);
+    if (FirstPersonLook* look = LookOn(fpsCamera)) look->SetEnabled(true);
+    if (FirstPersonInput* input = GetComponent<FirstPersonInput>()) input->SetEnabled(true);
+    if (const Velmo_GameManager* manager = Velmo_GameManager::Instance.Get())
+        if (UIImage* panel = manager->progressPanel.Get()) panel->Owner().SetActive(false);
+}
+
+void Velmo_PlayerController::OvenStaring() {
+    if (FirstPersonLook* look = LookOn(fpsCamera)) look->SetEnabled(false);
 }
 
 void Velmo_PlayerController::MicroOvenRunning() {
     if (FirstPersonInput* input = GetComponent<FirstPersonInput>()) input->SetEnabled(true);
 }
 
-void Velmo_PlayerController::OnTriggerEnter(Collider&) {}
-
-Routine Velmo_PlayerController::FPSCameraEnabled() {
-    co_await WaitForSecondsRealtime(kControlsBackDelay);
+void Velmo_PlayerController::OnTriggerEnter(Collider& other) {
+    if (!other.Owner().CompareTag("Usable")) return;
+    if (Velmo_GameManager* manager = Velmo_GameManager::Instance.Get()) manager->LevelCompleted();
 }

@@ -97,6 +97,8 @@ public:
 
 private:
     Routine FPSCameraEnabled();
+    // Puts the dirty-hand texture on the mother's hand mesh.
+    void StainHand();
 
     Vector3 motherOriginalPosition;
     Quaternion motherOriginalRotation;
