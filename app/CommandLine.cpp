@@ -25,7 +25,7 @@ const OptionDoc kOptions[] = {
     {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)"},
     {"--quiet", nullptr, "write only warnings and errors to stderr"},
     {"--stats", nullptr, "print frames run, wall time and peak memory at exit"},
-    {"--ads", "SPEC",
+    {"--ads", "SETTINGS",
      "simulated ad networks, e.g. \"first:fill=1,latency=1.0;second:fill=0\" (default: $VELMO_ADS)"},
     {"--screenshot", "FILE.png",
      "render frame --frames (default 60) of --scene on the virtual clock to a PNG, then exit"},
@@ -147,7 +147,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 bad(why);
                 return r;
             }
-            o.adsSpec = value;
+            o.adsSettings = value;
         } else if (name == "--screenshot") {
             if (value.size() < 5 || value.compare(value.size() - 4, 4, ".png") != 0) {
                 bad("expected a file name ending in .png");

@@ -17,7 +17,7 @@ struct LaunchOptions {
     std::string contentDir;  // empty: $VELMO_CONTENT, then the built-in content folder
     bool quiet = false;
     bool stats = false;  // one line at exit: frames, wall time, peak memory
-    std::string adsSpec;  // empty: $VELMO_ADS, then the default ad simulation
+    std::string adsSettings;  // empty: $VELMO_ADS, then the default ad simulation
     std::string screenshotPath;  // window: write frame `frames` (default 60) to this PNG and exit
     std::string inputScript;     // window: timed inputs (see platform/desktop/InputScript.h)
     int windowWidth = 1280;

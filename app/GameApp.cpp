@@ -34,7 +34,8 @@ namespace {
 
 // --ads, then $VELMO_ADS; false (and why) when the environment's value is bad.
 bool ResolveAdSimulation(const LaunchOptions& options, AdSimulationConfig& out, std::string& error) {
-    if (!options.adsSpec.empty()) return AdSimulationConfig::Parse(options.adsSpec, out, error);
+    if (!options.adsSettings.empty())
+        return AdSimulationConfig::Parse(options.adsSettings, out, error);
     const char* env = std::getenv("VELMO_ADS");
     if (!env || !*env) return true;
     if (AdSimulationConfig::Parse(env, out, error)) return true;
@@ -70,7 +71,7 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     std::string adsError;
     if (!ResolveAdSimulation(options, ads, adsError))
         Debug::LogError(adsError + "; the ad networks run with their defaults");
-    else if (!options.adsSpec.empty() || std::getenv("VELMO_ADS"))
+    else if (!options.adsSettings.empty() || std::getenv("VELMO_ADS"))
         engine->Service<AdNetworkSimulation>().Configure(ads);
     return engine;
 }

@@ -61,7 +61,7 @@ bool ParseSwitch(std::string_view text, bool& out) {
     return false;
 }
 
-// Reads one "KEY=VALUE" of a network part; returns an empty string or what is wrong.
+// Reads one "KEY=VALUE" of a network group; returns an empty string or what is wrong.
 std::string ApplyNetworkSetting(AdNetworkBehaviour& network, std::string_view key,
                                 std::string_view value) {
     std::string_view format;
@@ -134,14 +134,15 @@ std::string ApplyViewerSetting(AdViewerBehaviour& viewer, std::string_view key,
 
 }  // namespace
 
-bool AdSimulationConfig::Parse(std::string_view spec, AdSimulationConfig& out, std::string& error) {
+bool AdSimulationConfig::Parse(std::string_view settings, AdSimulationConfig& out,
+                               std::string& error) {
     AdSimulationConfig made = out;
-    const std::vector<std::string_view> parts = Split(spec, ';');
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string_view part = Trim(parts[i]);
+    const std::vector<std::string_view> groups = Split(settings, ';');
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const std::string_view part = Trim(groups[i]);
         if (part.empty()) continue;  // "a;;b" and a trailing ';' are harmless
         auto fail = [&](const std::string& why) {
-            error = "part " + std::to_string(i + 1) + " '" + std::string(part) + "': " + why;
+            error = "group " + std::to_string(i + 1) + " '" + std::string(part) + "': " + why;
             return false;
         };
         const size_t colon = part.find(':');
@@ -158,12 +159,12 @@ bool AdSimulationConfig::Parse(std::string_view spec, AdSimulationConfig& out, s
             continue;
         }
         const std::string_view who = Trim(part.substr(0, colon));
-        const std::string_view settings = part.substr(colon + 1);
+        const std::string_view list = part.substr(colon + 1);
         if (who != "first" && who != "second" && who != "both" && who != "viewer")
             return fail("unknown network '" + std::string(who) +
                         "' (known: first, second, both, viewer)");
-        if (Trim(settings).empty()) return fail("no settings after '" + std::string(who) + ":'");
-        for (std::string_view setting : Split(settings, ',')) {
+        if (Trim(list).empty()) return fail("no settings after '" + std::string(who) + ":'");
+        for (std::string_view setting : Split(list, ',')) {
             setting = Trim(setting);
             const size_t eq = setting.find('=');
             if (eq == std::string_view::npos)

@@ -2,10 +2,10 @@
 // How the simulated ad networks behave: per network and per ad format the load
 // latency, the fill probability and the share of shows that fail, plus the
 // simulated viewer of headless runs and the generator's seed. Read from
-// `velmo --ads SPEC` or $VELMO_ADS:
+// `velmo --ads SETTINGS` or $VELMO_ADS:
 //
-//   SPEC     := PART (';' PART)*
-//   PART     := NETWORK ':' SETTING (',' SETTING)*  |  'viewer:' SETTING (',' SETTING)*
+//   SETTINGS := GROUP (';' GROUP)*
+//   GROUP    := NETWORK ':' SETTING (',' SETTING)*  |  'viewer:' SETTING (',' SETTING)*
 //             | 'seed=' N
 //   NETWORK  := first | second | both
 //   SETTING  := [FORMAT '.'] KEY '=' VALUE      (no FORMAT: every format)
@@ -69,7 +69,8 @@ struct AdSimulationConfig {
         return n == AdNetworkId::First ? first : second;
     }
 
-    // Applies `spec` on top of the defaults. On a bad spec returns false and
-    // says in `error` which part and setting is wrong and what was expected.
-    static bool Parse(std::string_view spec, AdSimulationConfig& out, std::string& error);
+    // Applies `settings` on top of `out`. When they are bad, returns false,
+    // leaves `out` as it was and says in `error` which group and setting is
+    // wrong and what was expected.
+    static bool Parse(std::string_view settings, AdSimulationConfig& out, std::string& error);
 };

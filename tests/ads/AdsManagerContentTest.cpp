@@ -74,7 +74,7 @@ TEST(AdsManagerContent, CheckContentReportsABadStartDate) {
     EXPECT_NE(r.out.find("2024-2-30 is not a calendar date"), std::string::npos) << r.out;
 }
 
-TEST(AdsManagerContent, ABadAdsSpecIsOneLineAndStatus2) {
+TEST(AdsManagerContent, BadAdSettingsAreOneLineAndStatus2) {
     TestWorld world;
     const std::string prefs = " --prefs " + (world.Dir() / "prefs.json").string();
     struct Case {
@@ -82,7 +82,7 @@ TEST(AdsManagerContent, ABadAdsSpecIsOneLineAndStatus2) {
         const char* args;
         const char* text;
     } cases[] = {
-        {"", "--ads first:fil=1", "bad value 'first:fil=1' for --ads: part 1"},
+        {"", "--ads first:fil=1", "bad value 'first:fil=1' for --ads: group 1"},
         {"", "--ads=second:fill=2", "probability from 0 to 1"},
         {"VELMO_ADS=bogus", "--headless --scene Empty --frames 1", "in $VELMO_ADS"},
     };

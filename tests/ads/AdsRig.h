@@ -1,7 +1,7 @@
 #pragma once
 // A headless world with the advert scene object built as the game authors it:
 // AdsManager with both adapters on one object, a fixed calendar date, and the
-// simulated networks set from an --ads spec. Moments of the start-up (real
+// simulated networks set from an --ads settings. Moments of the start-up (real
 // seconds): networks start at 0.5 s after the first frame, the first requests
 // go out 1 s later, and with the default latency they load 1 s after that.
 
@@ -28,9 +28,9 @@ struct AdsDate {
 
 class AdsRig {
 public:
-    explicit AdsRig(const std::string& spec = "", AdsDate start = {},
+    explicit AdsRig(const std::string& settings = "", AdsDate start = {},
                     DateTime today = {2024, 6, 1, 12, 0, 0}) {
-        Configure(spec);
+        Configure(settings);
         world.engine().Service<CalendarClock>().SetFixedNow(today);
         SceneObject* o = world.engine().CreateObject("AdsManager");
         manager = o->AddComponent<AdsManager>();
@@ -43,9 +43,9 @@ public:
     }
 
     // The same object read from a scene file, so that authored fields are set.
-    AdsRig(const std::string& spec, const std::string& sceneJson,
+    AdsRig(const std::string& settings, const std::string& sceneJson,
            DateTime today = {2024, 6, 1, 12, 0, 0}) {
-        Configure(spec);
+        Configure(settings);
         world.engine().Service<CalendarClock>().SetFixedNow(today);
         world.WriteScene("Ads", sceneJson);
         std::vector<ContentError> errors;
@@ -70,10 +70,10 @@ public:
         ]}]})";
     }
 
-    void Configure(const std::string& spec) {
+    void Configure(const std::string& settings) {
         AdSimulationConfig c;
         std::string error;
-        EXPECT_TRUE(AdSimulationConfig::Parse(spec, c, error)) << error;
+        EXPECT_TRUE(AdSimulationConfig::Parse(settings, c, error)) << error;
         Sim().Configure(c);
     }
 

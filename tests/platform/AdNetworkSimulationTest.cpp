@@ -18,7 +18,7 @@ namespace {
 using First = FirstAdNetworkSdk;
 using Second = SecondAdNetworkSdk;
 
-AdSimulationConfig Spec(const char* text) {
+AdSimulationConfig Settings(const char* text) {
     AdSimulationConfig c;
     std::string error;
     EXPECT_TRUE(AdSimulationConfig::Parse(text, c, error)) << error;
@@ -29,8 +29,8 @@ struct Rig {
     TestWorld world;
     AdNetworkSimulation& sim;
     std::vector<std::string> events;
-    explicit Rig(const char* spec = "") : sim(world.engine().Service<AdNetworkSimulation>()) {
-        sim.Configure(Spec(spec));
+    explicit Rig(const char* settings = "") : sim(world.engine().Service<AdNetworkSimulation>()) {
+        sim.Configure(Settings(settings));
     }
     double Now() { return world.clock().Now(); }
     void RunUntil(double t) {
@@ -78,7 +78,7 @@ TEST(AdNetworkSimulation, ABannerShowsItselfWhenLoadedUntilHidden) {
 
 TEST(AdNetworkSimulation, FullScreenAdvertsPlayAndCloseAsTheViewerDoes) {
     struct Case {
-        const char* spec;
+        const char* settings;
         bool rewarded;
         double closedAt;  // -1: still on screen at 20 s
         double rewardAt;  // -1: no reward
@@ -89,8 +89,8 @@ TEST(AdNetworkSimulation, FullScreenAdvertsPlayAndCloseAsTheViewerDoes) {
         {"viewer:auto=0", true, -1, 5.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        Rig rig(c.spec);
+        SCOPED_TRACE(c.settings);
+        Rig rig(c.settings);
         std::unique_ptr<First::InterstitialAd> interstitial;
         std::unique_ptr<First::RewardedAd> rewarded;
         int id = 0;
@@ -170,8 +170,8 @@ TEST(AdNetworkSimulation, ADroppedAdvertOnScreenPlaysOnAndOthersAreForgotten) {
 }
 
 TEST(AdNetworkSimulation, ASeedReplaysTheSameFills) {
-    auto run = [](const char* spec) {
-        Rig rig(spec);
+    auto run = [](const char* settings) {
+        Rig rig(settings);
         std::string fills;
         std::vector<std::unique_ptr<First::InterstitialAd>> ads;
         for (int i = 0; i < 32; ++i) {
@@ -236,13 +236,13 @@ TEST(AdNetworkSimulation, TheSecondNetworkShowsOnlyWhatItHasLoaded) {
 }
 
 TEST(AdNetworkSimulation, TheSecondNetworkReportsInitialisationFailures) {
-    for (const char* spec : {"second:initfail=1", ""}) {
-        Rig rig(spec);
+    for (const char* settings : {"second:initfail=1", ""}) {
+        Rig rig(settings);
         SecondListener l;
-        Second::Initialize(*spec ? "game" : "", true, &l);
+        Second::Initialize(*settings ? "game" : "", true, &l);
         rig.world.Frames(2);
-        EXPECT_EQ(l.heard, std::vector<std::string>{*spec ? "init failed InternalError"
-                                                          : "init failed InvalidArgument"});
+        EXPECT_EQ(l.heard, std::vector<std::string>{*settings ? "init failed InternalError"
+                                                              : "init failed InvalidArgument"});
         EXPECT_FALSE(Second::IsInitialized());
     }
 }

@@ -1,4 +1,4 @@
-// The ad simulation's settings as typed on the command line: what a good spec
+// The ad simulation's settings as typed on the command line: what a good settings
 // sets, and that a bad one names its part and what was expected.
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ TEST(AdSimulationConfig, DefaultsFillEveryRequestAfterOneSecond) {
     EXPECT_TRUE(c.viewer.enabled);
 }
 
-TEST(AdSimulationConfig, GoodSpecsSetWhatTheyName) {
+TEST(AdSimulationConfig, GoodSettingsSetWhatTheyName) {
     AdSimulationConfig c;
     std::string error;
     ASSERT_TRUE(AdSimulationConfig::Parse(
@@ -42,9 +42,9 @@ TEST(AdSimulationConfig, GoodSpecsSetWhatTheyName) {
     EXPECT_EQ(c.seed, 42u);
 }
 
-TEST(AdSimulationConfig, BadSpecsSayWhereAndLeaveTheConfigAlone) {
+TEST(AdSimulationConfig, BadSettingsSayWhereAndLeaveTheConfigAlone) {
     struct Case {
-        const char* spec;
+        const char* settings;
         const char* text;
     } cases[] = {
         {"third:fill=1", "unknown network 'third'"},
@@ -61,15 +61,15 @@ TEST(AdSimulationConfig, BadSpecsSayWhereAndLeaveTheConfigAlone) {
         {"fill=1", "expected NETWORK:SETTINGS"},
         {"seed=-3", "whole number"},
         {"viewer:skip=maybe", "expected 0 or 1"},
-        {"first:fill=1;second:latency=x", "part 2 'second:latency=x'"},
+        {"first:fill=1;second:latency=x", "group 2 'second:latency=x'"},
     };
     for (const Case& c : cases) {
         AdSimulationConfig config;
         config.first.Of(AdFormat::Banner).fill = 0.5;
         std::string error;
-        EXPECT_FALSE(AdSimulationConfig::Parse(c.spec, config, error)) << c.spec;
-        EXPECT_NE(error.find(c.text), std::string::npos) << c.spec << " -> " << error;
-        EXPECT_DOUBLE_EQ(config.first.Of(AdFormat::Banner).fill, 0.5) << c.spec;
+        EXPECT_FALSE(AdSimulationConfig::Parse(c.settings, config, error)) << c.settings;
+        EXPECT_NE(error.find(c.text), std::string::npos) << c.settings << " -> " << error;
+        EXPECT_DOUBLE_EQ(config.first.Of(AdFormat::Banner).fill, 0.5) << c.settings;
     }
 }
 
