@@ -8,6 +8,8 @@
 #include "platform/AudioSystem.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/FirstPersonLook.h"
+#include "platform/FirstPersonInput.h"
 #include "platform/Material.h"
 #include "platform/TypeBuilder.h"
 #include "platform/UIImage.h"
@@ -15,6 +17,10 @@
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
+#include "tasks/Velmo_BabyController.h"
+#include "tasks/Velmo_PlayerController.h"
+#include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_ReferenceManager.h"
 #include "ui/VelmoScreen_GameplayHUD.h"
 #include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
@@ -23,8 +29,9 @@ Ref<Velmo_GameManager> Velmo_GameManager::Instance;
 Velmo_GameManager::Links Velmo_GameManager::links;
 
 namespace {
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
+void StopBabyAudio() {
+    if (const Velmo_BabyController* baby = Velmo_BabyController::Instance.Get())
+        if (AudioSource* voice = baby->BabyAudioSource()) voice->Stop();
 }
 
 void PlaySound(SoundType kind) {
@@ -103,11 +110,13 @@ void Velmo_GameManager::CurrentProgress(float value) {
     }
     if (fill >= 1.0f && isProgressBarActive) {
         const bool washedHands = isHandWashed;
-        Call(links.progressBarCompleted);
+        if (Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get())
+            player->ProgressBarCompleted();
         if (!washedHands) {
             if (microOven_WithFood) microOven_WithFood->SetActive(true);
             if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
-            Call(links.allowNextObject);
+            if (Velmo_LevelHandler* sequence = Velmo_LevelHandler::Instance.Get())
+                sequence->canActiveNextObject = true;
         }
         isProgressBarActive = false;
     }
@@ -121,14 +130,19 @@ void Velmo_GameManager::CurrentProgress(float value) {
 void Velmo_GameManager::ShowProgressStatus() {
     if (isProgressShow) return;
     isProgressShow = true;
-    Call(links.disablePlayerInput);
+    const Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
+    if (SceneObject* player = refs ? refs->player.Get() : nullptr)
+        if (auto* input = player->GetComponent<FirstPersonInput>()) input->SetEnabled(false);
     if (UIImage* panel = progressPanel.Get()) panel->Owner().SetActive(true);
     isProgressBarActive = true;
     if (isHandWashed) {
-        Call(links.showSinkWater);
-        Call(links.motherHandWashing);
-    } else {
-        Call(links.disableCameraLook);
+        if (SceneObject* water = refs ? refs->sinkWaterParticle.Get() : nullptr)
+            water->SetActive(true);
+        if (Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get())
+            player->MotherHandWashing();
+    } else if (const Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get()) {
+        if (SceneObject* camera = player->fpsCamera.Get())
+            if (FirstPersonLook* look = camera->GetComponent<FirstPersonLook>()) look->SetEnabled(false);
     }
 }
 
@@ -158,7 +172,7 @@ Routine Velmo_GameManager::OpenLevelWinScreen() {
         win->Show(selectedLevel, timer, coins, stars);
     if (Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get()) levels->LevelCompleted();
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->Success();
-    Call(links.stopBabyAudio);
+    StopBabyAudio();
     if (cenfitiParticle) cenfitiParticle->SetActive(true);
 }
 
@@ -196,7 +210,7 @@ Routine Velmo_GameManager::FailDelay() {
         gui->OpenScreenExplicitly(VelmoScreenName::Lose);
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->Failure();
     PlaySound(SoundType::GameStart);
-    Call(links.stopBabyAudio);
+    StopBabyAudio();
     Time::SetTimeScale(0.0f);
 }
 

@@ -31,20 +31,6 @@ public:
     // each named above its hook. An empty hook is skipped; each is replaced by
     // the direct call when its class lands. Tests fill in the stand-ins they need.
     struct Links {
-        // Velmo_PlayerController::Instance->ProgressBarCompleted() / MotherHandWashing()
-        std::function<void()> progressBarCompleted;
-        std::function<void()> motherHandWashing;
-        // The first-person kit's look component on Velmo_PlayerController::Instance->fpsCamera,
-        // disabled
-        std::function<void()> disableCameraLook;
-        // The kit's input component on Velmo_ReferenceManager::Instance->player, disabled
-        std::function<void()> disablePlayerInput;
-        // Velmo_ReferenceManager::Instance->sinkWaterParticle made active
-        std::function<void()> showSinkWater;
-        // Velmo_LevelHandler::Instance->canActiveNextObject = true
-        std::function<void()> allowNextObject;
-        // The audio source of Velmo_BabyController::Instance, stopped
-        std::function<void()> stopBabyAudio;
     };
     static Links links;
 

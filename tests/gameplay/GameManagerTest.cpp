@@ -15,6 +15,8 @@
 #include "platform/AudioSource.h"
 #include "platform/AudioSystem.h"
 #include "platform/Engine.h"
+#include "platform/FirstPersonInput.h"
+#include "platform/FirstPersonLook.h"
 #include "platform/Haptics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/UIImage.h"
@@ -23,6 +25,8 @@
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
+#include "tasks/Velmo_BabyController.h"
+#include "tasks/Velmo_LevelHandler.h"
 #include "ui/RecordingScreen.h"
 #include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
@@ -50,7 +54,6 @@ class GameManagerTest : public ::testing::Test {
 protected:
     TestWorld world;
     Velmo_LevelsManager* levels = nullptr;
-    std::map<std::string, int> calls;  // hook name -> times called
     int sessionsBefore = 0;  // LEVEL_SESSIONS when the level started: each shown win adds 1
 
     void SetUp() override {
@@ -73,15 +76,6 @@ protected:
                 std::make_shared<AudioClip>(clip, 100, 1, std::vector<float>(50, 0.1f)));
             player->sounds.push_back(s);
         }
-        auto count = [this](const char* name) { return [this, name] { ++calls[name]; }; };
-        Velmo_GameManager::Links& k = Velmo_GameManager::links;
-        k.progressBarCompleted = count("progressBarCompleted");
-        k.motherHandWashing = count("motherHandWashing");
-        k.disableCameraLook = count("disableCameraLook");
-        k.disablePlayerInput = count("disablePlayerInput");
-        k.showSinkWater = count("showSinkWater");
-        k.allowNextObject = count("allowNextObject");
-        k.stopBabyAudio = count("stopBabyAudio");
         // The HUD's alarm, looping so that its stop shows.
         AudioSystem::Get().AddClip(
             std::make_shared<AudioClip>("alarm", 100, 1, std::vector<float>(50, 0.1f)));
@@ -133,6 +127,36 @@ protected:
             {{"name", "Content"}, {"children", levelObjects}},
             {{"name", "Confetti"}, {"active", false}},
             {{"name", "Canvas"}, {"children", json::array({panel})}},
+            {{"name", "Player"},
+             {"components", json::array({{{"type", "FirstPersonInput"}},
+                                         {{"type", "Velmo_PlayerController"},
+                                          {"fields",
+                                           {{"fpsCamera", "Player/Camera"},
+                                            {"sinkPlayerPosition", "SinkSpot"}}}}})},
+             {"children",
+              json::array({{{"name", "Camera"},
+                            {"components", json::array({{{"type", "FirstPersonLook"}}})}}})}},
+            {{"name", "SinkSpot"}, {"position", {-6, 0, 0}}},
+            {{"name", "SinkWater"}, {"active", false}},
+            {{"name", "References"},
+             {"components",
+              json::array(
+                  {{{"type", "Velmo_ReferenceManager"},
+                    {"fields", {{"player", "Player"}, {"sinkWaterParticle", "SinkWater"}}}}})}},
+            // The level's task sequence, never started here: only its activation flag is read.
+            {{"name", "Sequence"},
+             {"active", false},
+             {"components", json::array({{{"type", "Velmo_LevelHandler"},
+                                          {"fields",
+                                           {{"totalPointNumber", 1},
+                                            {"interactable_ItemsList", {"Sequence/Feeder"}},
+                                            {"instructionText", {""}},
+                                            {"playerItemState", {0, 0}},
+                                            {"babyItemState", {0, 0}},
+                                            {"babyStae", {0, 0}}}}}})},
+             {"children",
+              json::array({{{"name", "Feeder"},
+                            {"components", json::array({{{"type", "Velmo_PickableItem"}}})}}})}},
             {{"name", "Game"},
              {"components", json::array({{{"type", "Velmo_GameManager"}, {"fields", fields}}})}},
         });
@@ -205,6 +229,21 @@ protected:
         return n;
     }
     AudioSource& Alarm() { return Ref(Obj("Hud/Timer").GetComponent<AudioSource>()); }
+    // The baby, crying (looped) on its own source; the win and the failure silence it.
+    AudioSource& CryingBaby() {
+        SceneObject* babyObject = world.engine().CreateObject("Baby");
+        AudioSource* voice = babyObject->AddComponent<AudioSource>();
+        voice->playOnAwake = false;
+        Velmo_BabyController* baby = babyObject->AddComponent<Velmo_BabyController>();
+        Velmo_BabyController::AudioClips cry;
+        cry.clipName = "Cry";
+        cry.clip = std::make_shared<AudioClip>("cry", 100, 1, std::vector<float>(50, 0.1f));
+        baby->audioClipsList.push_back(cry);
+        baby->PlayBabySound("Cry");
+        Sounds();
+        return *voice;
+    }
+    FirstPersonLook& Look() { return Ref(Obj("Player/Camera").GetComponent<FirstPersonLook>()); }
     int WinsShown() { return Velmo_AppDataManager::LEVEL_SESSIONS() - sessionsBefore; }
     WinShown LastWin() {
         auto text = [this](const char* path) { return Ref(Obj(path).GetComponent<UIText>()).text; };
@@ -221,6 +260,7 @@ protected:
 
 TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     Play(0);
+    AudioSource& babyVoice = CryingBaby();
     EXPECT_EQ(gm().timer, 59.0f);
     EXPECT_TRUE(Obj("Content/L0").ActiveSelf());
     EXPECT_TRUE(Obj("House").ActiveSelf());  // made active at creation
@@ -247,11 +287,12 @@ TEST_F(GameManagerTest, CountdownFailsAndFreezesAfterItsDelay) {
     world.RunFor(1.45);
     EXPECT_EQ(Screen(), VelmoScreenName::Hud);
     EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(babyVoice.IsPlaying());
     world.RunFor(0.05);  // 1.5 s after the failure
     EXPECT_EQ(Screen(), VelmoScreenName::Lose);
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_EQ(Haptic(HapticType::Failure), 1);
-    EXPECT_EQ(calls["stopBabyAudio"], 1);
+    EXPECT_FALSE(babyVoice.IsPlaying());
     EXPECT_EQ(Sounds(), std::vector<std::string>{"gamestart"});
 
     world.RunFor(5.0);  // the chain has ended: no second failure
@@ -315,18 +356,21 @@ TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
     };
     for (Case c : {Case{false, 0.0f}, Case{true, 1.0f}}) {
         SCOPED_TRACE(c.handWash ? "hand wash" : "microwave");
-        calls.clear();
         Play(0);
         world.RunFor(0.5);
         Time::SetTimeScale(c.timeScale);
+        Velmo_LevelHandler& sequence = Ref(Obj("Sequence").GetComponent<Velmo_LevelHandler>());
+        Velmo_LevelHandler::Instance = &sequence;
+        sequence.canActiveNextObject = false;  // as the microwave door's closing leaves it
         gm().isHandWashed = c.handWash;
         gm().ShowProgressStatus();
         EXPECT_TRUE(Obj("Canvas/Panel").ActiveSelf());
         EXPECT_TRUE(gm().isProgressBarActive);
-        EXPECT_EQ(calls["disablePlayerInput"], 1);
-        EXPECT_EQ(calls["showSinkWater"], c.handWash ? 1 : 0);
-        EXPECT_EQ(calls["motherHandWashing"], c.handWash ? 1 : 0);
-        EXPECT_EQ(calls["disableCameraLook"], c.handWash ? 0 : 1);
+        EXPECT_FALSE(Ref(Obj("Player").GetComponent<FirstPersonInput>()).Enabled());
+        EXPECT_EQ(Obj("SinkWater").ActiveSelf(), c.handWash);
+        EXPECT_FALSE(Look().Enabled());
+        // Only the hand wash takes the mother to the sink.
+        EXPECT_EQ(Obj("Player").transform.Position().x, c.handWash ? -6.0f : 0.0f);
 
         UIImage& bar = Ref(Obj("Canvas/Panel/Bar").GetComponent<UIImage>());
         UIText& text = Ref(Obj("Canvas/Panel/Text").GetComponent<UIText>());
@@ -334,22 +378,30 @@ TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
         EXPECT_EQ(text.text, "45.00%");
         world.Frames(61);
         EXPECT_LT(bar.FillAmount(), 1.0f);
-        EXPECT_EQ(calls["progressBarCompleted"], 0);
+        EXPECT_EQ(Obj("SinkWater").ActiveSelf(), c.handWash);
         world.Frames(1);
         EXPECT_EQ(bar.FillAmount(), 1.0f);
         EXPECT_EQ(text.text, "100.00%");
-        EXPECT_GT(gm().CurrentProgress(), 1.0f);  // the value goes past 1, the fill does not
-        EXPECT_EQ(calls["progressBarCompleted"], 1);
+        EXPECT_GT(gm().CurrentProgress(), 1.0f);      // the value goes past 1, the fill does not
+        EXPECT_FALSE(Obj("SinkWater").ActiveSelf());  // the hands are back from the sink
         EXPECT_FALSE(gm().isProgressBarActive);
         EXPECT_EQ(Obj("House/WithFood").ActiveSelf(), !c.handWash);
         EXPECT_EQ(Obj("House/EmptyFood").ActiveSelf(), c.handWash);
-        EXPECT_EQ(calls["allowNextObject"], c.handWash ? 0 : 1);
+        EXPECT_EQ(sequence.canActiveNextObject, !c.handWash);
+
+        // Controls and panel come back half a second of real time after the bar is full.
+        world.RunFor(0.4);
+        EXPECT_TRUE(Obj("Canvas/Panel").ActiveSelf());
+        EXPECT_FALSE(Look().Enabled());
+        world.RunFor(0.2);
+        EXPECT_FALSE(Obj("Canvas/Panel").ActiveSelf());
+        EXPECT_TRUE(Look().Enabled());
+        EXPECT_TRUE(Ref(Obj("Player").GetComponent<FirstPersonInput>()).Enabled());
 
         gm().ShowProgressStatus();  // once per level
         world.Frames(200);
         EXPECT_FALSE(gm().isProgressBarActive);
-        EXPECT_EQ(calls["disablePlayerInput"], 1);
-        EXPECT_EQ(calls["progressBarCompleted"], 1);
+        EXPECT_FALSE(Obj("Canvas/Panel").ActiveSelf());
     }
 }
 
@@ -397,8 +449,8 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
     };
     for (Case c : {Case{7, 5.0}, Case{3, 2.5}}) {
         SCOPED_TRACE(c.index);
-        calls.clear();
         Play(c.index);
+        AudioSource& babyVoice = CryingBaby();
         Sounds();
         Haptics::Get().ClearRequests();
         gm().LevelCompleted();
@@ -407,6 +459,7 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
         world.RunFor(c.delay - 0.1);
         EXPECT_EQ(Screen(), VelmoScreenName::Hud);
         EXPECT_EQ(WinsShown(), 0);
+        EXPECT_TRUE(babyVoice.IsPlaying());
         world.RunFor(0.1);
         EXPECT_EQ(Screen(), VelmoScreenName::Win);
         ASSERT_EQ(WinsShown(), 1);
@@ -419,7 +472,7 @@ TEST_F(GameManagerTest, WinOpensItsScreenAfterTheDelayAndRecordsProgress) {
             world.engine().Prefs().GetInt("EASYLevel" + std::to_string(c.index + 1) + "Unlocked"),
             1);
         EXPECT_EQ(Haptic(HapticType::Success), 1);
-        EXPECT_EQ(calls["stopBabyAudio"], 1);
+        EXPECT_FALSE(babyVoice.IsPlaying());
         EXPECT_TRUE(Obj("Confetti").ActiveSelf());
 
         gm().LevelCompleted();  // a second win does nothing
