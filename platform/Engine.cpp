@@ -494,6 +494,9 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, const std::string&
     sceneLoadTime = time.time;
     time.timeSinceLevelLoad = 0.0;
     CommitStaged(staged);
+    // A load ends a frame: what the new objects destroyed while waking (a
+    // second copy of a manager that survives loads) goes now, before any Start.
+    ProcessDestroys();
     return true;
 }
 

@@ -227,3 +227,22 @@ TEST_F(EngineLifecycle, HookThatDeactivatesItsOwnObjectStopsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineSceneLoad, ACopyThatDestroysItselfWhileWakingNeverStarts) {
+    events.clear();
+    TestSingleton::Instance.Reset();
+    TestWorld world;
+    world.WriteScene("Twice", R"({"objects": [
+        {"name": "First", "components": [{"type": "TestSingleton", "fields": {"survive": true}}]},
+        {"name": "Copy", "components": [{"type": "TestSingleton"},
+                                        {"type": "TestHookRecorder", "fields": {"label": "copy"}}]}]})");
+    ASSERT_TRUE(world.LoadScene("Twice"));
+    EXPECT_EQ(world.engine().Find("Copy"), nullptr) << "gone with the end of the loading frame";
+    world.Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"copy:Awake", "copy:OnEnable", "copy:OnDisable",
+                                                "copy:OnDestroy"}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,9 @@ struct ErrorCase {
     const char* expectedPath;
     const char* expectedText;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class SceneLoaderErrors : public ::testing::TestWithParam<ErrorCase> {};
 
