@@ -26,12 +26,15 @@ const OptionDoc kOptions[] = {
     {"--quiet", nullptr, "write only warnings and errors to stderr"},
     {"--stats", nullptr, "print frames run, wall time and peak memory at exit"},
     {"--ads", "SETTINGS",
-     "simulated ad networks, e.g. \"first:fill=1,latency=1.0;second:fill=0\" (default: $VELMO_ADS)"},
+     "simulated ad networks, e.g. \"first:fill=1,latency=1.0;second:fill=0\" (default: "
+     "$VELMO_ADS)"},
     {"--screenshot", "FILE.png",
      "render frame --frames (default 60) of --scene on the virtual clock to a PNG, then exit"},
     {"--inputs", "SCRIPT", "window: timed inputs, e.g. \"30 click 640 400; 60 keydown W\""},
     {"--size", "WxH", "window size in points (default: 1280x720)"},
     {"--uncapped", nullptr, "window: no vsync and no frame limiter (benchmarks)"},
+    {"--autoplay", nullptr, "with --headless: the autopilot plays every level from a fresh store"},
+    {"--level", "N", "with --autoplay: play level N only"},
 };
 
 const OptionDoc* FindOption(const std::string& name) {
@@ -156,6 +159,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshotPath = value;
         } else if (name == "--inputs") {
             o.inputScript = value;
+        } else if (name == "--autoplay") {
+            o.autoplay = true;
+        } else if (name == "--level") {
+            long long n = 0;
+            if (!ParseInt(value, n) || n < 1 || n > 1000) {
+                bad("expected a level number, 1 or more");
+                return r;
+            }
+            o.level = static_cast<int>(n);
         } else if (name == "--uncapped") {
             o.uncapped = true;
         } else if (name == "--size") {

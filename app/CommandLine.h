@@ -16,13 +16,15 @@ struct LaunchOptions {
     std::string prefsPath;   // empty: $VELMO_PREFS, then the XDG data directory
     std::string contentDir;  // empty: $VELMO_CONTENT, then the built-in content folder
     bool quiet = false;
-    bool stats = false;  // one line at exit: frames, wall time, peak memory
-    std::string adsSettings;  // empty: $VELMO_ADS, then the default ad simulation
+    bool stats = false;          // one line at exit: frames, wall time, peak memory
+    std::string adsSettings;     // empty: $VELMO_ADS, then the default ad simulation
     std::string screenshotPath;  // window: write frame `frames` (default 60) to this PNG and exit
     std::string inputScript;     // window: timed inputs (see platform/desktop/InputScript.h)
     int windowWidth = 1280;
     int windowHeight = 720;
     bool uncapped = false;  // window: no vsync, no frame limiter
+    bool autoplay = false;  // headless: the autopilot plays every level (or --level)
+    int level = 0;          // 1-based: play this level only; 0: all
 };
 
 struct ParseResult {

@@ -1,10 +1,13 @@
 #include "app/GameApp.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/RunStats.h"
 #include "platform/AdNetworkSimulation.h"
 #include "platform/Debug.h"
@@ -33,7 +36,8 @@ std::filesystem::path ResolveContentDir(const LaunchOptions& options) {
 namespace {
 
 // --ads, then $VELMO_ADS; false (and why) when the environment's value is bad.
-bool ResolveAdSimulation(const LaunchOptions& options, AdSimulationConfig& out, std::string& error) {
+bool ResolveAdSimulation(const LaunchOptions& options, AdSimulationConfig& out,
+                         std::string& error) {
     if (!options.adsSettings.empty())
         return AdSimulationConfig::Parse(options.adsSettings, out, error);
     const char* env = std::getenv("VELMO_ADS");
@@ -76,6 +80,49 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     return engine;
 }
 
+// The autopilot from the menu scene. It plays on a fresh preference store of
+// its own unless one is named, so a player's progress is never touched.
+static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
+    LaunchOptions options = given;
+    std::filesystem::path freshDir;
+    if (options.prefsPath.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmo-autoplay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr,
+                         "velmo: cannot make a temporary folder for the autoplay's preferences\n");
+            return 1;
+        }
+        freshDir = pattern;
+        options.prefsPath = (freshDir / "prefs.json").string();
+    }
+    int status = 1;
+    {
+        auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
+                                 std::make_unique<HeadlessPlatform>());
+        // The menu's Play button starts the stored next level.
+        if (options.level > 0) engine->Prefs().SetInt("NextEASYLevel", options.level - 1);
+        if (engine->LoadSceneNow("MainMenu")) {
+            Autoplay pilot(*engine, options.level > 0 ? 1 : 0, 3600.0, stdout);
+            while (pilot.BeforeFrame()) engine->Frame();
+            if (!pilot.Failure().empty())
+                std::printf("autoplay stopped: %s\n", pilot.Failure().c_str());
+            int won = 0;
+            for (const LevelResult& r : pilot.Results()) won += r.won ? 1 : 0;
+            std::printf("%d of %zu levels won\n", won, pilot.Results().size());
+            status = pilot.AllWon() ? 0 : 1;
+        }
+        if (options.stats)
+            std::printf("%s\n",
+                        stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
+    }
+    if (!freshDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(freshDir, ec);
+    }
+    return status;
+}
+
 int RunHeadless(const LaunchOptions& options) {
     const RunStats stats;
     AdSimulationConfig ads;
@@ -83,6 +130,7 @@ int RunHeadless(const LaunchOptions& options) {
         std::fprintf(stderr, "velmo: %s\n", adsError.c_str());
         return 2;
     }
+    if (options.autoplay) return RunAutoplay(options, stats);
     auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
                              std::make_unique<HeadlessPlatform>());
     if (!engine->LoadSceneNow(options.scene)) return 1;
@@ -91,7 +139,8 @@ int RunHeadless(const LaunchOptions& options) {
         if (engine->App().quitRequested) break;
     }
     if (options.stats)
-        std::printf("%s\n", stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
+        std::printf("%s\n",
+                    stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
     return 0;
 }
 

@@ -77,6 +77,9 @@ public:
     void FPSController_Switch();
 
     bool IsLevelFailed() const { return isLevelFailed; }
+    // The rating of the last win, for what reports on a run (the autopilot).
+    int EarnedStars() const { return earnStars; }
+    int EarnedCoins() const { return earnCoins; }
 
     void Awake() override;
     void Start() override;

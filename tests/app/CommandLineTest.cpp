@@ -33,8 +33,9 @@ ProcessResult RunVelmo(const std::string& args) {
 
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = HelpText();
-    for (const char* option : {"--help", "--headless", "--scene", "--frames", "--step", "--check-content",
-                               "--prefs", "--content", "--quiet", "--stats"})
+    for (const char* option :
+         {"--help", "--headless", "--scene", "--frames", "--step", "--check-content", "--prefs",
+          "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const ProcessResult r = RunVelmo("--help");
     EXPECT_EQ(r.status, 0);
@@ -46,14 +47,11 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
         const char* args;
         const char* text;
     } cases[] = {
-        {"--bogus", "unknown option '--bogus'"},
-        {"--frames", "needs a value"},
-        {"--frames -3", "bad value '-3' for --frames"},
-        {"--frames 12x", "bad value '12x'"},
-        {"--step 0", "bad value '0' for --step"},
-        {"--scene ../etc", "expected a scene name"},
-        {"--headless=yes", "takes no value"},
-        {"--prefs=", "expected a file path"},
+        {"--bogus", "unknown option '--bogus'"},        {"--frames", "needs a value"},
+        {"--frames -3", "bad value '-3' for --frames"}, {"--frames 12x", "bad value '12x'"},
+        {"--step 0", "bad value '0' for --step"},       {"--scene ../etc", "expected a scene name"},
+        {"--headless=yes", "takes no value"},           {"--prefs=", "expected a file path"},
+        {"--level 0", "expected a level number"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = RunVelmo(c.args);
@@ -64,7 +62,8 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
 }
 
 TEST(CommandLine, ParsesValuesInBothSpellings) {
-    const ParseResult a = ParseCommandLine({"--headless", "--scene", "GamePlay", "--frames=120", "--step", "0.05"});
+    const ParseResult a =
+        ParseCommandLine({"--headless", "--scene", "GamePlay", "--frames=120", "--step", "0.05"});
     ASSERT_TRUE(a.error.empty()) << a.error;
     EXPECT_TRUE(a.options.headless);
     EXPECT_EQ(a.options.scene, "GamePlay");
@@ -75,7 +74,8 @@ TEST(CommandLine, ParsesValuesInBothSpellings) {
 TEST(CommandLine, HeadlessRunOfAScene) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmo-cli-test";
     const std::string prefs = (dir / "prefs.json").string();
-    ProcessResult r = RunVelmo("--headless --scene Empty --frames 30 --quiet --stats --prefs " + prefs);
+    ProcessResult r =
+        RunVelmo("--headless --scene Empty --frames 30 --quiet --stats --prefs " + prefs);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("velmo: 30 frames, 0.500 s simulated"), std::string::npos) << r.out;
     r = RunVelmo("--headless --scene NoSuchScene --frames 1 --quiet --prefs " + prefs);

@@ -1,0 +1,148 @@
+#include "app/Autoplay.h"
+
+#include <cmath>
+
+#include "app/MenuPilot.h"
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/Debug.h"
+#include "platform/Engine.h"
+#include "platform/FirstPersonLook.h"
+#include "platform/FirstPersonUse.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_PickableItem.h"
+#include "tasks/Velmo_ReferenceManager.h"
+#include "ui/VelmoScreenName.h"
+#include "ui/Velmo_GUIManager.h"
+
+namespace {
+
+// The buttons that lead on from the menu scene's screens, in the order a
+// player meets them; the first one that can be clicked now is.
+constexpr const char* kMenuButtons[] = {"Button_Back", "Button_AgeConfirmClicked",
+                                        "Button_PlayClicked"};
+
+SceneObject* CurrentTarget() {
+    // The item of the current task point is the one tagged "Usable" and shown.
+    for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>()) {
+        SceneObject& o = item->Owner();
+        if (o.CompareTag("Usable") && o.ActiveInHierarchy()) return &o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string LevelResult::Line() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d",
+                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins);
+    return buf;
+}
+
+Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output)
+    : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output) {}
+
+bool Autoplay::AllWon() const {
+    if (results.empty() || !failure.empty()) return false;
+    for (const LevelResult& r : results)
+        if (!r.won) return false;
+    return true;
+}
+
+void Autoplay::Finish(std::string why) {
+    pilot.Release();
+    if (failure.empty()) failure = std::move(why);
+    done = true;
+}
+
+bool Autoplay::BeforeFrame() {
+    if (done) return false;
+    if (engine.Time().unscaledTime > timeout) {
+        Finish("the run took longer than " + std::to_string(static_cast<int>(timeout)) + " s");
+        return false;
+    }
+    if (engine.App().quitRequested) {
+        Finish("the game quit");
+        return false;
+    }
+    if (clickCooldown > 0) --clickCooldown;
+    if (engine.ActiveSceneName() == "MainMenu") return InMenu();
+    if (engine.ActiveSceneName() == "GamePlay") return InLevel();
+    return true;
+}
+
+bool Autoplay::InMenu() {
+    if (clickCooldown > 0) return true;
+    for (const char* op : kMenuButtons) {
+        if (MenuPilot::Press(op)) {
+            clickCooldown = 30;  // let the screen change before looking again
+            break;
+        }
+    }
+    return true;
+}
+
+bool Autoplay::InLevel() {
+    Velmo_GameManager* gm = Velmo_GameManager::Instance.Get();
+    Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+    if (!gm || !gui) return true;
+    if (levelScene != engine.SceneLoadCount()) {
+        levelScene = engine.SceneLoadCount();
+        recordedThisLevel = false;
+        levelStart = engine.Time().unscaledTime;
+    }
+    const VelmoScreenName screen = gui->currentScreenName();
+
+    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed()) {
+        pilot.Release();
+        if (!recordedThisLevel &&
+            (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose)) {
+            recordedThisLevel = true;
+            LevelResult r;
+            Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+            r.number = (levels ? levels->easyLevels.IndexOf(gm->selectedLevel.get()) : -1) + 1;
+            r.won = screen == VelmoScreenName::Win;
+            r.timeLimit = gm->selectedLevel ? gm->selectedLevel->levelTime : 0.0f;
+            r.timeUsed = r.timeLimit - gm->timer;
+            r.coins = gm->EarnedCoins();
+            r.stars = gm->EarnedStars();
+            results.push_back(r);
+            if (out) {
+                std::fprintf(out, "%s\n", r.Line().c_str());
+                std::fflush(out);
+            }
+            if (!r.won) {
+                Finish("level " + std::to_string(r.number) + " was lost");
+                return false;
+            }
+            const int total = levels ? levels->easyLevels.Count() : 0;
+            const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
+            if (static_cast<int>(results.size()) >= wanted) {
+                done = true;
+                return false;
+            }
+            clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
+        }
+        if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
+            MenuPilot::Press("Button_NextLevelClicked"))
+            clickCooldown = 60;
+        return true;
+    }
+    if (screen == VelmoScreenName::Pause) {
+        if (clickCooldown == 0 && MenuPilot::Press("Button_ResumeClicked")) clickCooldown = 30;
+        return true;
+    }
+
+    SceneObject* target = CurrentTarget();
+    Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
+    SceneObject* body = refs ? refs->player.Get() : nullptr;
+    if (!target || !body) {
+        pilot.Release();  // between tasks: a progress bar runs, or an item waits hidden
+        return true;
+    }
+    FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
+    if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
+    pilot.Drive(p, *target);
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The autopilot of `velmo --headless --autoplay`: plays the game from the
+// menu's Play button through each level and each level-won screen's Next
+// button, with only what a player has: on-screen buttons (clicked through
+// hit-testing) and the first-person controls (walk, turn, aim, use). It prints
+// one line per level and succeeds only when every level was won.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/FirstPersonPilot.h"
+
+class Engine;
+
+struct LevelResult {
+    int number = 0;  // as the player reads it: 1 for the first level
+    bool won = false;
+    float timeUsed = 0.0f;
+    float timeLimit = 0.0f;
+    int stars = 0;
+    int coins = 0;
+    std::string Line() const;
+};
+
+class Autoplay {
+public:
+    // `onlyLevel` > 0 stops after that many levels have been played from the
+    // start (the caller selects the level); 0 plays every level of the list.
+    Autoplay(Engine& engine, int levelsToPlay, double timeoutSeconds, std::FILE* out);
+
+    // Feeds the input for the coming frame; false once the run is over.
+    bool BeforeFrame();
+    const std::vector<LevelResult>& Results() const { return results; }
+    bool AllWon() const;
+    const std::string& Failure() const { return failure; }
+
+private:
+    bool InMenu();
+    bool InLevel();
+    void Finish(std::string why);
+
+    Engine& engine;
+    int levelsToPlay;
+    double timeout;
+    std::FILE* out;
+    FirstPersonPilot pilot;
+    std::vector<LevelResult> results;
+    bool recordedThisLevel = false;
+    uint64_t levelScene = 0;  // the scene load that began the level being played
+    double levelStart = 0.0;
+    double lastProgress = 0.0;
+    int expectedLevels = 0;
+    bool done = false;
+    std::string failure;
+    int clickCooldown = 0;
+};
