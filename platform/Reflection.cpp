@@ -305,7 +305,7 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
 }
 
 std::string ContentError::ToString() const {
-    return file + ": " + jsonPath + ": " + message;
+    return jsonPath.empty() ? file + ": " + message : file + ": " + jsonPath + ": " + message;
 }
 
 void LoadContext::RunDeferred() {

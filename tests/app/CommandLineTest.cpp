@@ -80,7 +80,7 @@ TEST(CommandLine, HeadlessRunOfAScene) {
     EXPECT_NE(r.out.find("velmo: 30 frames, 0.500 s simulated"), std::string::npos) << r.out;
     r = RunVelmo("--headless --scene NoSuchScene --frames 1 --quiet --prefs " + prefs);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("NoSuchScene.json: : cannot read the file"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("NoSuchScene.json: cannot read the file"), std::string::npos) << r.out;
     std::filesystem::remove_all(dir);
 }
 
