@@ -13,9 +13,9 @@
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
 #include "ui/Velmo_GUIManager.h"
+#include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
-VelmoScreen_GameplayHUD::Links VelmoScreen_GameplayHUD::links;
 
 namespace {
 constexpr Color kAlertRed{1, 0, 0, 1};
@@ -44,14 +44,14 @@ void VelmoScreen_GameplayHUD::Hide() {}
 void VelmoScreen_GameplayHUD::OnEnable() {
     if (!Instance) Instance = this;
     Time::SetTimeScale(1.0f);
-    if (links.hideTopBar) links.hideTopBar();
+    if (Velmo_TopBar* bar = Velmo_TopBar::Instance.Get()) bar->Hide();
     StartRoutine(PrintTimer());
     Invoke("HidGoText", 0.5f);
     ShowLevelLabel();
 }
 
 void VelmoScreen_GameplayHUD::OnDisable() {
-    if (links.showTopBar) links.showTopBar();
+    if (Velmo_TopBar* bar = Velmo_TopBar::Instance.Get()) bar->Show();
 }
 
 void VelmoScreen_GameplayHUD::ShowLevelLabel() {

@@ -6,8 +6,6 @@
 // red and black). While it is up the menu top bar is hidden; each show asks
 // for a banner.
 
-#include <functional>
-
 #include "platform/Component.h"
 #include "ui/VelmoScreen.h"
 
@@ -18,14 +16,6 @@ class TypeBuilder;
 class VelmoScreen_GameplayHUD : public VelmoScreen {
 public:
     static Ref<VelmoScreen_GameplayHUD> Instance;
-
-    // The menu top bar is not in the tree yet; these stand for
-    // Velmo_TopBar::Instance->Hide() and Show() until it lands. Empty: skipped.
-    struct Links {
-        std::function<void()> hideTopBar;
-        std::function<void()> showTopBar;
-    };
-    static Links links;
 
     Ref<UIText> text_levelNumber;
     // Its object also carries the audio source of the alarm.

@@ -82,10 +82,7 @@ public:
             sounds->sounds.push_back(s);
         }
         world().WriteScene("MainMenu", R"({"objects": []})");
-        VelmoScreen_GameplayHUD::links.hideTopBar = [this] { ++topBarHides; };
-        VelmoScreen_GameplayHUD::links.showTopBar = [this] { ++topBarShows; };
     }
-    ~GameplayScreensRig() { VelmoScreen_GameplayHUD::links = {}; }
 
     // Loads the gameplay scene for `level` and runs its first frame.
     void Play(const std::shared_ptr<Velmo_Level>& level, Layout layout = {}) {
@@ -175,8 +172,6 @@ public:
     Velmo_LevelsManager* levels = nullptr;
     Velmo_AppDataManager* data = nullptr;
     KQSoundManager* sounds = nullptr;
-    int topBarHides = 0;
-    int topBarShows = 0;
 
 private:
     static json TextObject(const std::string& name, bool active = true) {
@@ -273,6 +268,8 @@ private:
         // looking the selected level up retypes it EASY, so a free level's
         // label shows only when the HUD is enabled first.
         json objects = json::array({
+            // First, so that a scene unload has already let it go when the HUD's goes.
+            {{"name", "TopBar"}, {"components", json::array({{{"type", "Velmo_TopBar"}}})}},
             {{"name", "GUI"}, {"components", json::array({{{"type", "Velmo_GUIManager"}}})}},
             {{"name", "Game"},
              {"components", json::array({{{"type", "Velmo_GameManager"},

@@ -23,10 +23,9 @@ TEST(VelmoScreen_GameplayHUD, LevelLabelIsTheLevelNumberOrFreeMode) {
                  {rig.levels->easyLevels.At(11), "LEVEL: 12"},
                  {rig.levels->freeLevels.At(0), "Free Mode"}};
     for (const Case& c : cases) {
-        rig.topBarHides = 0;
         rig.Play(c.level);
         EXPECT_EQ(rig.Text("Hud/Content/LevelNumber"), c.label);
-        EXPECT_GE(rig.topBarHides, 1) << c.label;  // the menu bar is hidden under the HUD
+        EXPECT_FALSE(rig.Obj("TopBar").ActiveSelf()) << c.label;  // hidden under the HUD
     }
 }
 
