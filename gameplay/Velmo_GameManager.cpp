@@ -26,7 +26,6 @@
 #include "ui/Velmo_GUIManager.h"
 
 Ref<Velmo_GameManager> Velmo_GameManager::Instance;
-Velmo_GameManager::Links Velmo_GameManager::links;
 
 namespace {
 void StopBabyAudio() {

@@ -27,13 +27,6 @@ class Velmo_GameManager : public Component {
 public:
     static Ref<Velmo_GameManager> Instance;
 
-    // Calls into parts of the level whose classes are not in the tree yet,
-    // each named above its hook. An empty hook is skipped; each is replaced by
-    // the direct call when its class lands. Tests fill in the stand-ins they need.
-    struct Links {
-    };
-    static Links links;
-
     static constexpr float kProgressStep = 0.009f;  // per rendered frame: full after 112 frames
 
     Ref<SceneObject> environment;

@@ -80,7 +80,6 @@ protected:
         AudioSystem::Get().AddClip(
             std::make_shared<AudioClip>("alarm", 100, 1, std::vector<float>(50, 0.1f)));
     }
-    void TearDown() override { Velmo_GameManager::links = {}; }
 
     static json Screen(const std::string& name, bool first = false) {
         json fields = {{"screenName", name}, {"fullScreen", true}, {"firstScreen", first}};
