@@ -72,12 +72,13 @@ json Settings(int graphicsMarks = 3, json extra = json::object()) {
 json Scene(json settings = Settings()) {
     json privacy = MenuRig::Screen(
         "Privacy", "VelmoScreen_Plain", "PrivacyPolicy", true, false, json::object(),
-        json::array({MenuRig::Button("Accept", "Privacy", "VelmoScreen_PrivacyPolicy", "Button_Back"),
-                     MenuRig::Button("Close", "Privacy", "VelmoScreen_PrivacyPolicy", "Button_Back")}));
-    privacy["components"].push_back(
-        {{"type", "VelmoScreen_PrivacyPolicy"},
-         {"fields",
-          {{"button_Accept", "Privacy/Content/Accept"}, {"button_Close", "Privacy/Content/Close"}}}});
+        json::array(
+            {MenuRig::Button("Accept", "Privacy", "VelmoScreen_PrivacyPolicy", "Button_Back"),
+             MenuRig::Button("Close", "Privacy", "VelmoScreen_PrivacyPolicy", "Button_Back")}));
+    privacy["components"].push_back({{"type", "VelmoScreen_PrivacyPolicy"},
+                                     {"fields",
+                                      {{"button_Accept", "Privacy/Content/Accept"},
+                                       {"button_Close", "Privacy/Content/Close"}}}});
     return json::array(
         {MenuRig::Screen("Main", "VelmoScreen_Plain", "Main", true, true), settings, privacy});
 }

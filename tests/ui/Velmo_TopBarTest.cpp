@@ -65,10 +65,10 @@ TEST(Velmo_TopBarSequence, RunsOnRealTimeAlsoWhenFrozen) {
             double at;
             int waits;
         } expected[] = {
-            {"sound:click", 0.0, 0},      {"haptic:MediumImpact", 0.0, 0},
-            {"ad:HideBanner", 0.5, 1},    {"ad:ShowRectangle", 0.5, 1},
+            {"sound:click", 0.0, 0},         {"haptic:MediumImpact", 0.0, 0},
+            {"ad:HideBanner", 0.5, 1},       {"ad:ShowRectangle", 0.5, 1},
             {"ad:ShowInterstitial", 0.8, 2}, {"ad:HideRectangle", 2.1, 3},
-            {"show:Settings", 2.1, 3},    {"ad:HideRectangle", 2.1, 3},
+            {"show:Settings", 2.1, 3},       {"ad:HideRectangle", 2.1, 3},
             {"ad:ShowBanner", 2.1, 3},
         };
         const std::vector<MenuRig::Event> events = rig.TakeEvents();
