@@ -61,6 +61,8 @@ void VelmoScreen_LevelWin::Show(const std::shared_ptr<Velmo_Level>& level, float
     coinCreditPending = true;
     // Refused on an inactive screen; the credit then comes when the screen goes.
     if (Owner().ActiveInHierarchy()) coinCredit = StartRoutine(CreditCoinsAfterDelay());
+    // The run's stars fill in turn; scene data alone cannot know how many there are.
+    if (Owner().ActiveInHierarchy()) ShowAchievedStars(achievedStars);
 
     Velmo_AppDataManager::LEVEL_SESSIONS(Velmo_AppDataManager::LEVEL_SESSIONS() + 1);
 }

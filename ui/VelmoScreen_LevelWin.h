@@ -1,7 +1,8 @@
 #pragma once
 // The screen of a won level. Show records the result (the level's stored
 // time when this run beat it, its stars, the won-level count), fills in the
-// texts and credits the coins 0.75 s of real time later. Restart replays the
+// texts, fills the run's stars in turn and credits the coins 0.75 s of real
+// time later. Restart replays the
 // level; Next and Home load their scene and ask for an interstitial.
 // The coin credit is never lost: leaving the screen before the delay has run
 // (a button, the scene unloading) credits it then, once.

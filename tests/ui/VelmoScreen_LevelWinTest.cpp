@@ -121,6 +121,7 @@ TEST_F(LevelWinTest, LeavingEarlyCreditsTheCoinsThenAndOnlyThen) {
 TEST_F(LevelWinTest, DoubleCoinsButtonChangesNothing) {
     Velmo_AppDataManager::COINS(100);
     WinLevel(2);
+    rig.world().RunFor(1.5);  // past the run's stars filling in, each with its sound
     const int coins = Win().CoinsGained();
     const int depth = rig.gui().StackDepth();
     const std::string texts = rig.Text("Win/Content/Coins") + rig.Text("Win/Content/Doubled");
