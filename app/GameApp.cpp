@@ -71,6 +71,17 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     config.prefs = std::move(prefs);
     config.contentDir = ResolveContentDir(options);
     auto engine = std::make_unique<Engine>(std::move(config));
+    // The store identifier goes into links, so only the characters such an id has.
+    if (const char* id = std::getenv("VELMO_BUNDLE_ID"); id && *id) {
+        const std::string value = id;
+        if (value.find_first_not_of(
+                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+            std::string::npos)
+            engine->App().bundleIdentifier = value;
+        else
+            Debug::LogError("VELMO_BUNDLE_ID: expected letters, digits, '.', '_' or '-'; keeping " +
+                            engine->App().bundleIdentifier);
+    }
     AdSimulationConfig ads;
     std::string adsError;
     if (!ResolveAdSimulation(options, ads, adsError))
