@@ -10,8 +10,8 @@
 // the scene marks. For that the screen's object is authored active (the
 // screen manager hides it before the first frame); the load check says so.
 
-#include "ui/VelmoScreen_Plain.h"
 #include "ui/VelmoScreenName.h"
+#include "ui/VelmoScreen_Plain.h"
 
 template <typename T>
 class TypeBuilder;

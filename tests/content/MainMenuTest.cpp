@@ -1,0 +1,298 @@
+// The shipped menu scene: it loads and passes the content check; a fresh
+// store starts at the privacy consent and the buttons lead through the age
+// check to the main menu; later starts open the main menu; Play loads the
+// gameplay scene half a second later; no button path here steps back off the
+// bottom of the screen stack. Buttons are pressed as a player would, through
+// hit-testing.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "ads/AdmobImplementation.h"
+#include "ads/AdsManager.h"
+#include "ads/UnityAdsImplementation.h"
+#include "app/MenuPilot.h"
+#include "platform/AudioSource.h"
+#include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
+#include "platform/UIButton.h"
+#include "platform/UIImage.h"
+#include "progress/Velmo_AppDataManager.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "services/KQMusicManager.h"
+#include "services/KQQualityLevelController.h"
+#include "services/KQSceneTransitioner.h"
+#include "services/KQSoundManager.h"
+#include "services/KQVibrationsManager.h"
+#include "ui/KQRateManager.h"
+#include "ui/VelmoScreen_Main.h"
+#include "ui/Velmo_BottomBar.h"
+#include "ui/Velmo_GUIManager.h"
+#include "ui/Velmo_TopBar.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// A test world whose content folder holds the shipped menu scene, its
+// prefabs and the sounds, and a stand-in for the gameplay scene.
+class Menu {
+public:
+    Menu() {
+        const fs::path shipped = VELMO_CONTENT_DIR;
+        const fs::path content = world.Dir() / "content";
+        fs::copy(shipped / "prefabs", content / "prefabs", fs::copy_options::recursive);
+        fs::copy(shipped / "sounds", content / "sounds", fs::copy_options::recursive);
+        fs::copy_file(shipped / "scenes" / "MainMenu.json", content / "scenes" / "MainMenu.json");
+        world.WriteScene("GamePlay", R"({"objects": [{"name": "GameplayStandIn"}]})");
+        KQSceneTransitioner::isFirstTime = true;
+    }
+
+    json SceneJson() {
+        std::ifstream in(world.Dir() / "content" / "scenes" / "MainMenu.json");
+        return json::parse(in);
+    }
+    void WriteSceneJson(const json& scene) { world.WriteScene("MainMenu", scene.dump()); }
+
+    // Loads the menu scene and runs its first frame; the errors, if any.
+    std::vector<ContentError> Load() {
+        std::vector<ContentError> errors;
+        world.LoadScene("MainMenu", &errors);
+        world.Frames(1);
+        return errors;
+    }
+    // A new run of the game on the same store.
+    void Restart() {
+        world.Restart();
+        KQSceneTransitioner::isFirstTime = true;
+    }
+
+    Velmo_GUIManager& Gui() {
+        Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+        if (!gui) std::abort();
+        return *gui;
+    }
+    // The current screen by name, readable in a failure.
+    std::string Current() { return VelmoScreenNameText(Gui().currentScreenName()); }
+    // Presses the on-screen button that calls `op` and runs a frame.
+    bool Press(const std::string& op) {
+        const bool pressed = MenuPilot::Press(op);
+        world.Frames(1);
+        return pressed;
+    }
+    int Quits() { return world.platform().quitCount; }
+
+    TestWorld world{TestWorld::Options{false, 1.0 / 64}};
+};
+
+std::string Describe(const std::vector<ContentError>& errors) {
+    std::string out;
+    for (const ContentError& e : errors) out += e.ToString() + "\n";
+    return out;
+}
+
+TEST(MainMenuScene, LoadsWithEveryAppWideManagerAndPassesTheContentCheck) {
+    Menu menu;
+    const std::vector<ContentError> errors = menu.Load();
+    ASSERT_TRUE(errors.empty()) << Describe(errors);
+
+    ASSERT_TRUE(Velmo_AppDataManager::Instance);
+    EXPECT_EQ(Velmo_AppDataManager::Instance->currentGameMode, LevelType::EASY);
+    EXPECT_TRUE(Velmo_AppDataManager::Instance->isPrivacyAccept);
+    EXPECT_TRUE(KQVibrationsManager::Instance);
+    EXPECT_TRUE(KQQualityLevelController::Instance);
+    EXPECT_TRUE(KQRateManager::Instance);
+    EXPECT_TRUE(KQSceneTransitioner::Instance);
+    EXPECT_TRUE(Velmo_TopBar::Instance);
+    EXPECT_TRUE(Velmo_BottomBar::Instance);
+
+    // Ten easy levels from 60 s up, the eighth the longest; a hard and a free list.
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    ASSERT_TRUE(levels);
+    ASSERT_EQ(levels->easyLevels.Count(), 10);
+    EXPECT_GT(levels->hardLevels.Count(), 0);
+    EXPECT_GT(levels->freeLevels.Count(), 0);
+    EXPECT_EQ(levels->easyLevels.At(0)->levelTime, 60.0f);
+    for (int i = 0; i < 10; ++i) {
+        const float t = levels->easyLevels.At(i)->levelTime;
+        EXPECT_EQ(t, static_cast<float>(static_cast<int>(t))) << "whole seconds, level " << i + 1;
+        if (i != 7) {
+            EXPECT_LT(t, levels->easyLevels.At(7)->levelTime) << "level " << i + 1;
+        }
+    }
+
+    // A sound entry with a clip for each kind 1 to 10.
+    KQSoundManager* sounds = KQSoundManager::Instance.Get();
+    ASSERT_TRUE(sounds);
+    for (int kind = 1; kind <= 10; ++kind) {
+        bool found = false;
+        for (const KQSound& s : sounds->sounds)
+            found = found || (static_cast<int>(s.type) == kind && !s.clips.empty() && s.clips[0]);
+        EXPECT_TRUE(found) << "kind " << kind;
+    }
+
+    // The music loops on its own source and plays from the start.
+    KQMusicManager* music = KQMusicManager::Instance.Get();
+    ASSERT_TRUE(music && music->audioSource);
+    EXPECT_TRUE(music->audioSource->Loop());
+    ASSERT_TRUE(music->audioSource->Clip());
+    EXPECT_EQ(music->audioSource->Clip()->Name(), "music_loop");
+    EXPECT_TRUE(music->audioSource->IsPlaying());
+
+    // Both adapters beside the ad manager, whose start date has passed.
+    AdsManager* ads = AdsManager::Instance.Get();
+    ASSERT_TRUE(ads);
+    EXPECT_TRUE(ads->Owner().GetComponent<AdmobImplementation>());
+    EXPECT_TRUE(ads->Owner().GetComponent<UnityAdsImplementation>());
+    EXPECT_TRUE(ads->IsAdsDate());
+
+    // The same folder through the command line's content check.
+    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
+                            (menu.world.Dir() / "content").string() + " --prefs " +
+                            (menu.world.Dir() / "check.json").string() + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int raw = pclose(p);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << out;
+    EXPECT_NE(out.find("ok    " + (menu.world.Dir() / "content/scenes/MainMenu.json").string()),
+              std::string::npos)
+        << out;
+}
+
+TEST(MainMenuScene, AMisauthoredAgeCheckIsAContentErrorWithItsPlace) {
+    struct Case {
+        const char* what;
+        void (*edit)(json& ageCheck);
+        std::string place;
+        const char* text;
+    } cases[] = {
+        {"object authored inactive", [](json& a) { a["active"] = false; }, "/components/0",
+         "must be authored active"},
+        {"leads on to itself",
+         [](json& a) { a["components"][0]["fields"]["nextScreen"] = "AgeChecker"; },
+         "/components/0/fields/nextScreen", "other than None and its own name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu menu;
+        json scene = menu.SceneJson();
+        json& canvas = scene["objects"][1];
+        size_t index = 0;
+        while (canvas["children"][index].value("name", "") != "AgeCheck") ++index;
+        c.edit(canvas["children"][index]);
+        menu.WriteSceneJson(scene);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(menu.world.LoadScene("MainMenu", &errors));
+        ASSERT_EQ(errors.size(), 1u) << Describe(errors);
+        EXPECT_NE(errors[0].file.find("MainMenu.json"), std::string::npos);
+        EXPECT_EQ(errors[0].jsonPath, "/objects/1/children/" + std::to_string(index) + c.place);
+        EXPECT_NE(errors[0].message.find(c.text), std::string::npos) << errors[0].message;
+    }
+}
+
+TEST(MainMenuScene, AFreshStoreStartsAtTheConsentAndLeadsThroughTheAgeCheckToTheMenu) {
+    Menu menu;
+    ASSERT_TRUE(menu.Load().empty());
+    EXPECT_EQ(menu.Current(), "PrivacyPolicy");
+    EXPECT_EQ(menu.Gui().StackDepth(), 1);
+    EXPECT_EQ(menu.world.engine().Prefs().GetInt("PRIVACY_POLICY_ID", 0), 1);
+    // Consent mode: Accept is offered, Close is not.
+    UIButton* offered = MenuPilot::FindButtonCalling("Button_Back");
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->Owner().name, "Accept");
+    // The main menu's Play is hidden under the consent.
+    EXPECT_FALSE(MenuPilot::Press("Button_PlayClicked"));
+
+    ASSERT_TRUE(menu.Press("Button_Back"));
+    EXPECT_EQ(menu.Current(), "AgeChecker");
+    ASSERT_TRUE(menu.Press("Button_AgeConfirmClicked"));
+    EXPECT_EQ(menu.Current(), "Main");
+    EXPECT_FALSE(Velmo_AppDataManager::AgeShow());
+    EXPECT_EQ(menu.Quits(), 0);
+
+    // The next run opens the main menu straight away, at the bottom of the stack.
+    menu.Restart();
+    ASSERT_TRUE(menu.Load().empty());
+    EXPECT_EQ(menu.Current(), "Main");
+    EXPECT_EQ(menu.Gui().StackDepth(), 1);
+    EXPECT_TRUE(MenuPilot::FindButtonCalling("Button_PlayClicked"));
+}
+
+TEST(MainMenuScene, NoButtonPathThroughConsentAgeAndMenuQuits) {
+    const std::vector<std::string> consent = {"Button_Back", "Button_AgeConfirmClicked"};
+    struct Case {
+        bool consentGiven;  // on an earlier run
+        std::vector<std::string> presses;
+        const char* ends;
+    } cases[] = {
+        {false, consent, "Main"},
+        // The privacy page from the menu, in review mode, closes back to the menu.
+        {false,
+         {"Button_Back", "Button_AgeConfirmClicked", "Button_PrivacyPolicyClicked", "Button_Back"},
+         "Main"},
+        {true,
+         {"Button_PrivacyPolicyClicked", "Button_Back", "Button_PrivacyPolicyClicked",
+          "Button_Back"},
+         "Main"},
+        {true, {"Button_SettingClicked", "Button_PrivacyClicked", "Button_CloseClicked"}, "Main"},
+        {true,
+         {"Button_SettingClicked", "Button_SoundClicked_Negtive", "Button_CloseClicked"},
+         "Main"},
+        {true, {"RateGame", "Button_StarClicked", "Button_NotNowClicked"}, "Main"},
+        {true, {"RateGame", "Button_SubmitClicked"}, "Main"},
+    };
+    for (const Case& c : cases) {
+        std::string trace = c.consentGiven ? "later run:" : "fresh store:";
+        for (const std::string& op : c.presses) trace += " " + op;
+        SCOPED_TRACE(trace);
+        Menu menu;
+        if (c.consentGiven) {
+            ASSERT_TRUE(menu.Load().empty());
+            for (const std::string& op : consent) ASSERT_TRUE(menu.Press(op));
+            menu.Restart();
+        }
+        ASSERT_TRUE(menu.Load().empty());
+        for (const std::string& op : c.presses) ASSERT_TRUE(menu.Press(op)) << op;
+        EXPECT_EQ(menu.Current(), c.ends);
+        EXPECT_EQ(menu.Quits(), 0);
+    }
+}
+
+TEST(MainMenuScene, PlayLoadsTheGameplaySceneHalfASecondLaterWithTheFirstLevel) {
+    Menu menu;
+    ASSERT_TRUE(menu.Load().empty());
+    ASSERT_TRUE(menu.Press("Button_Back"));
+    ASSERT_TRUE(menu.Press("Button_AgeConfirmClicked"));
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    ASSERT_TRUE(levels);
+
+    ASSERT_TRUE(MenuPilot::Press("Button_PlayClicked"));
+    EXPECT_EQ(levels->currentSelectedLevel, levels->easyLevels.At(0));
+    const VelmoScreen_Main* main = menu.world.engine().FindObjectOfType<VelmoScreen_Main>();
+    ASSERT_TRUE(main && main->image_LoadingBar);
+    EXPECT_TRUE(main->image_LoadingBar->Owner().ActiveInHierarchy());
+    menu.world.RunFor(0.45);
+    EXPECT_EQ(menu.world.engine().ActiveSceneName(), "MainMenu");
+    menu.world.RunFor(0.1);
+    EXPECT_EQ(menu.world.engine().ActiveSceneName(), "GamePlay");
+    EXPECT_TRUE(menu.world.engine().Find("GameplayStandIn"));
+    // The app-wide managers came along.
+    EXPECT_EQ(Velmo_LevelsManager::Instance.Get(), levels);
+    EXPECT_TRUE(Velmo_AppDataManager::Instance);
+    EXPECT_EQ(menu.Quits(), 0);
+}
+
+}  // namespace
