@@ -114,7 +114,8 @@ TEST_F(GameplayUITest, TheHudComesFirstAndLeavesTheMiddleOfTheViewToTheCrosshair
     EXPECT_GE(drawn, 8);
     EXPECT_TRUE(Active(std::string(kHud) + "/Crosshair"));
     // The scene transition's fade is clear once the scene is shown.
-    EXPECT_EQ(Find("GameplayManagers/SceneTransition/Fade")->GetComponent<UIImage>()->color.a, 0.0f);
+    EXPECT_EQ(Find("GameplayManagers/SceneTransition/Fade")->GetComponent<UIImage>()->color.a,
+              0.0f);
     EXPECT_EQ(Canvas::FindInteractableAtScreen(middle.Center()), nullptr);
 }
 
