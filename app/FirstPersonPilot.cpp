@@ -57,13 +57,14 @@ float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) 
     return step;
 }
 
-bool FirstPersonPilot::CanSee(const Player& p, Vector3 from, Vector3 to) const {
+bool FirstPersonPilot::CanSee(const Player& p, Vector3 from, Vector3 to,
+                              const SceneObject* target) const {
     const Vector3 d = to - from;
     const float len = d.Magnitude();
     if (len < 1e-3f) return true;
     const auto hit = Physics::Current().Raycast(from, d, len - 0.05f,
                                                 Physics::kDefaultRaycastLayers, p.body, false);
-    return !hit;
+    return !hit || (target && Within(&hit->collider->Owner(), *target));
 }
 
 void FirstPersonPilot::PlanRoute(const Player& p, Vector3 goal) {
@@ -106,7 +107,7 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
 
     // Close enough and in sight: stop, aim, use.
     const bool inReach = to.Magnitude() < p.use->reach * 0.9f;
-    if (inReach && CanSee(p, eye, aim)) {
+    if (inReach && CanSee(p, eye, aim, &target)) {
         in.FeedStick(GamepadStick::Left, {0, 0});
         route.clear();
         const float left = TurnTowards(p, yaw, vertical);
@@ -129,7 +130,7 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
                                                              at) < arriveDistance))
         route.erase(route.begin());
     // Skip ahead when the item itself is in sight from here.
-    if (!route.empty() && CanSee(p, eye, aim) && to.Magnitude() < 4.0f) route.clear();
+    if (!route.empty() && CanSee(p, eye, aim, &target) && to.Magnitude() < 4.0f) route.clear();
     const Vector3 next = route.empty() ? aim : route.front()->transform.Position();
     const Vector3 dir = next - at;
     const float walkYaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;

@@ -37,7 +37,10 @@ private:
     // Feeds mouse movement that turns the view towards yaw/vertical, at most
     // `turnPerFrame`; returns the remaining difference in degrees.
     float TurnTowards(const Player& player, float yaw, float vertical);
-    bool CanSee(const Player& player, Vector3 from, Vector3 to) const;
+    // Nothing stands between the two points; hitting `target` itself (a solid
+    // item whose middle is aimed at) counts as seeing it.
+    bool CanSee(const Player& player, Vector3 from, Vector3 to,
+                const SceneObject* target = nullptr) const;
 
     Ref<SceneObject> routeFor;
     std::vector<Ref<SceneObject>> route;  // waypoints still to walk through
