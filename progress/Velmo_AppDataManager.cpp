@@ -84,6 +84,10 @@ Routine Velmo_AppDataManager::CheckInternetConnection() {
     }
 }
 
+void Velmo_AppDataManager::Start() {
+    if (checkInternetConnection && Instance.Get() == this) StartRoutine(CheckInternetConnection());
+}
+
 void Velmo_AppDataManager::Reflect(TypeBuilder<Velmo_AppDataManager>& t) {
     t.Field("currentGameMode", &Velmo_AppDataManager::currentGameMode)
         .Field("freeCurrencyReward", &Velmo_AppDataManager::freeCurrencyReward)
@@ -93,7 +97,8 @@ void Velmo_AppDataManager::Reflect(TypeBuilder<Velmo_AppDataManager>& t) {
         .Field("cameraHight", &Velmo_AppDataManager::cameraHight)
         .Field("cameraDistnce", &Velmo_AppDataManager::cameraDistnce)
         .Field("vehicleSize", &Velmo_AppDataManager::vehicleSize)
-        .Field("isPrivacyAccept", &Velmo_AppDataManager::isPrivacyAccept);
+        .Field("isPrivacyAccept", &Velmo_AppDataManager::isPrivacyAccept)
+        .Field("checkInternetConnection", &Velmo_AppDataManager::checkInternetConnection);
 }
 
 VELMO_REGISTER_COMPONENT(Velmo_AppDataManager);

@@ -57,8 +57,13 @@ public:
     // Every 5 s of real time: asks for the no-connection screen while the
     // network is unreachable. Never ends by itself; the caller starts it.
     Routine CheckInternetConnection();
+    // Where the check runs: this manager survives every scene load, so when
+    // this is set the one in charge starts the check at its first frame and it
+    // watches the menu and the levels alike.
+    bool checkInternetConnection = false;
 
     void Awake() override;
+    void Start() override;
 
     static void Reflect(TypeBuilder<Velmo_AppDataManager>& t);
 };

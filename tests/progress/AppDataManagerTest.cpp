@@ -146,4 +146,18 @@ TEST_F(ConnectivityTest, ReachableNetworksAskForNothing) {
     }
 }
 
+TEST_F(ConnectivityTest, TheSwitchedOnManagerStartsTheCheckItself) {
+    world.platform().reachability = NetworkReachability::NotReachable;
+    world.WriteScene("Watched", R"({"objects": [
+        {"name": "AppData", "components": [{"type": "Velmo_AppDataManager", "fields": {"checkInternetConnection": true}}]},
+        {"name": "GUI", "components": [{"type": "Velmo_GUIManager"}]},
+        {"name": "Main", "components": [{"type": "TestRecordingScreen", "fields": {"screenName": "Main", "fullScreen": true, "firstScreen": true}}]},
+        {"name": "NoNet", "components": [{"type": "TestRecordingScreen", "fields": {"screenName": "InternetCheck"}}]}]})");
+    App::Instance.Reset();  // the switched-on copy is the one in charge here
+    ASSERT_TRUE(world.LoadScene("Watched"));
+    world.Frames(1);
+    world.RunFor(5.0);
+    EXPECT_EQ(gui().currentScreenName(), VelmoScreenName::InternetCheck);
+}
+
 }  // namespace

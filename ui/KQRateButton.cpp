@@ -1,0 +1,14 @@
+#include "ui/KQRateButton.h"
+
+#include "platform/TypeBuilder.h"
+#include "ui/KQRateManager.h"
+
+VELMO_REGISTER_COMPONENT(KQRateButton);
+
+void KQRateButton::Reflect(TypeBuilder<KQRateButton>& t) {
+    t.Op("Button_RateClicked", &KQRateButton::Button_RateClicked);
+}
+
+void KQRateButton::Button_RateClicked() {
+    if (KQRateManager* rate = KQRateManager::Instance.Get()) rate->RateGame();
+}
