@@ -14,6 +14,7 @@
 
 #include "TestWorld.h"
 #include "app/FirstPersonPilot.h"
+#include "platform/Animator.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/Collider.h"
 #include "platform/FirstPersonLook.h"
@@ -169,6 +170,8 @@ TEST(House, WaypointsAreClearWalksAndEveryUsableItemIsWalkedToAndUsedFromTheStar
         for (const char* path : c.opened) {
             SceneObject* o = FindAny(engine, path);
             ASSERT_NE(o, nullptr) << path;
+            // Stands as the door's animation leaves it: open.
+            if (auto* animator = o->GetComponent<Animator>()) animator->SetEnabled(false);
             o->transform.localRotation = Quaternion::Euler(0.0f, kDoorOpenDegrees, 0.0f);
         }
         // Items that a level shows later (the served lunch, the heated food) are shown here.
