@@ -134,7 +134,19 @@ bool Autoplay::InLevel() {
         return true;
     }
 
-    SceneObject* target = CurrentTarget();
+    // The target stays the target while it is tagged and shown; only then is it looked for again.
+    SceneObject* target = currentTarget.Get();
+    if (!target || !target->CompareTag("Usable") || !target->ActiveInHierarchy()) {
+        // Between tasks (a progress bar runs) there is none for a while: look a few times a second.
+        if (searchCooldown > 0) {
+            --searchCooldown;
+            target = nullptr;
+        } else {
+            target = CurrentTarget();
+            currentTarget = target;
+            if (!target) searchCooldown = 6;
+        }
+    }
     Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
     SceneObject* body = refs ? refs->player.Get() : nullptr;
     if (!target || !body) {

@@ -54,4 +54,6 @@ private:
     bool done = false;
     std::string failure;
     int clickCooldown = 0;
+    Ref<SceneObject> currentTarget;
+    int searchCooldown = 0;
 };

@@ -62,23 +62,58 @@ bool Physics::IsMoving(const Collider& c) const {
 
 void Physics::CheckTriggers() {
     // Snapshots: a trigger handler may enable, disable or destroy colliders.
-    std::vector<Ref<Collider>> all(colliders.begin(), colliders.end());
+    // Only pairs with a moving side can start to touch, and movers are few
+    // (the player, a few bodies), so each trigger is tried against the movers
+    // only, with every box computed once a frame.
+    struct Entry {
+        Ref<Collider> ref;
+        Bounds bounds;
+        bool moving;
+    };
+    if (sceneLoadsSeen != engine.SceneLoadCount()) {
+        sceneLoadsSeen = engine.SceneLoadCount();
+        bodiesChanged = true;  // objects may have moved under other parents
+    }
+    if (bodiesChanged) {
+        bodiesChanged = false;
+        movingColliders.clear();
+        for (Collider* c : colliders)
+            if (IsMoving(*c)) movingColliders.emplace_back(c);
+    }
+    std::vector<Entry> all;
+    all.reserve(colliders.size());
+    std::vector<size_t> movers;
+    for (Collider* c : colliders) {
+        bool moving = false;
+        for (const Ref<Collider>& m : movingColliders) moving = moving || m.Get() == c;
+        if (moving) movers.push_back(all.size());
+        all.push_back(
+            {Ref<Collider>(c), (moving || c->isTrigger) ? c->WorldBounds() : Bounds{}, moving});
+    }
     std::set<std::pair<uint64_t, uint64_t>> now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
-    for (const Ref<Collider>& tr : all) {
-        Collider* trigger = tr.Get();
+    auto consider = [&](const Entry& t, Entry& o) {
+        Collider* trigger = t.ref.Get();
+        Collider* other = o.ref.Get();
+        if (!other || other == trigger || &other->Owner() == &trigger->Owner()) return;
+        if (other->isTrigger) {
+            if (!o.moving) return;  // a still trigger's own pass covers the pair
+            if (t.moving && other->InstanceId() < trigger->InstanceId())
+                return;  // two movers: once
+        }
+        if (!o.moving && !o.ref->isTrigger) o.bounds = other->WorldBounds();
+        if (!t.bounds.Intersects(o.bounds)) return;
+        const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
+        if (!now.insert(key).second) return;
+        if (!touching.count(key)) entered.emplace_back(t.ref, o.ref);
+    };
+    for (Entry& t : all) {
+        Collider* trigger = t.ref.Get();
         if (!trigger || !trigger->isTrigger) continue;
-        const Bounds tb = trigger->WorldBounds();
-        for (const Ref<Collider>& other : all) {
-            Collider* o = other.Get();
-            if (!o || o == trigger || &o->Owner() == &trigger->Owner()) continue;
-            if (o->isTrigger && o->InstanceId() < trigger->InstanceId())
-                continue;  // each trigger pair once
-            if (!IsMoving(*trigger) && !IsMoving(*o)) continue;
-            if (!tb.Intersects(o->WorldBounds())) continue;
-            const auto key = std::make_pair(trigger->InstanceId(), o->InstanceId());
-            now.insert(key);
-            if (!touching.count(key)) entered.emplace_back(tr, other);
+        if (t.moving) {
+            for (Entry& o : all) consider(t, o);
+        } else {
+            for (size_t m : movers) consider(t, all[m]);
         }
     }
     touching = std::move(now);

@@ -46,7 +46,12 @@ public:
     const std::vector<Collider*>& Colliders() const { return colliders; }
 
     // Marks an object as a walking body for trigger events (the player).
-    void SetCharacterBody(Collider* body) { characterBody = body; }
+    void SetCharacterBody(Collider* body) {
+        characterBody = body;
+        bodiesChanged = true;
+    }
+    // A rigid body came or went: which colliders move is worked out again.
+    void BodiesChanged() { bodiesChanged = true; }
     Collider* CharacterBody() const { return characterBody.Get(); }
 
     void CheckTriggers();
@@ -58,4 +63,9 @@ private:
     std::vector<Collider*> colliders;
     std::set<std::pair<uint64_t, uint64_t>> touching;  // instance ids of overlapping pairs
     Ref<Collider> characterBody;
+    // Which colliders move, kept between frames: finding out walks each
+    // collider's parents for a Rigidbody, too slow to do every frame.
+    std::vector<Ref<Collider>> movingColliders;
+    bool bodiesChanged = true;
+    uint64_t sceneLoadsSeen = 0;
 };

@@ -1,6 +1,15 @@
 #include "platform/Rigidbody.h"
 
+#include "platform/Physics.h"
 #include "platform/TypeBuilder.h"
+
+void Rigidbody::OnEnable() {
+    Physics::Current().BodiesChanged();
+}
+
+void Rigidbody::OnDisable() {
+    Physics::Current().BodiesChanged();
+}
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
     t.Field("freezeRotation", &Rigidbody::freezeRotation);

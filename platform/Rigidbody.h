@@ -11,5 +11,9 @@ class Rigidbody : public Component {
 public:
     bool freezeRotation = false;
 
+    // The physics layer keeps which colliders move; a body coming or going changes that.
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Reflect(TypeBuilder<Rigidbody>& t);
 };
