@@ -89,4 +89,21 @@ TEST(Physics, TriggerEntryIsReportedOnceToBothSidesWhenOneMoves) {
     EXPECT_EQ(zoneLog->seen.size(), 2u) << "leaving and coming back enters again";
 }
 
+TEST(Physics, AMovingTriggerMeetingAStillTriggerIsOneEntryForEach) {
+    TestWorld world;
+    SceneObject* zone = world.engine().CreateObject("Zone");
+    zone->AddComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<TestTriggerLog>();
+    SceneObject* coin = world.engine().CreateObject("Coin");
+    coin->transform.localPosition = {5, 0, 0};
+    coin->AddComponent<SphereCollider>()->isTrigger = true;
+    auto* coinLog = coin->AddComponent<TestTriggerLog>();
+    world.Frames(1);
+    coin->AddComponent<Rigidbody>();  // a body arriving later makes it a mover
+    coin->transform.localPosition = {0.2f, 0, 0};
+    world.Frames(2);
+    EXPECT_EQ(zoneLog->seen, std::vector<std::string>{"Coin"});
+    EXPECT_EQ(coinLog->seen, std::vector<std::string>{"Zone"});
+}
+
 }  // namespace
