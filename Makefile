@@ -31,6 +31,7 @@ asan: deps
 bench: deps build/release/build.ninja
 	cmake --build build/release --target velmo_bench velmo -j $(JOBS)
 	./build/release/velmo_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./bench/autoplay.sh ./build/release/velmo 5
 	
 
 check-content: build/release/build.ninja
