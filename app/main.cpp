@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     if (!options.headless) return RunDesktop(options);
 #else
     if (!options.headless && !options.screenshotPath.empty()) {
-        std::fprintf(stderr, "velmo: --screenshot needs the desktop front end, which this build lacks\n");
+        std::fprintf(stderr,
+                     "velmo: --screenshot needs the desktop front end, which this build lacks\n");
         return 1;
     }
 #endif
