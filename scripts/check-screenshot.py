@@ -4,8 +4,8 @@
   check-screenshot.py FILE.png [--hud] [--highlight] [--report]
 
 Always: the picture is not blank (enough distinct colours and contrast).
---hud:       the top bar of the HUD is there: a dark band across the top with
-             light text in it.
+--hud:       the HUD is there: its top-left corner (where the level number
+             stands) is mostly dark with light text in it.
 --highlight: the highlighted item is visible: enough pixels of the highlight's
              saturated golden yellow (about #ffd21a) below the HUD.
 Prints one line per check and exits 1 if any fails. Only the standard library
@@ -81,21 +81,23 @@ def main():
     ok &= not blank
 
     if "--hud" in flags:
-        band = int(height * 44 / 720)
-        dark = light = 0
-        for y in range(2, band * 2 - 2, 2):
-            for x in range(0, width, 4):
+        # The level number sits top left on a dark badge or bar in every HUD.
+        w, h = int(width * 0.2), int(height * 0.12)
+        dark = light = samples = 0
+        for y in range(0, h, 2):
+            for x in range(0, w, 2):
                 lum = sum(px(x, y)) // 3
-                dark += lum < 90
+                dark += lum < 110
                 light += lum > 200
-        samples = ((band * 2 - 4) // 2) * (width // 4)
-        found = dark > samples * 0.5 and light > samples * 0.01
-        print(("ok  " if found else "FAIL") + f"  HUD top bar: {dark} dark and {light} light samples of {samples}")
+                samples += 1
+        found = dark > samples * 0.4 and light > samples * 0.01
+        print(("ok  " if found else "FAIL") + f"  HUD corner: {dark} dark and {light} light samples of {samples}")
         ok &= found
 
     if "--highlight" in flags:
         count = 0
-        for y in range(int(height * 0.15), height, 2):
+        # Between the HUD and the banner strip, whose labels are yellow too.
+        for y in range(int(height * 0.15), int(height * 0.85), 2):
             for x in range(0, width, 2):
                 r, g, b = px(x, y)
                 count += r > 235 and 180 < g < 235 and b < 100 and r - b > 150

@@ -81,6 +81,15 @@ check "no highlight fails the check" bash -c "! python3 scripts/check-screenshot
 if [ -f content/scenes/MainMenu.json ]; then
     check "menu scene screenshot" window --frames 60 --screenshot "$tmp/menu.png"
     check "menu screenshot is not blank" python3 scripts/check-screenshot.py "$tmp/menu.png"
+    # The game itself from a fresh store, by mouse clicks as a player makes
+    # them: accept the privacy notice, confirm the age check, press Play, then
+    # walk back a few steps in the first level so the kitchen comes into view.
+    play="30 click 640 540; 80 click 640 510; 130 click 640 405; 220 keydown S; 300 keyup S"
+    check "menu to the first level by clicks, a walk, screenshot" \
+        env VELMO_PREFS="$tmp/fresh/prefs.json" xvfb-run -a -s "-screen 0 1280x720x24" "$velmo" \
+        --prefs "$tmp/fresh/prefs.json" --inputs "$play" --frames 330 --screenshot "$tmp/play.png"
+    check "the level shows its HUD and the highlighted way to the item" \
+        python3 scripts/check-screenshot.py "$tmp/play.png" --hud --highlight
 else
     check "no menu scene: one clear line, exit 1" expect_status 1 "no scene 'MainMenu'" --frames 5
 fi
