@@ -134,7 +134,15 @@ void BM_LoadSceneFile(benchmark::State& state) {
     }
     auto engine = MakeBenchEngine(dir);
     const bool replace = state.range(1) != 0;
+    const bool edited = state.range(2) != 0;
+    int edits = 0;
     for (auto _ : state) {
+        if (edited) {
+            // A changed file is parsed again; an unchanged one comes from the loader's cache.
+            state.PauseTiming();
+            std::ofstream(dir / "scenes" / "Big.json", std::ios::app) << (++edits % 2 ? " " : "\n");
+            state.ResumeTiming();
+        }
         if (!replace) {
             // Only the load: the previous scene's objects go outside the timing.
             state.PauseTiming();
@@ -147,7 +155,12 @@ void BM_LoadSceneFile(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 // Second argument 1: the load also unloads the same scene loaded before it.
-BENCHMARK(BM_LoadSceneFile)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+// Third argument 1: the file changed since the last load, so it is parsed again.
+BENCHMARK(BM_LoadSceneFile)
+    ->Args({2000, 0, 1})
+    ->Args({2000, 0, 0})
+    ->Args({2000, 1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole process: start, load the empty scene, run one frame, exit. Peak
 // memory comes from the process itself (--stats): a child's rusage would also

@@ -15,11 +15,44 @@ struct Staging {
     LoadContext& ctx;
     std::vector<SceneObject*>& roots;
     std::vector<std::pair<Component*, std::string>> components;  // with their JSON paths
-    std::map<std::string, Json> prefabs;                         // parsed once per load
+    std::map<std::string, std::shared_ptr<const Json>> prefabs;  // read once per load
     int prefabDepth = 0;
 };
 
 constexpr int kMaxPrefabDepth = 8;
+
+std::string LineAndColumn(const std::string& text, size_t byte);
+
+// Parsed files, kept between loads: a level restart reads the same large
+// scene and prefab files again, and parsing is most of a load. An entry is
+// used only while the file's text is the same, so an edited file is read anew.
+struct ParsedFile {
+    std::string text;
+    std::shared_ptr<const Json> json;
+};
+
+std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+    static std::map<std::string, ParsedFile> cache;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the file";
+        return nullptr;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    const std::string key = file.string();
+    if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
+        return it->second.json;
+    try {
+        auto json = std::make_shared<const Json>(Json::parse(text));
+        cache[key] = {std::move(text), json};
+        return json;
+    } catch (const Json::parse_error& e) {
+        error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
+        return nullptr;
+    }
+}
 
 bool IsPrefabName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -35,27 +68,19 @@ const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& p
                     "expected a prefab name of letters, digits, '_' or '-', got \"" + name + "\"");
         return nullptr;
     }
-    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return &it->second;
+    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return it->second.get();
     const std::filesystem::path file = s.engine.ContentDir() / "prefabs" / (name + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        s.ctx.Error(path, "cannot read the prefab file " + file.string());
+    std::string error;
+    std::shared_ptr<const Json> j = ReadJsonFile(file, error);
+    if (!j) {
+        s.ctx.Error(path, "the prefab file " + file.string() + ": " + error);
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        Json j = Json::parse(buffer.str());
-        if (!j.is_object()) {
-            s.ctx.Error(path, "the prefab file " + file.string() + " must hold one object");
-            return nullptr;
-        }
-        return &s.prefabs.emplace(name, std::move(j)).first->second;
-    } catch (const Json::parse_error& e) {
-        s.ctx.Error(path, "the prefab file " + file.string() + " is not valid JSON (byte " +
-                              std::to_string(e.byte) + ")");
+    if (!j->is_object()) {
+        s.ctx.Error(path, "the prefab file " + file.string() + " must hold one object");
         return nullptr;
     }
+    return s.prefabs.emplace(name, std::move(j)).first->second.get();
 }
 
 bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
@@ -241,22 +266,13 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
 bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
                         std::vector<SceneObject*>& stagedRoots, std::vector<ContentError>& errors) {
     LoadContext ctx(file.string());
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({file.string(), "", "cannot read the file"});
+    std::string readError;
+    const std::shared_ptr<const Json> parsed = ReadJsonFile(file, readError);
+    if (!parsed) {
+        errors.push_back({file.string(), "", readError});
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back({file.string(), "",
-                          "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0)});
-        return false;
-    }
+    const Json& root = *parsed;
 
     std::vector<SceneObject*> roots;
     Staging s{engine, ctx, roots, {}, {}, 0};

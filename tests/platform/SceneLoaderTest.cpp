@@ -114,7 +114,9 @@ struct ErrorCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SceneLoaderErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -238,8 +240,7 @@ TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
     } cases[] = {
         {R"({"objects": [{"prefab": "Broken"}]})",
          "/objects/0/<Broken>/components/0/fields/levelTime", "expected a number"},
-        {R"({"objects": [{"prefab": "Missing"}]})", "/objects/0/prefab",
-         "cannot read the prefab file"},
+        {R"({"objects": [{"prefab": "Missing"}]})", "/objects/0/prefab", "cannot read the file"},
         {R"({"objects": [{"prefab": "../scenes/S"}]})", "/objects/0/prefab",
          "expected a prefab name"},
         {R"({"objects": [{"prefab": "Loop"}]})",
