@@ -24,6 +24,11 @@ void Velmo_LevelsManager::Validate(LoadContext& ctx, const std::string& jsonPath
                   "with isTesting set, expected a position in easyLevels (0.." +
                       std::to_string(easyLevels.Count() - 1) + "), got " +
                       std::to_string(currentLevelNumber));
+    // Winning the last level selects position 2 as the next, so a shorter list
+    // would send the player to a level that is not there.
+    if (easyLevels.Count() < 3)
+        ctx.Error(jsonPath + "/fields/easyLevels",
+                  "expected at least three easy levels, got " + std::to_string(easyLevels.Count()));
 }
 
 int Velmo_LevelsManager::GetLevelIndex(Velmo_Level* level) {

@@ -158,11 +158,12 @@ protected:
 
 TEST_F(LevelsManagerSceneTest, AuthoredListsTestSwitchAndSingleton) {
     world.WriteScene("Menu", Scene(R"({"easyLevels": [{"type": "EASY", "levelTime": 60},
-        {"type": "HARD", "levelTime": 90, "levelDescription": "second"}], "isTesting": true, "currentLevelNumber": 1})"));
+        {"type": "HARD", "levelTime": 90, "levelDescription": "second"}, {"type": "EASY"}],
+        "isTesting": true, "currentLevelNumber": 1})"));
     ASSERT_TRUE(world.LoadScene("Menu"));
     Velmo_LevelsManager* first = Velmo_LevelsManager::Instance.Get();
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->easyLevels.Count(), 2);
+    ASSERT_EQ(first->easyLevels.Count(), 3);
     EXPECT_EQ(first->currentSelectedLevel, first->easyLevels.At(1));
     EXPECT_EQ(first->currentSelectedLevel->type, LevelType::HARD);
     EXPECT_EQ(first->currentSelectedLevel->levelTime, 90.0f);
@@ -184,6 +185,7 @@ TEST_F(LevelsManagerSceneTest, BadLevelContentIsRefusedWithItsPlace) {
         {R"({"easyLevels": [{"lvlTime": 60}]})", "/easyLevels/0/lvlTime"},
         {R"({"easyLevels": [{}], "isTesting": true, "currentLevelNumber": 1})",
          "/currentLevelNumber"},
+        {R"({"easyLevels": [{}, {}]})", "/fields/easyLevels"},
     };
     for (const Case& c : cases) {
         world.WriteScene("Bad", Scene(c.fields));
