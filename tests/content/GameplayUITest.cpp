@@ -12,6 +12,7 @@
 #include "app/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/Canvas.h"
+#include "platform/Input.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/UIButton.h"
 #include "platform/UIImage.h"
@@ -135,6 +136,21 @@ TEST_F(GameplayUITest, PauseButtonOpensThePauseOverTheHudAndResumeClosesIt) {
     EXPECT_FALSE(Active("GameplayCanvas/Pause"));
     EXPECT_FALSE(Game().isPaused);
     EXPECT_NE(Clickable("Button_PauseClicked"), nullptr);
+}
+
+TEST_F(GameplayUITest, EscapePausesAndResumesOnePressAtATime) {
+    auto press = [this] {
+        Input::Current().FeedKeyDown(KeyCode::Escape);
+        Input::Current().FeedKeyUp(KeyCode::Escape);
+        world.Frames(2);
+    };
+    press();
+    EXPECT_EQ(Gui().currentScreenName(), VelmoScreenName::Pause)
+        << "one press opens the pause only";
+    EXPECT_TRUE(Game().isPaused);
+    press();
+    EXPECT_EQ(Gui().currentScreenName(), VelmoScreenName::Hud);
+    EXPECT_FALSE(Game().isPaused);
 }
 
 TEST_F(GameplayUITest, EveryScreenOpenedByNameOffersItsButtonsAndCoversTheHud) {
