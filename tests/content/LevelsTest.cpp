@@ -205,3 +205,21 @@ TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
     EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), kLevels);
     EXPECT_EQ(p.value("COINS", 0), kStartCoins + coins);
 }
+
+TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
+    const fs::path dir = FreshDir("two-runs");
+    const std::string prefs = " --prefs " + (dir / "prefs.json").string();
+    const ChildRun first = Velmo("--headless --autoplay --quiet --level 1" + prefs);
+    ASSERT_EQ(first.status, 0) << first.out;
+    const ChildRun second = Velmo("--headless --autoplay --quiet --level 2" + prefs);
+    ASSERT_EQ(second.status, 0) << second.out;
+    const std::vector<Line> a = Lines(first.out), b = Lines(second.out);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    // The coins and the count of won levels carry on from the first run's file.
+    const json p = ReadJson(dir / "prefs.json");
+    EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), 2);
+    EXPECT_EQ(p.value("COINS", 0), kStartCoins + a[0].coins + b[0].coins);
+    EXPECT_EQ(p.value("EASYLevel1Unlocked", 0), 1);
+    EXPECT_EQ(p.value("EASYLevel2Unlocked", 0), 1);
+}

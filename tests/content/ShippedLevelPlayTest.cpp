@@ -1,0 +1,62 @@
+// A shipped level, paused and lost: the countdown stands still for as long as
+// the pause screen is up and runs on after Resume; a level left to time out
+// fails, is revived through a rewarded video of the simulated network, and is
+// then won by the autopilot.
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "app/Autoplay.h"
+#include "app/MenuPilot.h"
+#include "gameplay/Velmo_GameManager.h"
+#include "ui/VelmoScreenName.h"
+#include "ui/Velmo_GUIManager.h"
+
+namespace {
+
+TEST(ShippedLevelPlay, TheTimerStandsStillBetweenPauseAndResume) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.RunFor(2.0);
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    ASSERT_NE(game, nullptr);
+    const float before = game->timer;
+    ASSERT_GT(before, 5.0f);
+
+    ASSERT_TRUE(MenuPilot::Press("Button_PauseClicked"));
+    world.Frames(1);
+    ASSERT_EQ(Velmo_GUIManager::Instance->currentScreenName(), VelmoScreenName::Pause);
+    world.RunFor(10.0);
+    EXPECT_EQ(game->timer, before) << "ten seconds behind the pause screen cost nothing";
+
+    ASSERT_TRUE(MenuPilot::Press("Button_ResumeClicked"));
+    world.RunFor(3.0);
+    EXPECT_LE(game->timer, before - 2.0f);
+    EXPECT_GE(game->timer, before - 4.0f);
+}
+
+TEST(ShippedLevelPlay, ALevelLeftToTimeOutFailsIsRevivedByAVideoAndThenWon) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    ASSERT_NE(game, nullptr);
+    const float limit = game->selectedLevel->levelTime;
+    world.RunFor(limit + 2.0);  // the countdown, then the 1.5 s before the screen
+    ASSERT_TRUE(game->IsLevelFailed());
+    ASSERT_EQ(Velmo_GUIManager::Instance->currentScreenName(), VelmoScreenName::Lose);
+
+    ASSERT_TRUE(MenuPilot::Press("Button_WatchVideoClicked"));
+    // The simulated network fills after a second; its viewer watches to the end.
+    for (int i = 0; i < 60 * 40 && game->IsLevelFailed(); ++i) world.Frames(1);
+    ASSERT_FALSE(game->IsLevelFailed()) << "no reward came";
+    EXPECT_EQ(Velmo_GUIManager::Instance->currentScreenName(), VelmoScreenName::Hud);
+    EXPECT_GE(game->timer, limit - 2.0f) << "the revive restarts the countdown from the full time";
+
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr);
+    while (pilot.BeforeFrame()) world.Frames(1);
+    ASSERT_EQ(pilot.Results().size(), 1u) << pilot.Failure();
+    EXPECT_TRUE(pilot.Results()[0].won);
+}
+
+}  // namespace
