@@ -8,8 +8,8 @@
 #include "platform/AudioSystem.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
-#include "platform/FirstPersonLook.h"
 #include "platform/FirstPersonInput.h"
+#include "platform/FirstPersonLook.h"
 #include "platform/Material.h"
 #include "platform/TypeBuilder.h"
 #include "platform/UIImage.h"
@@ -18,8 +18,8 @@
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
-#include "tasks/Velmo_PlayerController.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_PlayerController.h"
 #include "tasks/Velmo_ReferenceManager.h"
 #include "ui/VelmoScreen_GameplayHUD.h"
 #include "ui/VelmoScreen_LevelWin.h"
@@ -141,7 +141,8 @@ void Velmo_GameManager::ShowProgressStatus() {
             player->MotherHandWashing();
     } else if (const Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get()) {
         if (SceneObject* camera = player->fpsCamera.Get())
-            if (FirstPersonLook* look = camera->GetComponent<FirstPersonLook>()) look->SetEnabled(false);
+            if (FirstPersonLook* look = camera->GetComponent<FirstPersonLook>())
+                look->SetEnabled(false);
     }
 }
 
@@ -251,6 +252,11 @@ void Velmo_GameManager::FPSMainController_Setting() {
 
 void Velmo_GameManager::FPSController_Switch() {
     Time::SetTimeScale(0.1f);
+}
+
+void Velmo_GameManager::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    NeedScreen(ctx, VelmoScreenName::Win, jsonPath, "Velmo_GameManager");
+    NeedScreen(ctx, VelmoScreenName::Lose, jsonPath, "Velmo_GameManager");
 }
 
 void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {

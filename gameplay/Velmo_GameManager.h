@@ -78,6 +78,8 @@ public:
     void Start() override;
     void Update() override;
 
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
     static void Reflect(TypeBuilder<Velmo_GameManager>& t);
 
 private:

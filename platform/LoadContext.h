@@ -4,6 +4,7 @@
 // every object of the file exists.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,22 @@ public:
     void Defer(std::function<void()> step) { deferred.push_back(std::move(step)); }
     void RunDeferred();
 
+    // Names that one part of a file relies on another part to carry (a screen
+    // opened by name). Checked once every component has been validated, since
+    // the carrier may come anywhere in the file; and only in a file that holds
+    // what looks such names up (the screen manager, for screens), because
+    // elsewhere no lookup happens.
+    void Resolves(const std::string& kind) { resolvedKinds.insert(kind); }
+    void Provide(const std::string& kind, const std::string& name) {
+        provided.insert({kind, name});
+    }
+    void Need(const std::string& kind, const std::string& name, const std::string& jsonPath,
+              const std::string& who) {
+        needs.push_back({kind, name, jsonPath, who});
+    }
+    // An error for each need that nothing in the file provides.
+    void CheckNeeds();
+
     // Finds an object of the file being loaded by its path "A/B/C" from the root.
     std::function<SceneObject*(std::string_view path)> findObject;
 
@@ -39,4 +56,10 @@ private:
     std::string file;
     std::vector<ContentError> errors;
     std::vector<std::function<void()>> deferred;
+    struct NeedEntry {
+        std::string kind, name, jsonPath, who;
+    };
+    std::set<std::pair<std::string, std::string>> provided;
+    std::set<std::string> resolvedKinds;
+    std::vector<NeedEntry> needs;
 };

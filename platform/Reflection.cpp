@@ -232,6 +232,8 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
             if (!op)
                 return ctx.Error(at + "/op", "component type '" + call.component +
                                                  "' has no operation '" + call.operation + "'");
+            for (const auto& [kind, name] : op->needs)
+                ctx.Need(kind, name, at + "/op", call.component + "." + call.operation);
             SceneObject* target = call.target.Get();
             if (target) {
                 bool found = false;
@@ -306,6 +308,15 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
 
 std::string ContentError::ToString() const {
     return jsonPath.empty() ? file + ": " + message : file + ": " + jsonPath + ": " + message;
+}
+
+void LoadContext::CheckNeeds() {
+    for (const NeedEntry& n : needs)
+        if (resolvedKinds.contains(n.kind) && !provided.contains({n.kind, n.name}))
+            Error(n.jsonPath, n.who + " opens the " + n.kind + " '" + n.name +
+                                  "' by name, but no " + n.kind +
+                                  " in this file carries that name");
+    needs.clear();
 }
 
 void LoadContext::RunDeferred() {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component& target, const Value& argument)> call;
+    // What the file must carry for a call of this operation to work (kind, name).
+    std::vector<std::pair<std::string, std::string>> needs;
 };
 
 struct TypeInfo {

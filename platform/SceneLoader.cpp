@@ -290,6 +290,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     ctx.RunDeferred();
     if (!ctx.HasErrors())
         for (auto& [c, path] : s.components) c->Validate(ctx, path);
+    if (!ctx.HasErrors()) ctx.CheckNeeds();
 
     if (ctx.HasErrors()) {
         engine.DiscardStaged(roots);

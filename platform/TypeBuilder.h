@@ -99,7 +99,8 @@ struct FieldCodec<double> {
     static void Read(const Json& j, double& out, LoadContext& ctx, const std::string& path) {
         if (!j.is_number()) return ctx.Error(path, "expected a number, got " + DescribeJson(j));
         const double d = j.get<double>();
-        if (!std::isfinite(d)) return ctx.Error(path, "expected a finite number, got " + DescribeJson(j));
+        if (!std::isfinite(d))
+            return ctx.Error(path, "expected a finite number, got " + DescribeJson(j));
         out = d;
     }
 };
@@ -333,16 +334,26 @@ public:
     template <typename R, typename C>
     TypeBuilder& Op(std::string name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        info.ops.push_back({std::move(name), ArgKind::None,
-                            [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        info.ops.push_back({std::move(name),
+                            ArgKind::None,
+                            [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); },
+                            {}});
         return *this;
     }
     template <typename R, typename C, typename A>
     TypeBuilder& Op(std::string name, R (C::*fn)(A)) {
         static_assert(std::is_base_of_v<C, T>);
-        info.ops.push_back({std::move(name), OpArg<A>::kind, [fn](Component& c, const Value& v) {
-                                (static_cast<T&>(c).*fn)(OpArg<A>::From(v));
-                            }});
+        info.ops.push_back(
+            {std::move(name),
+             OpArg<A>::kind,
+             [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(OpArg<A>::From(v)); },
+             {}});
+        return *this;
+    }
+    // The operation declared last opens something of the file by name (a
+    // screen): content that binds it must carry that name.
+    TypeBuilder& Needs(std::string kind, std::string name) {
+        if (!info.ops.empty()) info.ops.back().needs.emplace_back(std::move(kind), std::move(name));
         return *this;
     }
     // Takes over the fields and operations that a registered base type declares.

@@ -88,6 +88,13 @@ void Velmo_AppDataManager::Start() {
     if (checkInternetConnection && Instance.Get() == this) StartRoutine(CheckInternetConnection());
 }
 
+void Velmo_AppDataManager::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    // It survives loads, so every scene it is authored in must carry the screen.
+    if (checkInternetConnection)
+        NeedScreen(ctx, VelmoScreenName::InternetCheck,
+                   jsonPath + "/fields/checkInternetConnection", "Velmo_AppDataManager");
+}
+
 void Velmo_AppDataManager::Reflect(TypeBuilder<Velmo_AppDataManager>& t) {
     t.Field("currentGameMode", &Velmo_AppDataManager::currentGameMode)
         .Field("freeCurrencyReward", &Velmo_AppDataManager::freeCurrencyReward)

@@ -65,5 +65,7 @@ public:
     void Awake() override;
     void Start() override;
 
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
     static void Reflect(TypeBuilder<Velmo_AppDataManager>& t);
 };

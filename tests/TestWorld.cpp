@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -62,7 +63,12 @@ void TestWorld::WriteScene(const std::string& name, std::string_view json) {
 }
 
 bool TestWorld::LoadScene(const std::string& name, std::vector<ContentError>* errors) {
-    return eng->LoadSceneNow(name, errors);
+    if (errors) return eng->LoadSceneNow(name, errors);
+    // A test that does not look at the errors still gets them in its failure output.
+    std::vector<ContentError> found;
+    const bool loaded = eng->LoadSceneNow(name, &found);
+    for (const ContentError& e : found) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    return loaded;
 }
 
 bool TestWorld::LogContains(std::string_view text) const {

@@ -29,7 +29,8 @@ void KQRateManager::RateGame() {
 }
 
 void KQRateManager::Reflect(TypeBuilder<KQRateManager>& t) {
-    t.Op("RateGame", &KQRateManager::RateGame);
+    t.Op("RateGame", &KQRateManager::RateGame)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::RatingPopUp));
 }
 
 VELMO_REGISTER_COMPONENT(KQRateManager);

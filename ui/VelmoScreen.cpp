@@ -1,6 +1,7 @@
 #include "ui/VelmoScreen.h"
 
 #include "platform/Engine.h"
+#include "platform/LoadContext.h"
 #include "platform/TypeBuilder.h"
 
 void VelmoScreen::CallCompleteEvent(ScreenEvent screenEvent, float waitTime) {
@@ -20,6 +21,11 @@ Routine VelmoScreen::CompleteAfter(ScreenEvent screenEvent, float waitTime) {
 Routine VelmoScreen::ToggleAfter(Ref<SceneObject> obj, float waitTime, bool isActive) {
     co_await WaitForSecondsRealtime(waitTime);
     if (obj) obj->SetActive(isActive);
+}
+
+void VelmoScreen::Validate(LoadContext& ctx, const std::string& /*jsonPath*/) const {
+    if (screenName != VelmoScreenName::None)
+        ctx.Provide(kScreenNeed, VelmoScreenNameText(screenName));
 }
 
 void VelmoScreen::Reflect(TypeBuilder<VelmoScreen>& t) {

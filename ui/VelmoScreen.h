@@ -39,6 +39,9 @@ public:
     // Sets `obj` active or inactive after `waitTime` seconds of real time.
     void ToggleObject(SceneObject* obj, float waitTime, bool isActive);
 
+    // Provides the screen's name to the file, for the openers that need it.
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
     static void Reflect(TypeBuilder<VelmoScreen>& t);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/LoadContext.h"
 #include "platform/TypeBuilder.h"
 
 namespace {
@@ -23,4 +24,9 @@ std::string VelmoScreenNameText(VelmoScreenName name) {
 
 std::span<const EnumName> EnumNames(VelmoScreenName) {
     return kNames;
+}
+
+void NeedScreen(LoadContext& ctx, VelmoScreenName name, const std::string& jsonPath,
+                const std::string& who) {
+    ctx.Need(kScreenNeed, VelmoScreenNameText(name), jsonPath, who);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 struct EnumName;
+class LoadContext;
 
 enum class VelmoScreenName : int {
     None = 0,
@@ -35,3 +36,10 @@ enum class VelmoScreenName : int {
 // The enumerator's name, or its number for a value outside the enumeration.
 std::string VelmoScreenNameText(VelmoScreenName name);
 std::span<const EnumName> EnumNames(VelmoScreenName);
+
+// A screen provides its name to the file it is loaded with; code that opens a
+// screen by name needs that name there, so content that lacks the screen fails
+// its load instead of leaving a button that does nothing.
+inline constexpr const char* kScreenNeed = "screen";
+void NeedScreen(LoadContext& ctx, VelmoScreenName name, const std::string& jsonPath,
+                const std::string& who);

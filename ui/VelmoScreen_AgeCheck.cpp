@@ -33,6 +33,9 @@ void VelmoScreen_AgeCheck::Button_AgeConfirmClicked() {
 }
 
 void VelmoScreen_AgeCheck::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    VelmoScreen::Validate(ctx, jsonPath);
+    if (nextScreen != VelmoScreenName::None && nextScreen != screenName)
+        NeedScreen(ctx, nextScreen, jsonPath + "/fields/nextScreen", "VelmoScreen_AgeCheck");
     if (nextScreen == VelmoScreenName::None || nextScreen == screenName)
         ctx.Error(jsonPath + "/fields/nextScreen",
                   "expected the screen that the age check leads on to, other than None and "

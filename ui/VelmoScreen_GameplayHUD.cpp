@@ -113,6 +113,12 @@ Routine VelmoScreen_GameplayHUD::TimeAlert_Delay(int generation) {
     StartRoutine(TimeAlert_Delay(generation));
 }
 
+void VelmoScreen_GameplayHUD::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    VelmoScreen::Validate(ctx, jsonPath);
+    // Its pause button and a focus loss open the pause screen.
+    NeedScreen(ctx, VelmoScreenName::Pause, jsonPath, "VelmoScreen_GameplayHUD");
+}
+
 void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
     t.Inherit("VelmoScreen")
         .Field("text_levelNumber", &VelmoScreen_GameplayHUD::text_levelNumber)

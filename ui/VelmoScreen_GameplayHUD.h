@@ -34,6 +34,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
     static void Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t);
 
 private:

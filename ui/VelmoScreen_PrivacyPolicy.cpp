@@ -32,7 +32,8 @@ void VelmoScreen_PrivacyPolicy::Button_Back() {
 void VelmoScreen_PrivacyPolicy::Reflect(TypeBuilder<VelmoScreen_PrivacyPolicy>& t) {
     t.Field("button_Accept", &VelmoScreen_PrivacyPolicy::button_Accept)
         .Field("button_Close", &VelmoScreen_PrivacyPolicy::button_Close)
-        .Op("Button_Back", &VelmoScreen_PrivacyPolicy::Button_Back);
+        .Op("Button_Back", &VelmoScreen_PrivacyPolicy::Button_Back)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::AgeChecker));
 }
 
 VELMO_REGISTER_COMPONENT(VelmoScreen_PrivacyPolicy);

@@ -156,6 +156,7 @@ void VelmoScreen_Settings::Button_CloseClicked() {
 }
 
 void VelmoScreen_Settings::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    VelmoScreen::Validate(ctx, jsonPath);
     if (graphicsHighlighters.size() < kQualityCount)
         ctx.Error(jsonPath + "/fields/graphicsHighlighters",
                   "expected a mark for each graphics quality (LOW, MEDIUM, HIGH), got " +

@@ -48,6 +48,7 @@ void Velmo_BottomBar::Reflect(TypeBuilder<Velmo_BottomBar>& t) {
         .Op("Show", &Velmo_BottomBar::Show)
         .Op("Hide", &Velmo_BottomBar::Hide)
         .Op("Button_SettingsClicked", &Velmo_BottomBar::Button_SettingsClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::Settings))
         .Op("Button_MoreGameClicked", &Velmo_BottomBar::Button_MoreGameClicked);
 }
 

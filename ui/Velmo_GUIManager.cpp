@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
+#include "platform/LoadContext.h"
 #include "platform/TypeBuilder.h"
 
 Ref<Velmo_GUIManager> Velmo_GUIManager::Instance;
@@ -20,6 +21,10 @@ void Velmo_GUIManager::Awake() {
     }
     Application::SetTargetFrameRate(60);
     Application::SetRunInBackground(false);
+}
+
+void Velmo_GUIManager::Validate(LoadContext& ctx, const std::string& /*jsonPath*/) const {
+    ctx.Resolves(kScreenNeed);
 }
 
 void Velmo_GUIManager::Start() {

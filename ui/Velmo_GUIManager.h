@@ -42,6 +42,9 @@ public:
         return s ? s->screenName : VelmoScreenName::None;
     }
 
+    // The manager looks screens up by name, so the file's openers are checked
+    // against the file's screens.
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     void Awake() override;
     void Start() override;
 

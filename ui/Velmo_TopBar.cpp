@@ -50,7 +50,8 @@ void Velmo_TopBar::Reflect(TypeBuilder<Velmo_TopBar>& t) {
     t.Field("loading", &Velmo_TopBar::loading)
         .Op("Show", &Velmo_TopBar::Show)
         .Op("Hide", &Velmo_TopBar::Hide)
-        .Op("Button_SettingsClicked", &Velmo_TopBar::Button_SettingsClicked);
+        .Op("Button_SettingsClicked", &Velmo_TopBar::Button_SettingsClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::Settings));
 }
 
 VELMO_REGISTER_COMPONENT(Velmo_TopBar);

@@ -202,6 +202,66 @@ TEST(MainMenuScene, AMisauthoredAgeCheckIsAContentErrorWithItsPlace) {
     }
 }
 
+TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAtEachOpener) {
+    struct Case {
+        const char* screen;            // the canvas child taken away
+        const char* name;              // the screen name it carried
+        std::vector<std::string> who;  // an opener that must be named for each
+    } cases[] = {
+        {"Settings",
+         "Settings",
+         {"VelmoScreen_Main.Button_SettingClicked", "Velmo_TopBar.Button_SettingsClicked"}},
+        {"AgeCheck", "AgeChecker", {"VelmoScreen_PrivacyPolicy.Button_Back"}},
+        {"Rating", "RatingPopUp", {"KQRateButton.Button_RateClicked"}},
+        {"InternetCheck", "InternetCheck", {"Velmo_AppDataManager"}},
+        {"Privacy", "PrivacyPolicy", {"VelmoScreen_Main.Button_PrivacyPolicyClicked"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Menu menu;
+        json scene = menu.SceneJson();
+        json& children = scene["objects"][1]["children"];
+        size_t index = 0;
+        while (children[index].value("name", "") != c.screen) ++index;
+        children.erase(index);
+        menu.WriteSceneJson(scene);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(menu.world.LoadScene("MainMenu", &errors));
+        const std::string all = Describe(errors);
+        for (const ContentError& e : errors) {
+            EXPECT_NE(e.file.find("MainMenu.json"), std::string::npos);
+            EXPECT_NE(e.jsonPath.find("/components/"), std::string::npos) << e.ToString();
+        }
+        for (const std::string& who : c.who)
+            EXPECT_NE(all.find(who + " opens the screen '" + c.name +
+                               "' by name, but no screen in this file carries that name"),
+                      std::string::npos)
+                << all;
+    }
+
+    // The command line's check says so and fails.
+    Menu menu;
+    json scene = menu.SceneJson();
+    scene["objects"][1]["children"].erase(6);  // the rating prompt
+    menu.WriteSceneJson(scene);
+    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
+                            (menu.world.Dir() / "content").string() + " --prefs " +
+                            (menu.world.Dir() / "check.json").string() + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int raw = pclose(p);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << out;
+    EXPECT_NE(out.find("FAIL  " + (menu.world.Dir() / "content/scenes/MainMenu.json").string()),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("KQRateButton.Button_RateClicked opens the screen 'RatingPopUp'"),
+              std::string::npos)
+        << out;
+}
+
 TEST(MainMenuScene, AFreshStoreStartsAtTheConsentAndLeadsThroughTheAgeCheckToTheMenu) {
     Menu menu;
     ASSERT_TRUE(menu.Load().empty());

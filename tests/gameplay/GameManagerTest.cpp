@@ -122,6 +122,7 @@ protected:
             HudScreen(),
             WinScreen(),
             Screen("Lose"),
+            Screen("Pause"),
             house,
             {{"name", "Content"}, {"children", levelObjects}},
             {{"name", "Confetti"}, {"active", false}},

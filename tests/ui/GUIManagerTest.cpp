@@ -271,3 +271,49 @@ TEST_F(GUIManagerTest, DelayedCompletionAndToggleWaitInRealTime) {
 }
 
 }  // namespace
+
+// Openers whose screen is missing fail the load at their own place; without a
+// screen manager nothing looks the names up, so nothing is required.
+TEST_F(GUIManagerTest, AScreenOpenedByNameMustBeCarriedWhereAManagerLooksItUp) {
+    const json game = {{"name", "Game"}, {"components", {{{"type", "Velmo_GameManager"}}}}};
+    const json hud = {{"name", "Hud"},
+                      {"components",
+                       {{{"type", "VelmoScreen_GameplayHUD"},
+                         {"fields", {{"screenName", "Hud"}, {"firstScreen", true}}}}}}};
+    struct Case {
+        const char* what;
+        bool manager;
+        std::vector<json> screens;
+        std::vector<std::string> errors;  // "place: message start"
+    } cases[] = {
+        {"nothing carried",
+         true,
+         {},
+         {"/objects/1/components/0: Velmo_GameManager opens the screen 'Win'",
+          "/objects/1/components/0: Velmo_GameManager opens the screen 'Lose'",
+          "/objects/2/components/0: VelmoScreen_GameplayHUD opens the screen 'Pause'"}},
+        {"only the pause screen missing",
+         true,
+         {ScreenObject("Win", "Win", true), ScreenObject("Lose", "Lose", true)},
+         {"/objects/2/components/0: VelmoScreen_GameplayHUD opens the screen 'Pause'"}},
+        {"every screen carried",
+         true,
+         {ScreenObject("Win", "Win", true), ScreenObject("Lose", "Lose", true),
+          ScreenObject("Pause", "Pause", false)},
+         {}},
+        {"no screen manager", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json list = json::array({c.manager ? Manager() : json{{"name", "NoGUI"}}, game, hud});
+        for (const json& s : c.screens) list.push_back(s);
+        world.WriteScene("Level", json{{"objects", list}}.dump());
+        std::vector<ContentError> errors;
+        EXPECT_EQ(world.LoadScene("Level", &errors), c.errors.empty());
+        ASSERT_EQ(errors.size(), c.errors.size());
+        for (size_t i = 0; i < errors.size(); ++i) {
+            const std::string said = errors[i].jsonPath + ": " + errors[i].message;
+            EXPECT_TRUE(said.starts_with(c.errors[i])) << said;
+        }
+    }
+}

@@ -22,6 +22,7 @@ json GamePlay(bool checkFullScreen) {
          MenuRig::Screen("Hud", "VelmoScreen_Plain", "Hud", true, true),
          MenuRig::Screen("Pause", "VelmoScreen_Plain", "Pause", false),
          MenuRig::Screen("Lose", "VelmoScreen_Plain", "Lose", false),
+         MenuRig::Screen("Win", "VelmoScreen_Plain", "Win", true),
          MenuRig::Screen("NoNet", "VelmoScreen_InternetCheck", "InternetCheck", checkFullScreen,
                          false, json::object(),
                          json::array({MenuRig::Button("Retry", "NoNet", "VelmoScreen_InternetCheck",

@@ -80,7 +80,8 @@ json Scene(json settings = Settings()) {
                                       {{"button_Accept", "Privacy/Content/Accept"},
                                        {"button_Close", "Privacy/Content/Close"}}}});
     return json::array(
-        {MenuRig::Screen("Main", "VelmoScreen_Plain", "Main", true, true), settings, privacy});
+        {MenuRig::Screen("Main", "VelmoScreen_Plain", "Main", true, true), settings, privacy,
+         MenuRig::Screen("Age", "VelmoScreen_Plain", "AgeChecker", true)});
 }
 
 class VelmoScreen_SettingsTest : public ::testing::Test {
