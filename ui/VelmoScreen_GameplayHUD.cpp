@@ -90,6 +90,17 @@ void VelmoScreen_GameplayHUD::Button_PauseClicked() {
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
 }
 
+void VelmoScreen_GameplayHUD::OnApplicationPause(bool pauseStatus) {
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+    if (!pauseStatus || !game || !gui || game->isPaused || game->isLevelComplete) return;
+    // Only over the bare HUD: a screen above it already holds the level.
+    if (gui->currentScreenName() != VelmoScreenName::Hud) return;
+    game->isPaused = true;
+    gui->OpenScreenExplicitly(VelmoScreenName::Pause);
+    if (Velmo_BabyController* baby = Velmo_BabyController::Instance.Get()) baby->StopBabySound();
+}
+
 void VelmoScreen_GameplayHUD::StartTimerAlert() {
     KQSoundManager* sounds = KQSoundManager::Instance.Get();
     if (sounds && sounds->SOUND_VOLUME() > 0.0f)
@@ -125,6 +136,7 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("text_levelTimer", &VelmoScreen_GameplayHUD::text_levelTimer)
         .Field("text_goRace", &VelmoScreen_GameplayHUD::text_goRace)
         .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
+        .Op("OnApplicationPause", &VelmoScreen_GameplayHUD::OnApplicationPause)
         .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)
         .Op("StopTimerAlert", &VelmoScreen_GameplayHUD::StopTimerAlert)
         .Op("HidGoText", &VelmoScreen_GameplayHUD::HidGoText);

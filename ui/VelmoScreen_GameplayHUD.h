@@ -28,6 +28,10 @@ public:
     void Hide() override;
 
     void Button_PauseClicked();
+    // The application going to the background (the window losing its focus)
+    // pauses a running level behind the pause screen; coming back leaves the
+    // resume to the player.
+    void OnApplicationPause(bool pauseStatus);
     void StartTimerAlert();
     void StopTimerAlert();
 

@@ -23,6 +23,7 @@
 #include "app/MenuPilot.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/PreferenceStore.h"
 #include "platform/UIButton.h"
 #include "platform/UIImage.h"
@@ -326,6 +327,40 @@ TEST(MainMenuScene, NoButtonPathThroughConsentAgeAndMenuQuits) {
         ASSERT_TRUE(menu.Load().empty());
         for (const std::string& op : c.presses) ASSERT_TRUE(menu.Press(op)) << op;
         EXPECT_EQ(menu.Current(), c.ends);
+        EXPECT_EQ(menu.Quits(), 0);
+    }
+}
+
+TEST(MainMenuScene, EscapeClosesWhatAButtonWouldCloseAndNeverQuitsOrConsents) {
+    struct Case {
+        bool consentGiven;  // on an earlier run
+        std::vector<std::string> presses;
+        const char* before;  // the screen Esc is pressed on
+        const char* after;
+    } cases[] = {
+        {false, {}, "PrivacyPolicy", "PrivacyPolicy"},  // consent takes its own button
+        {false, {"Button_Back"}, "AgeChecker", "AgeChecker"},
+        {true, {}, "Main", "Main"},
+        {true, {"Button_SettingClicked"}, "Settings", "Main"},
+        {true, {"Button_RateClicked"}, "RatingPopUp", "Main"},
+        {true, {"Button_PrivacyPolicyClicked"}, "PrivacyPolicy", "Main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Menu menu;
+        if (c.consentGiven) {
+            ASSERT_TRUE(menu.Load().empty());
+            for (const char* op : {"Button_Back", "Button_AgeConfirmClicked"})
+                ASSERT_TRUE(menu.Press(op));
+            menu.Restart();
+        }
+        ASSERT_TRUE(menu.Load().empty());
+        for (const std::string& op : c.presses) ASSERT_TRUE(menu.Press(op)) << op;
+        ASSERT_EQ(menu.Current(), c.before);
+        Input::Current().FeedKeyDown(KeyCode::Escape);
+        Input::Current().FeedKeyUp(KeyCode::Escape);
+        menu.world.Frames(2);
+        EXPECT_EQ(menu.Current(), c.after);
         EXPECT_EQ(menu.Quits(), 0);
     }
 }

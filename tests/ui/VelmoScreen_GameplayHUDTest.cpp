@@ -65,6 +65,37 @@ TEST(VelmoScreen_GameplayHUD, CountdownTextFollowsTheTimerAndPauseFreezesIt) {
     EXPECT_EQ(rig.gm().timer, 56.0f);
 }
 
+// The desktop sends this message by name to the scene's active objects when
+// the window loses or regains its focus.
+TEST(VelmoScreen_GameplayHUD, GoingToTheBackgroundPausesARunningLevelOnly) {
+    GameplayScreensRig rig;
+    rig.Play(0);
+    auto send = [&rig](bool pause) {
+        rig.Obj("Hud").SendMessage("OnApplicationPause", Value(pause));
+        rig.world().Frames(1);
+    };
+    send(false);
+    EXPECT_FALSE(rig.gm().isPaused);
+    GameplayScreensRig::Sounds();
+    send(true);
+    EXPECT_TRUE(rig.gm().isPaused);
+    EXPECT_EQ(rig.Screen(), VelmoScreenName::Pause);
+    EXPECT_TRUE(GameplayScreensRig::Sounds().empty()) << "no click without a click";
+    send(false);
+    EXPECT_TRUE(rig.gm().isPaused) << "the player resumes";
+    EXPECT_EQ(rig.Screen(), VelmoScreenName::Pause);
+    const int depth = rig.gui().StackDepth();
+    send(true);
+    EXPECT_EQ(rig.gui().StackDepth(), depth) << "a second loss opens nothing more";
+
+    // A finished level stays on its way to the win screen.
+    rig.Play(0);
+    rig.gm().LevelCompleted();
+    send(true);
+    EXPECT_FALSE(rig.gm().isPaused);
+    EXPECT_NE(rig.Screen(), VelmoScreenName::Pause);
+}
+
 TEST(VelmoScreen_GameplayHUD, LowTimeAlertBlinksAndSoundsOnlyWithTheSoundOn) {
     for (const float volume : {1.0f, 0.0f}) {
         SCOPED_TRACE(volume);
