@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include <stdlib.h>
+
 #include <cmath>
 
 #include "app/MenuPilot.h"
@@ -8,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/FirstPersonLook.h"
 #include "platform/FirstPersonUse.h"
+#include "platform/PreferenceStore.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_PickableItem.h"
@@ -40,8 +43,42 @@ std::string LevelResult::Line() const {
     return buf;
 }
 
+AutoplayStore::AutoplayStore(LaunchOptions& options) {
+    if (!options.prefsPath.empty()) return;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmo-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr,
+                     "velmo: cannot make a temporary folder for the autoplay's preferences\n");
+        ready = false;
+        return;
+    }
+    dir = pattern;
+    options.prefsPath = (dir / "prefs.json").string();
+}
+
+AutoplayStore::~AutoplayStore() {
+    if (dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output)
     : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output) {}
+
+Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
+    // The menu's Play button starts the stored next level.
+    if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
+    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0, out);
+}
+
+int Autoplay::Report() const {
+    if (!failure.empty()) std::fprintf(out, "autoplay stopped: %s\n", failure.c_str());
+    int won = 0;
+    for (const LevelResult& r : results) won += r.won ? 1 : 0;
+    std::fprintf(out, "%d of %zu levels won\n", won, results.size());
+    return AllWon() ? 0 : 1;
+}
 
 bool Autoplay::AllWon() const {
     if (results.empty() || !failure.empty()) return false;
@@ -67,6 +104,11 @@ bool Autoplay::BeforeFrame() {
         return false;
     }
     if (clickCooldown > 0) --clickCooldown;
+    if (!Application::IsFocused()) {
+        // A full-screen advert has the player's attention until it closes.
+        pilot.Release();
+        return true;
+    }
     if (engine.ActiveSceneName() == "MainMenu") return InMenu();
     if (engine.ActiveSceneName() == "GamePlay") return InLevel();
     return true;

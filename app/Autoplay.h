@@ -6,9 +6,11 @@
 // one line per level and succeeds only when every level was won.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/FirstPersonPilot.h"
 
 class Engine;
@@ -23,8 +25,28 @@ struct LevelResult {
     std::string Line() const;
 };
 
+// An autoplay plays on a fresh preference store, in a temporary folder that
+// is removed afterwards, unless --prefs names the store to play on.
+class AutoplayStore {
+public:
+    // Points `options.prefsPath` at the fresh store when it names none.
+    explicit AutoplayStore(LaunchOptions& options);
+    ~AutoplayStore();
+    AutoplayStore(const AutoplayStore&) = delete;
+    AutoplayStore& operator=(const AutoplayStore&) = delete;
+    bool Ready() const { return ready; }
+
+private:
+    std::filesystem::path dir;
+    bool ready = true;
+};
+
 class Autoplay {
 public:
+    // The run that --autoplay [--level N] asks for, on an engine whose store
+    // is open: level N is selected so the menu's Play button starts it.
+    static Autoplay ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out);
+
     // `onlyLevel` > 0 stops after that many levels have been played from the
     // start (the caller selects the level); 0 plays every level of the list.
     Autoplay(Engine& engine, int levelsToPlay, double timeoutSeconds, std::FILE* out);
@@ -34,6 +56,9 @@ public:
     const std::vector<LevelResult>& Results() const { return results; }
     bool AllWon() const;
     const std::string& Failure() const { return failure; }
+    // Prints why the run stopped early, if it did, and the levels won; the
+    // exit status: 0 when every level was won.
+    int Report() const;
 
 private:
     bool InMenu();

@@ -33,7 +33,8 @@ const OptionDoc kOptions[] = {
     {"--inputs", "SCRIPT", "window: timed inputs, e.g. \"30 click 640 400; 60 keydown W\""},
     {"--size", "WxH", "window size in points (default: 1280x720)"},
     {"--uncapped", nullptr, "window: no vsync and no frame limiter (benchmarks)"},
-    {"--autoplay", nullptr, "with --headless: the autopilot plays every level from a fresh store"},
+    {"--autoplay", nullptr,
+     "the autopilot plays every level from a fresh store (in the window, or --headless)"},
     {"--level", "N", "with --autoplay: play level N only"},
 };
 

@@ -1,9 +1,12 @@
 #include "app/DesktopRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/Autoplay.h"
 #include "app/GameApp.h"
 #include "app/RunStats.h"
 #include "platform/Engine.h"
@@ -17,16 +20,31 @@ namespace {
 constexpr long long kDefaultScreenshotFrame = 60;
 }  // namespace
 
-int RunDesktop(const LaunchOptions& options) {
+int RunDesktop(const LaunchOptions& given) {
     const RunStats runStats;
+    LaunchOptions options = given;
+    // The autopilot in the window: the same virtual steps as headless, shown
+    // at the target frame rate, on a fresh store unless --prefs names one.
+    std::optional<AutoplayStore> store;
+    if (options.autoplay) {
+        store.emplace(options);
+        if (!store->Ready()) return 1;
+        options.scene = "MainMenu";
+    }
     DesktopOptions d;
     d.width = options.windowWidth;
     d.height = options.windowHeight;
     d.uncapped = options.uncapped;
     d.frames = options.frames;
     d.screenshotPath = options.screenshotPath;
+    if (options.autoplay) {
+        d.fixedStep = true;
+        d.paceFixedStep = true;
+        d.keepAdViewer = true;
+    }
     if (!d.screenshotPath.empty()) {
         d.fixedStep = true;
+        d.paceFixedStep = false;
         if (d.frames < 0) d.frames = kDefaultScreenshotFrame;
         if (d.frames == 0) d.frames = 1;
     }
@@ -54,6 +72,13 @@ int RunDesktop(const LaunchOptions& options) {
                      options.scene.c_str(), scene.string().c_str());
         return 1;
     }
+    std::optional<Autoplay> pilot;
+    if (options.autoplay) {
+        pilot.emplace(Autoplay::ForOptions(*engine, options, stdout));
+        // A screenshot frame after the autopilot's end is still waited for.
+        const bool shot = !d.screenshotPath.empty();
+        d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };
+    }
     DesktopApp app(*engine, d, desktopClock);
     std::string error;
     if (!app.Open(error)) {
@@ -65,7 +90,9 @@ int RunDesktop(const LaunchOptions& options) {
                      options.scene.c_str());
         return 1;
     }
-    const int status = app.Run();
+    int status = app.Run();
+    // A screenshot run ends at its frame, whatever the autopilot had reached.
+    if (pilot && d.screenshotPath.empty()) status = std::max(status, pilot->Report());
     if (options.stats) {
         const DesktopRunStats& s = app.Stats();
         std::printf("%s\n",

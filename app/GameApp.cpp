@@ -95,42 +95,19 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
 // its own unless one is named, so a player's progress is never touched.
 static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
     LaunchOptions options = given;
-    std::filesystem::path freshDir;
-    if (options.prefsPath.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmo-autoplay-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr,
-                         "velmo: cannot make a temporary folder for the autoplay's preferences\n");
-            return 1;
-        }
-        freshDir = pattern;
-        options.prefsPath = (freshDir / "prefs.json").string();
-    }
+    const AutoplayStore store(options);
+    if (!store.Ready()) return 1;
+    auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
+                             std::make_unique<HeadlessPlatform>());
     int status = 1;
-    {
-        auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
-                                 std::make_unique<HeadlessPlatform>());
-        // The menu's Play button starts the stored next level.
-        if (options.level > 0) engine->Prefs().SetInt("NextEASYLevel", options.level - 1);
-        if (engine->LoadSceneNow("MainMenu")) {
-            Autoplay pilot(*engine, options.level > 0 ? 1 : 0, 3600.0, stdout);
-            while (pilot.BeforeFrame()) engine->Frame();
-            if (!pilot.Failure().empty())
-                std::printf("autoplay stopped: %s\n", pilot.Failure().c_str());
-            int won = 0;
-            for (const LevelResult& r : pilot.Results()) won += r.won ? 1 : 0;
-            std::printf("%d of %zu levels won\n", won, pilot.Results().size());
-            status = pilot.AllWon() ? 0 : 1;
-        }
-        if (options.stats)
-            std::printf("%s\n",
-                        stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
+    Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
+    if (engine->LoadSceneNow("MainMenu")) {
+        while (pilot.BeforeFrame()) engine->Frame();
+        status = pilot.Report();
     }
-    if (!freshDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(freshDir, ec);
-    }
+    if (options.stats)
+        std::printf("%s\n",
+                    stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
     return status;
 }
 

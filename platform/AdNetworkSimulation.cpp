@@ -284,4 +284,7 @@ void AdNetworkSimulation::Tick() {
         events.erase(next);
         if (run) run();
     }
+    // Once a frame, before the game's updates: a full-screen advert shown or
+    // closed since the last frame takes the game to or from the background.
+    Application::ReportAdvertCover(FullScreen() != nullptr);
 }

@@ -1,6 +1,9 @@
 #include "platform/Application.h"
 
+#include <vector>
+
 #include "platform/Engine.h"
+#include "platform/Reflection.h"
 
 void Application::Quit() {
     Engine& e = Engine::Current();
@@ -42,4 +45,38 @@ const std::string& Application::BundleIdentifier() {
 
 NetworkReachability Application::InternetReachability() {
     return Engine::Current().Platform().Reachability();
+}
+
+bool Application::IsFocused() {
+    const ApplicationState& a = Engine::Current().App();
+    return a.windowFocused && !a.coveredByAdvert;
+}
+
+namespace {
+void SendFocusChange(bool wasFocused) {
+    const bool focused = Application::IsFocused();
+    if (focused == wasFocused) return;
+    std::vector<SceneObject*> objects;
+    Engine::Current().ForEachObject([&](SceneObject& o) {
+        if (o.ActiveInHierarchy()) objects.push_back(&o);
+    });
+    // Collected first: a handler may change the hierarchy.
+    std::vector<Ref<SceneObject>> alive(objects.begin(), objects.end());
+    for (const Ref<SceneObject>& o : alive)
+        if (o) o->SendMessage("OnApplicationFocus", Value(focused));
+    for (const Ref<SceneObject>& o : alive)
+        if (o && o->ActiveInHierarchy()) o->SendMessage("OnApplicationPause", Value(!focused));
+}
+}  // namespace
+
+void Application::ReportWindowFocus(bool focused) {
+    const bool was = IsFocused();
+    Engine::Current().App().windowFocused = focused;
+    SendFocusChange(was);
+}
+
+void Application::ReportAdvertCover(bool covered) {
+    const bool was = IsFocused();
+    Engine::Current().App().coveredByAdvert = covered;
+    SendFocusChange(was);
 }

@@ -29,6 +29,8 @@ struct ApplicationState {
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string bundleIdentifier = "com.velmo.babycare";
     bool quitRequested = false;
+    bool windowFocused = true;
+    bool coveredByAdvert = false;
 };
 
 class Application {
@@ -43,4 +45,13 @@ public:
     static RuntimePlatform Platform();
     static const std::string& BundleIdentifier();
     static NetworkReachability InternetReachability();
+
+    // Whether the game has the player: its window has the focus and no
+    // full-screen advert covers it (on a phone the advert is another screen
+    // and the game goes to the background). The back ends report both; each
+    // change of the whole sends OnApplicationFocus(focused) and
+    // OnApplicationPause(!focused) by name to the scene's active objects.
+    static bool IsFocused();
+    static void ReportWindowFocus(bool focused);
+    static void ReportAdvertCover(bool covered);
 };

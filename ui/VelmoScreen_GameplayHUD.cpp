@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/Application.h"
 #include "platform/AudioSource.h"
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
@@ -33,6 +34,16 @@ void VelmoScreen_GameplayHUD::PreShow(ScreenEvent onComplete) {
 
 void VelmoScreen_GameplayHUD::Show() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBanner();
+    // A level that starts in the background (under the advert asked for on
+    // the way in) missed the change: it waits behind the pause screen too.
+    // Later shows (a revive, under the closing video) go straight on.
+    if (!shownBefore && !Application::IsFocused()) StartRoutine(PauseIfInBackground());
+    shownBefore = true;
+}
+
+Routine VelmoScreen_GameplayHUD::PauseIfInBackground() {
+    co_await NextFrame();  // not from inside the screen manager's show
+    if (!Application::IsFocused()) OnApplicationPause(true);
 }
 
 void VelmoScreen_GameplayHUD::PreHide(ScreenEvent onComplete) {

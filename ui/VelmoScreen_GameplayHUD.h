@@ -46,9 +46,11 @@ private:
     void HidGoText();
     Routine PrintTimer();
     Routine TimeAlert_Delay(int generation);
+    Routine PauseIfInBackground();
     void ShowLevelLabel();
 
     // Each StartTimerAlert adds a blinking chain; StopTimerAlert moves the
     // generation on, and a chain of an older generation ends at its next step.
     int alertGeneration = 0;
+    bool shownBefore = false;
 };

@@ -41,7 +41,9 @@ void VelmoScreen_Pause::OnEnable() {
 
 void VelmoScreen_Pause::Button_ResumeClicked() {
     if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get()) gui->Back();
-    if (Velmo_BabyController* baby = Velmo_BabyController::Instance.Get())
+    // The baby takes up her voice again; before her first one there is none.
+    Velmo_BabyController* baby = Velmo_BabyController::Instance.Get();
+    if (baby && !baby->currentBabySoundPlay.empty())
         baby->PlayBabySound(baby->currentBabySoundPlay);
     if (Velmo_GameManager* game = Velmo_GameManager::Instance.Get()) game->isPaused = false;
     Time::SetTimeScale(1.0f);

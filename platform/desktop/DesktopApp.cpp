@@ -70,15 +70,6 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void SendToScene(Engine& engine, const char* operation, bool value) {
-    std::vector<SceneObject*> objects;
-    engine.ForEachObject([&](SceneObject& o) {
-        if (o.ActiveInHierarchy()) objects.push_back(&o);
-    });
-    // Collected first: a handler may change the hierarchy.
-    for (SceneObject* o : objects) o->SendMessage(operation, Value(value));
-}
-
 }  // namespace
 
 DesktopApp::DesktopApp(Engine& e, DesktopOptions o, DesktopClock* c)
@@ -108,7 +99,7 @@ bool DesktopApp::Open(std::string& error) {
     ui = std::make_unique<UIRenderer>(renderer->Textures());
     if (!ui->Init(error)) return false;
     ads = std::make_unique<AdOverlay>(engine);
-    ads->TakeOverViewer();
+    if (!options.keepAdViewer) ads->TakeOverViewer();
     input = std::make_unique<DesktopInput>(engine, *window, *ads);
     stats.glRenderer = window->RendererName();
 
@@ -283,8 +274,7 @@ void DesktopApp::SetFocused(bool value) {
     focused = value;
     if (!focused) input->FocusLost();
     if (Application::RunInBackground()) return;
-    SendToScene(engine, "OnApplicationFocus", focused);
-    SendToScene(engine, "OnApplicationPause", !focused);
+    Application::ReportWindowFocus(focused);
     pauseIdleAt = focused ? -1.0 : SteadySeconds() + kRunOnAfterFocusLoss;
 }
 
@@ -355,6 +345,7 @@ int DesktopApp::Run() {
         const double begin = SteadySeconds();
         input->BeginFrame(begin - last);
         last = begin;
+        if (options.beforeFrame && !options.beforeFrame()) break;
         int w = 0, h = 0;
         window->DrawableSize(w, h);
         ads->SetScreen(w, h, window->PixelScale());
@@ -369,7 +360,7 @@ int DesktopApp::Run() {
         frameMs.push_back((SteadySeconds() - begin) * 1000.0);
         if (options.frames >= 0 && frame >= options.frames) break;
         if (engine.App().quitRequested) break;
-        if (!options.uncapped && !options.fixedStep) {
+        if (!options.uncapped && (!options.fixedStep || options.paceFixedStep)) {
             const int target = Application::TargetFrameRate();
             limiter->SetTarget(target > 0 ? target
                                           : (window->VsyncActive() ? 0 : kDefaultFrameRate));

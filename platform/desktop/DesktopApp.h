@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct DesktopOptions {
     std::vector<InputStep> inputs;
     bool uncapped = false;   // no vsync and no frame limiter (benchmarks)
     bool fixedStep = false;  // the engine's clock is virtual: frame N is always the same picture
+    bool paceFixedStep = false;  // a fixed-step run shown at the target frame rate (to be watched)
+    bool keepAdViewer = false;   // the simulated viewer closes adverts, not the player (autoplay)
+    // Called between the window's input and each engine frame, to feed more
+    // input (the autopilot); returning false ends the run.
+    std::function<bool()> beforeFrame;
 };
 
 struct DesktopRunStats {
