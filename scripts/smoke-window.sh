@@ -90,6 +90,13 @@ if [ -f content/scenes/MainMenu.json ]; then
         --prefs "$tmp/fresh/prefs.json" --inputs "$play" --frames 330 --screenshot "$tmp/play.png"
     check "the level shows its HUD and the highlighted way to the item" \
         python3 scripts/check-screenshot.py "$tmp/play.png" --hud --highlight
+    # The autopilot in the window wins the first level, and its level-won screen is drawn.
+    check "the autopilot wins level 1 in the window" bash -c \
+        "xvfb-run -a -s '-screen 0 1280x720x24' '$velmo' --prefs '$tmp/auto1/prefs.json' --autoplay --level 1 | grep -q '1 of 1 levels won'"
+    check "the level-won screen after the autopilot's win" \
+        xvfb-run -a -s "-screen 0 1280x720x24" "$velmo" --prefs "$tmp/auto2/prefs.json" \
+        --autoplay --level 1 --frames 560 --screenshot "$tmp/won.png"
+    check "level-won screenshot is not blank" python3 scripts/check-screenshot.py "$tmp/won.png"
 else
     check "no menu scene: one clear line, exit 1" expect_status 1 "no scene 'MainMenu'" --frames 5
 fi
