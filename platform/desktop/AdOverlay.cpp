@@ -146,8 +146,14 @@ void AdOverlay::Draw(UIRenderer& ui, int w, int h) {
             ui.Text("Ad", {b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, 11.0f * u,
                     {0.1f, 0.1f, 0.1f, 1}, 1);
             if (banner) {
-                ui.Text("TEST ADVERT  -  banner from the " + NetworkLabel(v->network), b, 14.0f * u,
-                        kTitle, 1);
+                // Two short lines beside the badge, so no word runs under it.
+                const float left = 6 * u + badge * 1.6f + 6 * u;
+                const UIRenderer::Rect text{b.x + left, b.y, b.w - left - 6 * u, b.h};
+                ui.Text("TEST ADVERT", {text.x, text.y + text.h * 0.08f, text.w, text.h * 0.5f},
+                        15.0f * u, kTitle, 1);
+                ui.Text("banner from the " + NetworkLabel(v->network),
+                        {text.x, text.y + text.h * 0.52f, text.w, text.h * 0.4f}, 11.0f * u,
+                        {1, 1, 1, 0.8f}, 1);
             } else {
                 ui.Text("TEST ADVERT", {b.x, b.y + b.h * 0.2f, b.w, b.h * 0.2f}, 22.0f * u, kTitle,
                         1);
