@@ -29,6 +29,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     if (parent) std::erase(parent->children, this);
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    transform.MarkStale();  // the world values now come through another chain
     if (keepWorld) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);

@@ -99,7 +99,8 @@ struct FieldCodec<double> {
     static void Read(const Json& j, double& out, LoadContext& ctx, const std::string& path) {
         if (!j.is_number()) return ctx.Error(path, "expected a number, got " + DescribeJson(j));
         const double d = j.get<double>();
-        if (!std::isfinite(d)) return ctx.Error(path, "expected a finite number, got " + DescribeJson(j));
+        if (!std::isfinite(d))
+            return ctx.Error(path, "expected a finite number, got " + DescribeJson(j));
         out = d;
     }
 };
@@ -154,6 +155,18 @@ struct FieldCodec<Quaternion> {
         std::array<float, 3> v{};
         if (ReadFloats(j, v, 3, ctx, path, "Euler angles [x, y, z]"))
             out = Quaternion::Euler(v[0], v[1], v[2]);
+    }
+};
+
+// A transform's local value is read as the plain value and then assigned, so
+// the transform learns that it changed.
+template <typename T>
+struct FieldCodec<TransformLocal<T>> {
+    static void Read(const Json& j, TransformLocal<T>& out, LoadContext& ctx,
+                     const std::string& path) {
+        T value = out;
+        FieldCodec<T>::Read(j, value, ctx, path);
+        out = value;
     }
 };
 
