@@ -1,10 +1,40 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Collider.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+
+namespace {
+
+// Whether the ray can meet the box within `limit`: the quick test before a
+// shape's own. The box is widened a little so that rounding never turns away
+// a ray that the exact test would let touch the shape's surface.
+bool RayMayHit(const Ray& ray, const Bounds& b, float limit) {
+    constexpr float kMargin = 1e-3f;
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
+    const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
+    float tMin = 0.0f, tMax = limit + kMargin;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-8f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        const float inv = 1.0f / d[i];
+        float t1 = (lo[i] - o[i]) * inv, t2 = (hi[i] - o[i]) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 Physics::Physics(Engine& e) : engine(e) {
     hook = engine.AddFrameHook(FramePhase::Physics, [this] { CheckTriggers(); });
@@ -38,6 +68,8 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
         const int layer = c->Owner().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
         if (!hitTriggers && c->isTrigger) continue;
+        const float limit = best ? best->distance : maxDistance;
+        if (!RayMayHit(ray, c->WorldBounds(), limit)) continue;
         if (ignore) {
             bool inside = false;
             for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())
@@ -45,7 +77,6 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
             if (inside) continue;
         }
         Vector3 normal;
-        const float limit = best ? best->distance : maxDistance;
         const float t = c->RaycastDistance(ray, limit, normal);
         if (t < 0.0f || t > limit) continue;
         best = RaycastHit{c, origin + dir * t, normal, t};
