@@ -22,13 +22,10 @@ namespace {
 constexpr const char* kMenuButtons[] = {"Button_Back", "Button_AgeConfirmClicked",
                                         "Button_PlayClicked"};
 
-SceneObject* CurrentTarget() {
-    // The item of the current task point is the one tagged "Usable" and shown.
-    for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>()) {
-        SceneObject& o = item->Owner();
-        if (o.CompareTag("Usable") && o.ActiveInHierarchy()) return &o;
-    }
-    return nullptr;
+// The item of the current task point is the one tagged "Usable" and shown.
+bool IsTarget(const Velmo_PickableItem& item) {
+    const SceneObject& o = item.Owner();
+    return o.CompareTag("Usable") && o.ActiveInHierarchy();
 }
 
 }  // namespace
@@ -38,6 +35,27 @@ std::string LevelResult::Line() const {
     std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d",
                   number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins);
     return buf;
+}
+
+SceneObject* Autoplay::FindTarget() {
+    if (itemsScene != engine.SceneLoadCount()) {
+        itemsScene = engine.SceneLoadCount();
+        items.clear();
+        for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>(true))
+            items.emplace_back(item);
+    }
+    Velmo_PickableItem* found = nullptr;
+    for (const Ref<Velmo_PickableItem>& r : items) {
+        Velmo_PickableItem* item = r.Get();
+        if (!item || item->Engine_().destroyed || !IsTarget(*item)) continue;
+        if (found) {
+            // Two at once: the first in the scene's order, as a search would find it.
+            for (Velmo_PickableItem* first : FindObjectsOfType<Velmo_PickableItem>())
+                if (IsTarget(*first)) return &first->Owner();
+        }
+        found = item;
+    }
+    return found ? &found->Owner() : nullptr;
 }
 
 Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output)
@@ -142,7 +160,7 @@ bool Autoplay::InLevel() {
             --searchCooldown;
             target = nullptr;
         } else {
-            target = CurrentTarget();
+            target = FindTarget();
             currentTarget = target;
             if (!target) searchCooldown = 6;
         }
