@@ -112,4 +112,13 @@ void BM_TriggerCheckInHouse(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerCheckInHouse);
 
+// The load the game does at the start of every level: the GamePlay scene
+// replaces itself (the parse is kept, the clips are made).
+void BM_ReloadGamePlayScene(benchmark::State& state) {
+    House& h = SharedHouse();
+    for (auto _ : state)
+        if (!h.engine->LoadSceneNow("GamePlay")) state.SkipWithError("GamePlay did not load");
+}
+BENCHMARK(BM_ReloadGamePlayScene)->Unit(benchmark::kMillisecond);
+
 }  // namespace
