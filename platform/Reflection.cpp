@@ -50,6 +50,7 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
         Debug::LogError("Component type '" + info.name + "' registered twice; the first stays");
         return *it->second;
     }
+    info.slot = static_cast<int>(types.size());
     types.push_back(std::make_unique<TypeInfo>(std::move(info)));
     TypeInfo* t = types.back().get();
     byName[t->name] = t;

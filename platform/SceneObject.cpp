@@ -52,6 +52,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpd
     Component* c = component.get();
     c->owner = this;
     c->type = TypeRegistry::Get().Find(std::type_index(typeid(*c)));
+    c->typeSlot = c->type ? c->type->slot : -1;
     c->engineState.hasUpdate = hasUpdate;
     c->engineState.hasLateUpdate = hasLateUpdate;
     components.push_back(std::move(component));

@@ -83,7 +83,7 @@ T* Component::GetComponent() const {
 template <typename T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Engine_().destroyed) return t;
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) return t;
     return nullptr;
 }
 
@@ -91,7 +91,7 @@ template <typename T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Engine_().destroyed) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) out.push_back(t);
     return out;
 }
 
@@ -99,7 +99,7 @@ template <typename T>
 void SceneObject::Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
     if (!includeInactive && !activeInHierarchy) return;
     for (const auto& c : components) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Engine_().destroyed) {
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) {
             out.push_back(t);
             if (firstOnly) return;
         }
