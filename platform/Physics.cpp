@@ -92,15 +92,11 @@ bool Physics::IsMoving(const Collider& c) const {
 }
 
 void Physics::CheckTriggers() {
-    // Snapshots: a trigger handler may enable, disable or destroy colliders.
     // Only pairs with a moving side can start to touch, and movers are few
     // (the player, a few bodies), so each trigger is tried against the movers
-    // only, with every box computed once a frame.
-    struct Entry {
-        Ref<Collider> ref;
-        Bounds bounds;
-        bool moving;
-    };
+    // only, with every box computed once a frame. No handler runs until every
+    // pair is known, so the colliders stay as they are until then; the
+    // handlers get weak handles, as one may enable, disable or destroy colliders.
     if (sceneLoadsSeen != engine.SceneLoadCount()) {
         sceneLoadsSeen = engine.SceneLoadCount();
         bodiesChanged = true;  // objects may have moved under other parents
@@ -111,43 +107,42 @@ void Physics::CheckTriggers() {
         for (Collider* c : colliders)
             if (IsMoving(*c)) movingColliders.emplace_back(c);
     }
-    std::vector<Entry> all;
-    all.reserve(colliders.size());
-    std::vector<size_t> movers;
+    entries.clear();
+    movers.clear();
     for (Collider* c : colliders) {
         bool moving = false;
         for (const Ref<Collider>& m : movingColliders) moving = moving || m.Get() == c;
-        if (moving) movers.push_back(all.size());
-        all.push_back(
-            {Ref<Collider>(c), (moving || c->isTrigger) ? c->WorldBounds() : Bounds{}, moving});
+        if (moving) movers.push_back(entries.size());
+        entries.push_back({c, (moving || c->isTrigger) ? c->WorldBounds() : Bounds{}, moving});
     }
-    std::set<std::pair<uint64_t, uint64_t>> now;
+    touchingNow.clear();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
-    auto consider = [&](const Entry& t, Entry& o) {
-        Collider* trigger = t.ref.Get();
-        Collider* other = o.ref.Get();
-        if (!other || other == trigger || &other->Owner() == &trigger->Owner()) return;
+    auto consider = [&](const TriggerEntry& t, TriggerEntry& o) {
+        Collider* trigger = t.collider;
+        Collider* other = o.collider;
+        if (other == trigger || &other->Owner() == &trigger->Owner()) return;
         if (other->isTrigger) {
             if (!o.moving) return;  // a still trigger's own pass covers the pair
             if (t.moving && other->InstanceId() < trigger->InstanceId())
                 return;  // two movers: once
         }
-        if (!o.moving && !o.ref->isTrigger) o.bounds = other->WorldBounds();
+        if (!o.moving && !other->isTrigger) o.bounds = other->WorldBounds();
         if (!t.bounds.Intersects(o.bounds)) return;
         const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
-        if (!now.insert(key).second) return;
-        if (!touching.count(key)) entered.emplace_back(t.ref, o.ref);
+        touchingNow.push_back(key);  // each ordered pair comes up once a frame
+        if (!std::binary_search(touching.begin(), touching.end(), key))
+            entered.emplace_back(trigger, other);
     };
-    for (Entry& t : all) {
-        Collider* trigger = t.ref.Get();
-        if (!trigger || !trigger->isTrigger) continue;
+    for (TriggerEntry& t : entries) {
+        if (!t.collider->isTrigger) continue;
         if (t.moving) {
-            for (Entry& o : all) consider(t, o);
+            for (TriggerEntry& o : entries) consider(t, o);
         } else {
-            for (size_t m : movers) consider(t, all[m]);
+            for (size_t m : movers) consider(t, entries[m]);
         }
     }
-    touching = std::move(now);
+    std::sort(touchingNow.begin(), touchingNow.end());
+    touching.swap(touchingNow);
     for (auto& [tr, other] : entered) {
         auto notify = [](Collider* at, Collider* with) {
             SceneObject& obj = at->Owner();
