@@ -309,11 +309,12 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
                     LoadContext& ctx, const std::string& path, std::string_view typeName) {
     if (!j.is_object())
         return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
+    std::string at;  // one buffer for every field's path
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* field = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == it.key()) field = &f;
-        const std::string at = path + "/" + it.key();
+        at.assign(path).append("/").append(it.key());
         if (!field) {
             ctx.Error(at, "unknown field '" + it.key() + "' of " + std::string(typeName));
             continue;

@@ -48,10 +48,10 @@ std::string SceneObject::Path() const {
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpdate,
-                               bool hasLateUpdate) {
+                               bool hasLateUpdate, const TypeInfo* type) {
     Component* c = component.get();
     c->owner = this;
-    c->type = TypeRegistry::Get().Find(std::type_index(typeid(*c)));
+    c->type = type ? type : TypeRegistry::Get().Find(std::type_index(typeid(*c)));
     c->typeSlot = c->type ? c->type->slot : -1;
     c->engineState.hasUpdate = hasUpdate;
     c->engineState.hasLateUpdate = hasLateUpdate;
@@ -62,7 +62,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpd
 
 Component* SceneObject::AddComponent(const TypeInfo& type) {
     if (!type.create) return nullptr;
-    return Attach(type.create(), type.hasUpdate, type.hasLateUpdate);
+    return Attach(type.create(), type.hasUpdate, type.hasLateUpdate, &type);
 }
 
 void SceneObject::SendMessage(std::string_view operation) {

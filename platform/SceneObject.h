@@ -62,7 +62,9 @@ public:
 
 private:
     friend class Engine;
-    Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+    // `type`: the registered type of `component` when the caller knows it.
+    Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
+                      const TypeInfo* type = nullptr);
     template <typename T>
     void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 

@@ -213,8 +213,11 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) return ctx.Error(path, "expected a list, got " + DescribeJson(j));
         out.clear();
         out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
-            ReadField(j[i], out[i], ctx, path + "/" + std::to_string(i));
+        std::string at;  // one buffer for every element's path
+        for (size_t i = 0; i < j.size(); ++i) {
+            at.assign(path).append("/").append(std::to_string(i));
+            ReadField(j[i], out[i], ctx, at);
+        }
     }
 };
 
