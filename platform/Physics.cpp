@@ -9,30 +9,44 @@
 
 namespace {
 
-// Whether the ray can meet the box within `limit`: the quick test before a
-// shape's own. The box is widened a little so that rounding never turns away
-// a ray that the exact test would let touch the shape's surface.
-bool RayMayHit(const Ray& ray, const Bounds& b, float limit) {
-    constexpr float kMargin = 1e-3f;
-    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-    const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
-    const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
-    float tMin = 0.0f, tMax = limit + kMargin;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-8f) {
-            if (o[i] < lo[i] || o[i] > hi[i]) return false;
-            continue;
+// A ray made ready for quick tests against many boxes: the divisions are
+// made once per ray instead of once per box.
+struct RayForBoxes {
+    float origin[3];
+    float inverse[3];  // 1 / direction, per axis
+    bool parallel[3];  // direction too small to divide by on that axis
+
+    explicit RayForBoxes(const Ray& ray) {
+        const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        for (int i = 0; i < 3; ++i) {
+            origin[i] = o[i];
+            parallel[i] = std::fabs(d[i]) < 1e-8f;
+            inverse[i] = parallel[i] ? 0.0f : 1.0f / d[i];
         }
-        const float inv = 1.0f / d[i];
-        float t1 = (lo[i] - o[i]) * inv, t2 = (hi[i] - o[i]) * inv;
-        if (t1 > t2) std::swap(t1, t2);
-        tMin = std::max(tMin, t1);
-        tMax = std::min(tMax, t2);
-        if (tMin > tMax) return false;
     }
-    return true;
-}
+
+    // Whether the ray can meet the box within `limit`: the quick test before a
+    // shape's own. The box is widened a little so that rounding never turns
+    // away a ray that the exact test would let touch the shape's surface.
+    bool MayHit(const Bounds& b, float limit) const {
+        constexpr float kMargin = 1e-3f;
+        const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
+        const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
+        float tMin = 0.0f, tMax = limit + kMargin;
+        for (int i = 0; i < 3; ++i) {
+            if (parallel[i]) {
+                if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+                continue;
+            }
+            const float t1 = (lo[i] - origin[i]) * inverse[i];
+            const float t2 = (hi[i] - origin[i]) * inverse[i];
+            tMin = std::max(tMin, std::min(t1, t2));
+            tMax = std::min(tMax, std::max(t1, t2));
+        }
+        return tMin <= tMax;
+    }
+};
 
 }  // namespace
 
@@ -63,13 +77,14 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() < 0.5f || maxDistance <= 0.0f) return std::nullopt;
     const Ray ray{origin, dir};
+    const RayForBoxes quick(ray);
     std::optional<RaycastHit> best;
     for (Collider* c : colliders) {
         const int layer = c->Owner().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
         if (!hitTriggers && c->isTrigger) continue;
         const float limit = best ? best->distance : maxDistance;
-        if (!RayMayHit(ray, c->WorldBounds(), limit)) continue;
+        if (!quick.MayHit(c->WorldBounds(), limit)) continue;
         if (ignore) {
             bool inside = false;
             for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())
