@@ -35,6 +35,8 @@ const BoxCollider::WorldBox& BoxCollider::World() const {
                     std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
                     std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
     world.bounds = {world.worldCenter - e, world.worldCenter + e};
+    const Vector3 up = r * Vector3::Up();
+    world.upright = std::fabs(up.x) + std::fabs(up.z) <= 1e-6f * std::fabs(up.y);
     return world;
 }
 
@@ -88,6 +90,12 @@ float BoxCollider::RaycastDistance(const Ray& ray, float maxDistance, Vector3& n
 Vector3 BoxCollider::PushOut(Vector3 body, float radius, float bottom, float top) const {
     const WorldBox& w = World();
     if (top <= w.bounds.min.y || bottom >= w.bounds.max.y) return {};
+    // An upright box's footprint lies inside its bounds: a body farther than
+    // its radius from them (and a little more, for rounding) is not touched.
+    const float reach = radius + 1e-4f;
+    if (w.upright && (body.x <= w.bounds.min.x - reach || body.x >= w.bounds.max.x + reach ||
+                      body.z <= w.bounds.min.z - reach || body.z >= w.bounds.max.z + reach))
+        return {};
     // The body's centre in the box frame; boxes of furniture stand upright, so
     // the horizontal footprint is the box's x/z rectangle.
     const Vector3 local = w.inverse * (body - w.worldCenter);

@@ -29,6 +29,7 @@ private:
         Vector3 worldCenter, half;
         Quaternion rotation, inverse;
         Bounds bounds;
+        bool upright = false;  // its own up is the world's (turned about the vertical only)
     };
     const WorldBox& World() const;
     mutable WorldBox world;

@@ -109,6 +109,22 @@ TEST(Physics, AMovingTriggerMeetingAStillTriggerIsOneEntryForEach) {
     EXPECT_EQ(coinLog->seen, std::vector<std::string>{"Zone"});
 }
 
+TEST(Physics, ATiltedBoxPushesABodyBeyondItsBoundsWhereItsFootprintReaches) {
+    // Boxes push in their own x/z plane; tilted 45 degrees about z, that
+    // footprint runs out of the box's bounds, up and to the left.
+    TestWorld world;
+    SceneObject* ramp = world.engine().CreateObject("Ramp");
+    ramp->transform.SetLocalEulerAngles({0, 0, 45});
+    auto* box = ramp->AddComponent<BoxCollider>();
+    const Vector3 body{-1.2f, 0.9f, 0};
+    ASSERT_LT(body.x, box->WorldBounds().min.x - 0.3f);
+    const float k = std::sqrt(0.5f);
+    const float inward = 0.5f - std::fabs(body.x * k + body.y * k);  // to the footprint's side
+    const Vector3 push = box->PushOut(body, 0.3f, -1, 1);
+    EXPECT_NEAR(push.x, -(inward + 0.3f) * k, 1e-4);
+    EXPECT_EQ(push.y, 0.0f);
+}
+
 // A box on a shelf, 5 m ahead of a ray along +z, asked about once so that its
 // world box is kept, then changed; the next questions must see the change.
 struct ShelfChange {
