@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "platform/Matrix4x4.h"
 #include "platform/SceneObject.h"
 
 namespace {
@@ -69,6 +70,8 @@ public:
         ExpectNear(t.Position(), ReferencePoint(hand, {}), after + ": position");
         ExpectNear(t.TransformPoint({1, -2, 0.5f}), ReferencePoint(hand, {1, -2, 0.5f}),
                    after + ": a point");
+        ExpectNear(t.LocalToWorldMatrix().MultiplyPoint({1, -2, 0.5f}),
+                   ReferencePoint(hand, {1, -2, 0.5f}), after + ": a point, by the matrix");
         const Quaternion r = t.Rotation(), want = ReferenceRotation(hand);
         EXPECT_NEAR(std::fabs(Quaternion::Dot(r, want)), 1.0f, 1e-4f) << after << ": rotation";
         ExpectNear(t.InverseTransformPoint(ReferencePoint(hand, {0.3f, 0.2f, -1})),
