@@ -23,6 +23,8 @@ void Transform::MarkStale() {
 }
 
 void Transform::Refresh() const {
+    if (!cache) cache = std::make_unique<Cache>();
+    WorldValues& w = cache->world;
     const Transform* p = Parent();
     const Quaternion& r = localRotation.value;
     const Vector3& s = localScale.value;
@@ -31,28 +33,29 @@ void Transform::Refresh() const {
                   az = r * Vector3(0, 0, s.z);
     if (p) {
         const WorldValues& pw = p->World();
-        cache.x = pw.Direction(ax);
-        cache.y = pw.Direction(ay);
-        cache.z = pw.Direction(az);
-        cache.origin = pw.Point(localPosition.value);
-        cache.rotation = pw.rotation * r;
-        cache.lossyScale = Vector3::Scale(pw.lossyScale, s);
+        w.x = pw.Direction(ax);
+        w.y = pw.Direction(ay);
+        w.z = pw.Direction(az);
+        w.origin = pw.Point(localPosition.value);
+        w.rotation = pw.rotation * r;
+        w.lossyScale = Vector3::Scale(pw.lossyScale, s);
     } else {
-        cache.x = ax;
-        cache.y = ay;
-        cache.z = az;
-        cache.origin = localPosition.value;
-        cache.rotation = r;
-        cache.lossyScale = s;
+        w.x = ax;
+        w.y = ay;
+        w.z = az;
+        w.origin = localPosition.value;
+        w.rotation = r;
+        w.lossyScale = s;
     }
-    cache.version = ++lastWorldVersion;
+    w.version = ++lastWorldVersion;
     stale = false;
-    inverseStale = true;
+    cache->inverseStale = true;
 }
 
 const Transform::Affine& Transform::WorldToLocal() const {
     World();  // a refresh makes the inverse stale
-    if (!inverseStale) return worldToLocal;
+    Affine& worldToLocal = cache->worldToLocal;
+    if (!cache->inverseStale) return worldToLocal;
     // This level undone (moved back, turned back, unscaled; a zero scale gives
     // 0 on its axis) after the parent's own inverse.
     const Quaternion back = localRotation.value.Inverse();
@@ -73,7 +76,7 @@ const Transform::Affine& Transform::WorldToLocal() const {
     } else {
         worldToLocal = local;
     }
-    inverseStale = false;
+    cache->inverseStale = false;
     return worldToLocal;
 }
 

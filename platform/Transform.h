@@ -10,6 +10,7 @@
 // so marking stops where it finds one already marked.
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -118,18 +119,25 @@ private:
 
     const WorldValues& World() const {
         if (stale) Refresh();
-        return cache;
+        return cache->world;
     }
     void Refresh() const;
     const Affine& WorldToLocal() const;
     // This transform and everything under it.
     void MarkStale();
 
+    // Made on the first question: many objects are never asked about (UI
+    // elements, empty groups), and a scene's objects stay small and close
+    // together for the per-frame steps that never look at transforms.
+    struct Cache {
+        WorldValues world;
+        Affine worldToLocal;  // for InverseTransformPoint, made on first use
+        bool inverseStale = true;
+    };
+
     SceneObject& owner;
-    mutable WorldValues cache;
-    mutable Affine worldToLocal;  // for InverseTransformPoint, made on first use
+    mutable std::unique_ptr<Cache> cache;
     mutable bool stale = true;
-    mutable bool inverseStale = true;
 };
 
 template <typename T>
