@@ -25,13 +25,10 @@ namespace {
 constexpr const char* kMenuButtons[] = {"Button_Back", "Button_AgeConfirmClicked",
                                         "Button_PlayClicked"};
 
-SceneObject* CurrentTarget() {
-    // The item of the current task point is the one tagged "Usable" and shown.
-    for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>()) {
-        SceneObject& o = item->Owner();
-        if (o.CompareTag("Usable") && o.ActiveInHierarchy()) return &o;
-    }
-    return nullptr;
+// The item of the current task point is the one tagged "Usable" and shown.
+bool IsTarget(const Velmo_PickableItem& item) {
+    const SceneObject& o = item.Owner();
+    return o.CompareTag("Usable") && o.ActiveInHierarchy();
 }
 
 }  // namespace
@@ -61,6 +58,27 @@ AutoplayStore::~AutoplayStore() {
     if (dir.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+SceneObject* Autoplay::FindTarget() {
+    if (itemsScene != engine.SceneLoadCount()) {
+        itemsScene = engine.SceneLoadCount();
+        items.clear();
+        for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>(true))
+            items.emplace_back(item);
+    }
+    Velmo_PickableItem* found = nullptr;
+    for (const Ref<Velmo_PickableItem>& r : items) {
+        Velmo_PickableItem* item = r.Get();
+        if (!item || item->Engine_().destroyed || !IsTarget(*item)) continue;
+        if (found) {
+            // Two at once: the first in the scene's order, as a search would find it.
+            for (Velmo_PickableItem* first : FindObjectsOfType<Velmo_PickableItem>())
+                if (IsTarget(*first)) return &first->Owner();
+        }
+        found = item;
+    }
+    return found ? &found->Owner() : nullptr;
 }
 
 Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output)
@@ -184,7 +202,7 @@ bool Autoplay::InLevel() {
             --searchCooldown;
             target = nullptr;
         } else {
-            target = CurrentTarget();
+            target = FindTarget();
             currentTarget = target;
             if (!target) searchCooldown = 6;
         }

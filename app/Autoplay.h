@@ -14,6 +14,7 @@
 #include "app/FirstPersonPilot.h"
 
 class Engine;
+class Velmo_PickableItem;
 
 struct LevelResult {
     int number = 0;  // as the player reads it: 1 for the first level
@@ -64,6 +65,7 @@ private:
     bool InMenu();
     bool InLevel();
     void Finish(std::string why);
+    SceneObject* FindTarget();
 
     Engine& engine;
     int levelsToPlay;
@@ -81,4 +83,9 @@ private:
     int clickCooldown = 0;
     Ref<SceneObject> currentTarget;
     int searchCooldown = 0;
+    // The level's usable items, gathered once per scene load: the house does
+    // not gain items while a level runs, and walking the whole scene each
+    // time between tasks cost more than the rest of the autopilot.
+    std::vector<Ref<Velmo_PickableItem>> items;
+    uint64_t itemsScene = 0;
 };

@@ -1,6 +1,8 @@
 #include "app/FirstPersonPilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -71,14 +73,27 @@ void FirstPersonPilot::PlanRoute(const Player& p, Vector3 goal) {
     route.clear();
     const Vector3 at = p.body->transform.Position();
     // Start from the nearest waypoint in plain sight, end at the one nearest the goal.
-    NavWaypoint* start = nullptr;
-    float best = 1e9f;
+    // Nearest first (the scene's order among equals), so only the lines of
+    // sight up to the first clear one are cast.
+    struct Candidate {
+        NavWaypoint* waypoint;
+        Vector3 position;
+        float distance;
+    };
+    std::vector<Candidate> candidates;
     for (NavWaypoint* w : FindObjectsOfType<NavWaypoint>()) {
         const Vector3 wp = w->GetTransform().Position();
-        const float d = FlatDistance(wp, at);
-        if (d < best && CanSee(p, at + Vector3(0, 1.0f, 0), wp + Vector3(0, 1.0f, 0))) {
-            best = d;
-            start = w;
+        candidates.push_back({w, wp, FlatDistance(wp, at)});
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    NavWaypoint* start = nullptr;
+    for (const Candidate& c : candidates) {
+        if (c.distance >= 1e9f) break;
+        if (CanSee(p, at + Vector3(0, 1.0f, 0), c.position + Vector3(0, 1.0f, 0))) {
+            start = c.waypoint;
+            break;
         }
     }
     NavWaypoint* end = NavWaypoint::Nearest(goal);

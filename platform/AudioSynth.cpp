@@ -303,39 +303,78 @@ bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate
     return ok;
 }
 
-double EnvelopeAt(const Envelope& e, double t, double length) {
-    // Squeeze the attack, decay and release into a note shorter than they are.
-    double a = e.attack, d = e.decay, rel = e.release;
-    const double fixed = a + d + rel;
-    if (fixed > length && fixed > 0.0) {
-        const double k = length / fixed;
-        a *= k, d *= k, rel *= k;
+// The envelope of one note, tone or burst of `length` seconds; the attack,
+// decay and release are squeezed into a note shorter than they are. The
+// divisions are made once per note: this runs for every sample.
+class NoteEnvelope {
+public:
+    NoteEnvelope(const Envelope& e, double noteLength)
+        : a(e.attack), d(e.decay), rel(e.release), sustain(e.sustain), length(noteLength) {
+        const double fixed = a + d + rel;
+        if (fixed > length && fixed > 0.0) {
+            const double k = length / fixed;
+            a *= k, d *= k, rel *= k;
+        }
+        releaseAt = length - rel;
+        perA = a > 0.0 ? 1.0 / a : 0.0;
+        fallPerD = d > 0.0 ? (1.0 - sustain) / d : 0.0;
+        perRel = rel > 0.0 ? 1.0 / rel : 0.0;
     }
-    double level;
-    if (t < a)
-        level = t / a;
-    else if (t < a + d)
-        level = 1.0 - (1.0 - e.sustain) * (t - a) / d;
-    else
-        level = e.sustain;
-    const double releaseAt = length - rel;
-    if (t > releaseAt && rel > 0.0) level *= std::max(0.0, (length - t) / rel);
-    return level;
+    double At(double t) const {
+        double level;
+        if (t < a)
+            level = t * perA;
+        else if (t < a + d)
+            level = 1.0 - (t - a) * fallPerD;
+        else
+            level = sustain;
+        if (t > releaseAt && rel > 0.0) level *= std::max(0.0, (length - t) * perRel);
+        return level;
+    }
+
+private:
+    double a, d, rel, sustain, length, releaseAt;
+    double perA, fallPerD, perRel;
+};
+
+// sin(2 pi turns), to about 1e-9 (a float sample holds 6e-8), for a phase
+// that changes from sample to sample. The turn is brought into a quarter wave,
+// then a Taylor series.
+inline double SineOfTurns(double turns) {
+    double x = turns - std::floor(turns + 0.5);  // -0.5 .. 0.5
+    if (x > 0.25)
+        x = 0.5 - x;
+    else if (x < -0.25)
+        x = -0.5 - x;
+    const double a = x * kTwoPi, a2 = a * a;
+    double p = 1.0 / 6227020800.0;  // 1/13!
+    p = p * -a2 + 1.0 / 39916800.0;
+    p = p * -a2 + 1.0 / 362880.0;
+    p = p * -a2 + 1.0 / 5040.0;
+    p = p * -a2 + 1.0 / 120.0;
+    p = p * -a2 + 1.0 / 6.0;
+    p = p * -a2 + 1.0;
+    return a * p;
 }
 
-double WaveAt(Wave w, double phase) {
-    switch (w) {
-        case Wave::Sine:
-            return std::sin(kTwoPi * phase);
-        case Wave::Square:
-            return phase < 0.5 ? 1.0 : -1.0;
-        case Wave::Triangle:
-            return 4.0 * std::fabs(phase - 0.5) - 1.0;
-        case Wave::Saw:
-            return 2.0 * phase - 1.0;
+// sin(2 pi k step) for k = 0, 1, 2...: a point turned by the same angle each
+// sample, two multiplications instead of a sine. Over a minute of samples the
+// rounding stays below 1e-9.
+class SineSeries {
+public:
+    explicit SineSeries(double step) : c(std::cos(kTwoPi * step)), s(std::sin(kTwoPi * step)) {}
+    double Next() {
+        const double out = y;
+        const double turnedY = y * c + x * s;
+        x = x * c - y * s;
+        y = turnedY;
+        return out;
     }
-    return 0.0;
-}
+
+private:
+    double c, s;
+    double x = 1.0, y = 0.0;
+};
 
 class Filter {
 public:
@@ -353,46 +392,102 @@ private:
     double lowState = 0.0, highState = 0.0;
 };
 
-// One tone, sweep or noise burst of `length` seconds written into `out` from `first`.
-void RenderVoice(const Layer& l, double pitch, double base, double length, uint32_t seed,
-                 size_t first, int rate, std::vector<float>& out) {
-    const size_t count = static_cast<size_t>(std::ceil(length * rate));
-    Filter filter(l.lowpass, l.highpass, rate);
+// The raw wave of a tone or sweep, sample by sample; `wave` maps a phase in
+// turns to -1..1. Apart for each wave so the loop carries no switch.
+template <typename WaveFn>
+void Oscillate(const Layer& l, double pitch, double base, double length, double secondsPerSample,
+               double* x, size_t count, WaveFn wave) {
     double phase = 0.0;
-    uint32_t noise = seed ? seed : 1;
-    double brown = 0.0;
-    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
-        const double t = static_cast<double>(i) / rate;
-        double x;
-        if (l.kind == LayerKind::Noise) {
+    const double steadyStep = base * pitch * secondsPerSample;
+    if (l.kind != LayerKind::Sweep && l.vibratoDepth <= 0.0) {
+        for (size_t i = 0; i < count; ++i) {
+            x[i] = wave(phase);
+            phase += steadyStep;
+            if (phase >= 1.0) phase -= std::floor(phase);
+        }
+        return;
+    }
+    SineSeries vibrato(l.vibratoRate * secondsPerSample);
+    const double logRatio = std::log(l.to / l.from);
+    for (size_t i = 0; i < count; ++i) {
+        double f = base;
+        if (l.kind == LayerKind::Sweep) {
+            const double t = static_cast<double>(i) * secondsPerSample;
+            const double u = std::min(1.0, t / length);
+            f = l.exponential ? l.from * std::exp(u * logRatio) : l.from + (l.to - l.from) * u;
+        }
+        f *= pitch;
+        const double wobble = vibrato.Next();
+        if (l.vibratoDepth > 0.0) f *= 1.0 + l.vibratoDepth * wobble;
+        x[i] = wave(phase);
+        phase += f * secondsPerSample;
+        if (phase >= 1.0 || phase < 0.0) phase -= std::floor(phase);
+    }
+}
+
+// One tone, sweep or noise burst of `length` seconds added into `out` from
+// `first`: the raw wave, then the filters, then the envelope and gain, each
+// as its own pass over `scratch` (a clip of music is a million samples).
+void RenderVoice(const Layer& l, double pitch, double base, double length, uint32_t seed,
+                 size_t first, int rate, std::vector<float>& out, std::vector<double>& scratch) {
+    const size_t wanted = static_cast<size_t>(std::ceil(length * rate));
+    const size_t count = first < out.size() ? std::min(wanted, out.size() - first) : 0;
+    const double secondsPerSample = 1.0 / rate;
+    scratch.resize(count);
+    double* x = scratch.data();
+
+    if (l.kind == LayerKind::Noise) {
+        uint32_t noise = seed ? seed : 1;
+        double brown = 0.0;
+        for (size_t i = 0; i < count; ++i) {
             noise = noise * 1664525u + 1013904223u;
             const double white = static_cast<double>(noise >> 8) / 8388608.0 - 1.0;
             if (l.brown) {
                 brown = std::clamp(brown + white * 0.08, -1.0, 1.0) * 0.998;
-                x = brown * 2.5;
+                x[i] = brown * 2.5;
             } else {
-                x = white;
+                x[i] = white;
             }
-        } else {
-            double f = base;
-            if (l.kind == LayerKind::Sweep) {
-                const double u = std::min(1.0, t / length);
-                f = l.exponential ? l.from * std::pow(l.to / l.from, u)
-                                  : l.from + (l.to - l.from) * u;
-            }
-            f *= pitch;
-            if (l.vibratoDepth > 0.0)
-                f *= 1.0 + l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * t);
-            x = WaveAt(l.wave, phase);
-            phase += f / rate;
-            phase -= std::floor(phase);
         }
-        out[first + i] +=
-            static_cast<float>(filter.Run(x) * l.gain * EnvelopeAt(l.envelope, t, length));
+    } else {
+        switch (l.wave) {
+            case Wave::Sine:
+                if (l.kind != LayerKind::Sweep && l.vibratoDepth <= 0.0) {
+                    SineSeries sine(base * pitch * secondsPerSample);
+                    for (size_t i = 0; i < count; ++i) x[i] = sine.Next();
+                } else {
+                    Oscillate(l, pitch, base, length, secondsPerSample, x, count,
+                              [](double p) { return SineOfTurns(p); });
+                }
+                break;
+            case Wave::Square:
+                Oscillate(l, pitch, base, length, secondsPerSample, x, count,
+                          [](double p) { return p < 0.5 ? 1.0 : -1.0; });
+                break;
+            case Wave::Triangle:
+                Oscillate(l, pitch, base, length, secondsPerSample, x, count,
+                          [](double p) { return 4.0 * std::fabs(p - 0.5) - 1.0; });
+                break;
+            case Wave::Saw:
+                Oscillate(l, pitch, base, length, secondsPerSample, x, count,
+                          [](double p) { return 2.0 * p - 1.0; });
+                break;
+        }
     }
+
+    if (l.lowpass > 0.0 || l.highpass > 0.0) {
+        Filter filter(l.lowpass, l.highpass, rate);
+        for (size_t i = 0; i < count; ++i) x[i] = filter.Run(x[i]);
+    }
+
+    const NoteEnvelope envelope(l.envelope, length);
+    float* dest = out.data() + first;
+    for (size_t i = 0; i < count; ++i)
+        dest[i] += static_cast<float>(x[i] * l.gain *
+                                      envelope.At(static_cast<double>(i) * secondsPerSample));
 }
 
-void RenderLayer(const Layer& l, int rate, std::vector<float>& out) {
+void RenderLayer(const Layer& l, int rate, std::vector<float>& out, std::vector<double>& scratch) {
     double pitch = 1.0;
     for (int k = 0; k < l.repeat; ++k, pitch *= l.pitchStep) {
         const double start = l.start + l.every * k;
@@ -402,12 +497,12 @@ void RenderLayer(const Layer& l, int rate, std::vector<float>& out) {
                 const double length = n.beats * 60.0 / l.tempo;
                 if (n.frequency > 0.0)
                     RenderVoice(l, pitch, n.frequency, length, 0,
-                                static_cast<size_t>(std::llround(at * rate)), rate, out);
+                                static_cast<size_t>(std::llround(at * rate)), rate, out, scratch);
                 at += length;
             }
         } else {
             RenderVoice(l, pitch, l.frequency, l.duration, l.seed + static_cast<uint32_t>(k),
-                        static_cast<size_t>(std::llround(start * rate)), rate, out);
+                        static_cast<size_t>(std::llround(start * rate)), rate, out, scratch);
         }
     }
 }
@@ -453,7 +548,8 @@ AudioClipRef AudioSynth::Build(const Json& j, const std::string& clipName, LoadC
     if (!ok) return nullptr;
 
     std::vector<float> samples(static_cast<size_t>(std::ceil(end * sampleRate)), 0.0f);
-    for (const Layer& l : layers) RenderLayer(l, sampleRate, samples);
+    std::vector<double> scratch;
+    for (const Layer& l : layers) RenderLayer(l, sampleRate, samples, scratch);
     float peak = 0.0f;
     for (float& s : samples) {
         s *= static_cast<float>(gain);

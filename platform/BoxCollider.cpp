@@ -14,30 +14,42 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
         .Field("size", &BoxCollider::size);
 }
 
-Vector3 BoxCollider::WorldHalfExtents() const {
-    const Vector3 s = GetTransform().LossyScale();
-    return {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
-            std::fabs(size.z * s.z) * 0.5f};
-}
-
-Bounds BoxCollider::WorldBounds() const {
-    const Vector3 c = WorldCenter();
-    const Vector3 h = WorldHalfExtents();
-    const Quaternion r = GetTransform().Rotation();
+const BoxCollider::WorldBox& BoxCollider::World() const {
+    const Transform& t = GetTransform();
+    const uint64_t version = t.WorldVersion();
+    if (version == world.version && center == world.center && size == world.size) return world;
+    world.version = version;
+    world.center = center;
+    world.size = size;
+    world.worldCenter = t.TransformPoint(center);
+    const Vector3 s = t.LossyScale();
+    world.half = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
+                  std::fabs(size.z * s.z) * 0.5f};
+    world.rotation = t.Rotation();
+    world.inverse = world.rotation.Inverse();
+    const Quaternion& r = world.rotation;
+    const Vector3 h = world.half;
     const Vector3 ax = r * Vector3(h.x, 0, 0), ay = r * Vector3(0, h.y, 0),
                   az = r * Vector3(0, 0, h.z);
     const Vector3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
                     std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
                     std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
-    return {c - e, c + e};
+    world.bounds = {world.worldCenter - e, world.worldCenter + e};
+    const Vector3 up = r * Vector3::Up();
+    world.upright = std::fabs(up.x) + std::fabs(up.z) <= 1e-6f * std::fabs(up.y);
+    return world;
+}
+
+Bounds BoxCollider::WorldBounds() const {
+    return World().bounds;
 }
 
 float BoxCollider::RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const {
     // Slab test in the box's own frame.
-    const Quaternion inv = GetTransform().Rotation().Inverse();
-    const Vector3 o = inv * (ray.origin - WorldCenter());
-    const Vector3 d = inv * ray.direction;
-    const Vector3 h = WorldHalfExtents();
+    const WorldBox& w = World();
+    const Vector3 o = w.inverse * (ray.origin - w.worldCenter);
+    const Vector3 d = w.inverse * ray.direction;
+    const Vector3 h = w.half;
     float tMin = 0.0f, tMax = maxDistance;
     int hitAxis = -1;
     float hitSign = 0.0f;
@@ -71,18 +83,23 @@ float BoxCollider::RaycastDistance(const Ray& ray, float maxDistance, Vector3& n
         local = {0, 0, hitSign};
     else
         local = -ray.direction;  // the ray starts inside the box
-    normal = hitAxis >= 0 ? GetTransform().Rotation() * local : local;
+    normal = hitAxis >= 0 ? w.rotation * local : local;
     return tMin;
 }
 
 Vector3 BoxCollider::PushOut(Vector3 body, float radius, float bottom, float top) const {
-    const Bounds b = WorldBounds();
-    if (top <= b.min.y || bottom >= b.max.y) return {};
+    const WorldBox& w = World();
+    if (top <= w.bounds.min.y || bottom >= w.bounds.max.y) return {};
+    // An upright box's footprint lies inside its bounds: a body farther than
+    // its radius from them (and a little more, for rounding) is not touched.
+    const float reach = radius + 1e-4f;
+    if (w.upright && (body.x <= w.bounds.min.x - reach || body.x >= w.bounds.max.x + reach ||
+                      body.z <= w.bounds.min.z - reach || body.z >= w.bounds.max.z + reach))
+        return {};
     // The body's centre in the box frame; boxes of furniture stand upright, so
     // the horizontal footprint is the box's x/z rectangle.
-    const Quaternion rot = GetTransform().Rotation();
-    const Vector3 local = rot.Inverse() * (body - WorldCenter());
-    const Vector3 h = WorldHalfExtents();
+    const Vector3 local = w.inverse * (body - w.worldCenter);
+    const Vector3 h = w.half;
     const float cx = Mathf::Clamp(local.x, -h.x, h.x);
     const float cz = Mathf::Clamp(local.z, -h.z, h.z);
     float dx = local.x - cx, dz = local.z - cz;
@@ -100,7 +117,7 @@ Vector3 BoxCollider::PushOut(Vector3 body, float radius, float bottom, float top
         else
             pushLocal = {0, 0, (local.z >= 0 ? 1.0f : -1.0f) * (pz + radius)};
     }
-    Vector3 push = rot * pushLocal;
+    Vector3 push = w.rotation * pushLocal;
     push.y = 0;
     return push;
 }

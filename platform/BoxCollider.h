@@ -1,6 +1,8 @@
 #pragma once
 // An oriented box: `size` in local units around `center`, turned and scaled with its object.
 
+#include <cstdint>
+
 #include "platform/Collider.h"
 
 template <typename T>
@@ -13,7 +15,22 @@ public:
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
-    Vector3 WorldHalfExtents() const;
+    Vector3 WorldHalfExtents() const { return World().half; }
 
     static void Reflect(TypeBuilder<BoxCollider>& t);
+
+private:
+    // The box in world space, kept while the transform's world values and the
+    // authored centre and size stay what they were when it was worked out:
+    // furniture is asked about many times a frame and almost never moves.
+    struct WorldBox {
+        uint64_t version = 0;
+        Vector3 center, size;  // the authored values it was made from
+        Vector3 worldCenter, half;
+        Quaternion rotation, inverse;
+        Bounds bounds;
+        bool upright = false;  // its own up is the world's (turned about the vertical only)
+    };
+    const WorldBox& World() const;
+    mutable WorldBox world;
 };

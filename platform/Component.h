@@ -83,15 +83,36 @@ public:
     };
     EngineState& Engine_() { return engineState; }
 
+    // The registry's number for this component's own type; -1 for a type
+    // that is not registered.
+    int TypeSlot() const { return typeSlot; }
+
 private:
     friend class SceneObject;
     friend class Engine;
     SceneObject* owner = nullptr;
     const TypeInfo* type = nullptr;
+    int typeSlot = -1;
     bool enabled = true;
     bool isLive = false;
     EngineState engineState;
 };
+
+// `c` as a T, or null when it is not one: dynamic_cast, asked once per
+// registered type and remembered. Lookups by type (GetComponent, searches of
+// the scene) test every component they pass; a failed dynamic_cast walks the
+// class tree and compares type names each time.
+template <typename T>
+T* ComponentAs(Component* c) {
+    static_assert(std::is_base_of_v<Component, T>);
+    const int slot = c->TypeSlot();
+    if (slot < 0) return dynamic_cast<T*>(c);
+    static std::vector<signed char> isT;  // by slot: 1 a T, -1 not, 0 not asked yet
+    if (static_cast<size_t>(slot) >= isT.size()) isT.resize(static_cast<size_t>(slot) + 1, 0);
+    signed char& known = isT[static_cast<size_t>(slot)];
+    if (known == 0) known = dynamic_cast<T*>(c) ? 1 : -1;
+    return known > 0 ? static_cast<T*>(c) : nullptr;
+}
 
 // Which per-frame hooks a type declares; an inherited empty hook is not stepped.
 template <typename T>

@@ -47,7 +47,13 @@ Engine::~Engine() {
     roots.clear();
     calls.clear();
     hooks.clear();
-    while (!serviceList.empty()) serviceList.pop_back();  // newest first
+    hookSnapshot.clear();
+    while (!serviceList.empty()) {  // newest first; one going may still ask for older ones
+        std::unique_ptr<EngineService> going = std::move(serviceList.back().service);
+        serviceBySlot[serviceList.back().slot] = nullptr;
+        serviceList.pop_back();
+        going.reset();
+    }
     if (current == this) current = nullptr;
 }
 
@@ -513,9 +519,15 @@ void Engine::RemoveFrameHook(int id) {
 
 void Engine::RunHooks(FramePhase phase) {
     if (hooks.empty()) return;
-    const std::vector<Hook> snapshot = hooks;  // a hook may add or remove hooks
-    for (const Hook& h : snapshot)
-        if (h.phase == phase) h.run();
+    // A copy of the phase's hooks, as a hook may add or remove hooks. Its
+    // buffer is kept for the next phase; taken out while the hooks run, so a
+    // run inside a hook would make its own.
+    std::vector<Hook> snapshot = std::move(hookSnapshot);
+    snapshot.clear();
+    for (const Hook& h : hooks)
+        if (h.phase == phase) snapshot.push_back(h);
+    for (const Hook& h : snapshot) h.run();
+    hookSnapshot = std::move(snapshot);
 }
 
 void Engine::Frame() {

@@ -198,9 +198,24 @@ private:
         std::function<void()> run;
     };
     std::vector<Hook> hooks;
+    std::vector<Hook> hookSnapshot;
     int nextHookId = 1;
 
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> serviceList;
+    // Services in the order they were made (they go newest first), and by
+    // the slot of their type: subsystems ask for theirs many times a frame,
+    // and comparing type names was most of the asking.
+    struct ServiceEntry {
+        size_t slot;
+        std::unique_ptr<EngineService> service;
+    };
+    std::vector<ServiceEntry> serviceList;
+    std::vector<EngineService*> serviceBySlot;
+    static inline size_t nextServiceSlot = 0;
+    template <typename T>
+    static size_t ServiceSlot() {
+        static const size_t slot = nextServiceSlot++;
+        return slot;
+    }
 };
 
 template <typename T>
@@ -222,9 +237,8 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 
 template <typename T>
 T* Engine::FindService() const {
-    for (const auto& [id, s] : serviceList)
-        if (id == typeid(T)) return static_cast<T*>(s.get());
-    return nullptr;
+    const size_t slot = ServiceSlot<T>();
+    return slot < serviceBySlot.size() ? static_cast<T*>(serviceBySlot[slot]) : nullptr;
 }
 
 // Made on first use; a service may take the engine in its constructor.
@@ -238,7 +252,10 @@ T& Engine::Service() {
     else
         made = std::make_unique<T>();
     T* raw = made.get();
-    serviceList.emplace_back(typeid(T), std::move(made));
+    const size_t slot = ServiceSlot<T>();
+    if (slot >= serviceBySlot.size()) serviceBySlot.resize(slot + 1, nullptr);
+    serviceBySlot[slot] = raw;
+    serviceList.push_back({slot, std::move(made)});
     return *raw;
 }
 

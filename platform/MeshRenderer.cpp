@@ -27,11 +27,13 @@ int MeshRenderer::RemoveMaterial(const std::string& name) {
 void MeshRenderer::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     for (size_t i = 0; i < materials.size(); ++i) {
         const Material& m = materials[i];
-        const std::string at = jsonPath + "/fields/materials/" + std::to_string(i);
-        if (m.rim < 0.0f || m.rim > 1.0f) ctx.Error(at + "/rim", "expected a number from 0 to 1");
+        auto at = [&](const char* field) {
+            return jsonPath + "/fields/materials/" + std::to_string(i) + "/" + field;
+        };
+        if (m.rim < 0.0f || m.rim > 1.0f) ctx.Error(at("rim"), "expected a number from 0 to 1");
         if (m.mainTexture.find_first_of("/\\") != std::string::npos ||
             m.mainTexture.find("..") != std::string::npos)
-            ctx.Error(at + "/mainTexture", "expected a texture name, not a path");
+            ctx.Error(at("mainTexture"), "expected a texture name, not a path");
     }
 }
 

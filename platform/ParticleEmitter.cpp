@@ -1,5 +1,6 @@
 #include "platform/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -39,6 +40,9 @@ void ParticleEmitter::Update() {
 }
 
 void ParticleEmitter::Play() {
+    // Room for the most there can be, once: growing the list a particle at a
+    // time reallocated it a dozen times in a burst.
+    particles.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
     playing = true;
     cycleTime = 0.0f;
     emitDebt = 0.0f;

@@ -1,10 +1,54 @@
 #include "platform/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Collider.h"
 #include "platform/Rigidbody.h"
 #include "platform/SceneObject.h"
+
+namespace {
+
+// A ray made ready for quick tests against many boxes: the divisions are
+// made once per ray instead of once per box.
+struct RayForBoxes {
+    float origin[3];
+    float inverse[3];  // 1 / direction, per axis
+    bool parallel[3];  // direction too small to divide by on that axis
+
+    explicit RayForBoxes(const Ray& ray) {
+        const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        for (int i = 0; i < 3; ++i) {
+            origin[i] = o[i];
+            parallel[i] = std::fabs(d[i]) < 1e-8f;
+            inverse[i] = parallel[i] ? 0.0f : 1.0f / d[i];
+        }
+    }
+
+    // Whether the ray can meet the box within `limit`: the quick test before a
+    // shape's own. The box is widened a little so that rounding never turns
+    // away a ray that the exact test would let touch the shape's surface.
+    bool MayHit(const Bounds& b, float limit) const {
+        constexpr float kMargin = 1e-3f;
+        const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
+        const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
+        float tMin = 0.0f, tMax = limit + kMargin;
+        for (int i = 0; i < 3; ++i) {
+            if (parallel[i]) {
+                if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+                continue;
+            }
+            const float t1 = (lo[i] - origin[i]) * inverse[i];
+            const float t2 = (hi[i] - origin[i]) * inverse[i];
+            tMin = std::max(tMin, std::min(t1, t2));
+            tMax = std::min(tMax, std::max(t1, t2));
+        }
+        return tMin <= tMax;
+    }
+};
+
+}  // namespace
 
 Physics::Physics(Engine& e) : engine(e) {
     hook = engine.AddFrameHook(FramePhase::Physics, [this] { CheckTriggers(); });
@@ -33,11 +77,14 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() < 0.5f || maxDistance <= 0.0f) return std::nullopt;
     const Ray ray{origin, dir};
+    const RayForBoxes quick(ray);
     std::optional<RaycastHit> best;
     for (Collider* c : colliders) {
         const int layer = c->Owner().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
         if (!hitTriggers && c->isTrigger) continue;
+        const float limit = best ? best->distance : maxDistance;
+        if (!quick.MayHit(c->WorldBounds(), limit)) continue;
         if (ignore) {
             bool inside = false;
             for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())
@@ -45,7 +92,6 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
             if (inside) continue;
         }
         Vector3 normal;
-        const float limit = best ? best->distance : maxDistance;
         const float t = c->RaycastDistance(ray, limit, normal);
         if (t < 0.0f || t > limit) continue;
         best = RaycastHit{c, origin + dir * t, normal, t};
@@ -61,15 +107,11 @@ bool Physics::IsMoving(const Collider& c) const {
 }
 
 void Physics::CheckTriggers() {
-    // Snapshots: a trigger handler may enable, disable or destroy colliders.
     // Only pairs with a moving side can start to touch, and movers are few
     // (the player, a few bodies), so each trigger is tried against the movers
-    // only, with every box computed once a frame.
-    struct Entry {
-        Ref<Collider> ref;
-        Bounds bounds;
-        bool moving;
-    };
+    // only, with every box computed once a frame. No handler runs until every
+    // pair is known, so the colliders stay as they are until then; the
+    // handlers get weak handles, as one may enable, disable or destroy colliders.
     if (sceneLoadsSeen != engine.SceneLoadCount()) {
         sceneLoadsSeen = engine.SceneLoadCount();
         bodiesChanged = true;  // objects may have moved under other parents
@@ -80,43 +122,42 @@ void Physics::CheckTriggers() {
         for (Collider* c : colliders)
             if (IsMoving(*c)) movingColliders.emplace_back(c);
     }
-    std::vector<Entry> all;
-    all.reserve(colliders.size());
-    std::vector<size_t> movers;
+    entries.clear();
+    movers.clear();
     for (Collider* c : colliders) {
         bool moving = false;
         for (const Ref<Collider>& m : movingColliders) moving = moving || m.Get() == c;
-        if (moving) movers.push_back(all.size());
-        all.push_back(
-            {Ref<Collider>(c), (moving || c->isTrigger) ? c->WorldBounds() : Bounds{}, moving});
+        if (moving) movers.push_back(entries.size());
+        entries.push_back({c, (moving || c->isTrigger) ? c->WorldBounds() : Bounds{}, moving});
     }
-    std::set<std::pair<uint64_t, uint64_t>> now;
+    touchingNow.clear();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
-    auto consider = [&](const Entry& t, Entry& o) {
-        Collider* trigger = t.ref.Get();
-        Collider* other = o.ref.Get();
-        if (!other || other == trigger || &other->Owner() == &trigger->Owner()) return;
+    auto consider = [&](const TriggerEntry& t, TriggerEntry& o) {
+        Collider* trigger = t.collider;
+        Collider* other = o.collider;
+        if (other == trigger || &other->Owner() == &trigger->Owner()) return;
         if (other->isTrigger) {
             if (!o.moving) return;  // a still trigger's own pass covers the pair
             if (t.moving && other->InstanceId() < trigger->InstanceId())
                 return;  // two movers: once
         }
-        if (!o.moving && !o.ref->isTrigger) o.bounds = other->WorldBounds();
+        if (!o.moving && !other->isTrigger) o.bounds = other->WorldBounds();
         if (!t.bounds.Intersects(o.bounds)) return;
         const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
-        if (!now.insert(key).second) return;
-        if (!touching.count(key)) entered.emplace_back(t.ref, o.ref);
+        touchingNow.push_back(key);  // each ordered pair comes up once a frame
+        if (!std::binary_search(touching.begin(), touching.end(), key))
+            entered.emplace_back(trigger, other);
     };
-    for (Entry& t : all) {
-        Collider* trigger = t.ref.Get();
-        if (!trigger || !trigger->isTrigger) continue;
+    for (TriggerEntry& t : entries) {
+        if (!t.collider->isTrigger) continue;
         if (t.moving) {
-            for (Entry& o : all) consider(t, o);
+            for (TriggerEntry& o : entries) consider(t, o);
         } else {
-            for (size_t m : movers) consider(t, all[m]);
+            for (size_t m : movers) consider(t, entries[m]);
         }
     }
-    touching = std::move(now);
+    std::sort(touchingNow.begin(), touchingNow.end());
+    touching.swap(touchingNow);
     for (auto& [tr, other] : entered) {
         auto notify = [](Collider* at, Collider* with) {
             SceneObject& obj = at->Owner();

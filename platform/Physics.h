@@ -9,7 +9,6 @@
 // the other collider. Overlaps are checked once a frame, before Update.
 
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -61,7 +60,17 @@ private:
     Engine& engine;
     int hook = 0;
     std::vector<Collider*> colliders;
-    std::set<std::pair<uint64_t, uint64_t>> touching;  // instance ids of overlapping pairs
+    // Instance ids of the (trigger, other) pairs overlapping at the last
+    // check, sorted; the next check's list is made in `touchingNow`.
+    std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;
+    struct TriggerEntry {
+        Collider* collider;
+        Bounds bounds;
+        bool moving;
+    };
+    // Kept between checks so a frame's check makes no allocations.
+    std::vector<TriggerEntry> entries;
+    std::vector<size_t> movers;
     Ref<Collider> characterBody;
     // Which colliders move, kept between frames: finding out walks each
     // collider's parents for a Rigidbody, too slow to do every frame.

@@ -1,7 +1,7 @@
 #include "platform/Reflection.h"
 
-#include <cstdio>
 #include <functional>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Debug.h"
@@ -50,6 +50,7 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
         Debug::LogError("Component type '" + info.name + "' registered twice; the first stays");
         return *it->second;
     }
+    info.slot = static_cast<int>(types.size());
     types.push_back(std::make_unique<TypeInfo>(std::move(info)));
     TypeInfo* t = types.back().get();
     byName[t->name] = t;
@@ -157,19 +158,36 @@ std::string DescribeJson(const Json& j) {
     }
 }
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" or "#rrggbbaa" into 0..255 channels; false for anything else.
+bool ReadHexColor(std::string_view s, unsigned (&channels)[4]) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    channels[3] = 255;
+    for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+        const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        channels[k] = static_cast<unsigned>(hi * 16 + lo);
+    }
+    return true;
+}
+
+}  // namespace
+
 void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const std::string& path) {
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        int used = 0;
-        const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos &&
-                        std::sscanf(s.c_str() + 1, "%2x%2x%2x%n", &r, &g, &b, &used) == 3 &&
-                        (s.size() == 7 || std::sscanf(s.c_str() + 7, "%2x", &a) == 1);
-        if (!ok)
+        unsigned c[4] = {0, 0, 0, 255};
+        if (!ReadHexColor(j.get_ref<const std::string&>(), c))
             return ctx.Error(
                 path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + DescribeJson(j));
-        out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        out = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
         return;
     }
     std::array<float, 4> v{1, 1, 1, 1};
@@ -293,11 +311,12 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
                     LoadContext& ctx, const std::string& path, std::string_view typeName) {
     if (!j.is_object())
         return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
+    std::string at;  // one buffer for every field's path
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* field = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == it.key()) field = &f;
-        const std::string at = path + "/" + it.key();
+        at.assign(path).append("/").append(it.key());
         if (!field) {
             ctx.Error(at, "unknown field '" + it.key() + "' of " + std::string(typeName));
             continue;

@@ -58,6 +58,7 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     std::type_index id = typeid(void);
+    int slot = -1;  // dense number of the type in the registry, from 0
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
     bool hasUpdate = true;

@@ -29,6 +29,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     if (parent) std::erase(parent->children, this);
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    transform.MarkStale();  // the world values now come through another chain
     if (keepWorld) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);
@@ -47,10 +48,11 @@ std::string SceneObject::Path() const {
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpdate,
-                               bool hasLateUpdate) {
+                               bool hasLateUpdate, const TypeInfo* type) {
     Component* c = component.get();
     c->owner = this;
-    c->type = TypeRegistry::Get().Find(std::type_index(typeid(*c)));
+    c->type = type ? type : TypeRegistry::Get().Find(std::type_index(typeid(*c)));
+    c->typeSlot = c->type ? c->type->slot : -1;
     c->engineState.hasUpdate = hasUpdate;
     c->engineState.hasLateUpdate = hasLateUpdate;
     components.push_back(std::move(component));
@@ -60,7 +62,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpd
 
 Component* SceneObject::AddComponent(const TypeInfo& type) {
     if (!type.create) return nullptr;
-    return Attach(type.create(), type.hasUpdate, type.hasLateUpdate);
+    return Attach(type.create(), type.hasUpdate, type.hasLateUpdate, &type);
 }
 
 void SceneObject::SendMessage(std::string_view operation) {

@@ -62,9 +62,11 @@ public:
 
 private:
     friend class Engine;
-    Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate);
+    // `type`: the registered type of `component` when the caller knows it.
+    Component* Attach(std::unique_ptr<Component> component, bool hasUpdate, bool hasLateUpdate,
+                      const TypeInfo* type = nullptr);
     template <typename T>
-    void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void Collect(std::vector<T*>& out, bool includeInactive) const;
 
     bool activeSelf = true;
     bool activeInHierarchy = false;  // set by the engine when the object joins a scene
@@ -83,7 +85,7 @@ T* Component::GetComponent() const {
 template <typename T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Engine_().destroyed) return t;
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) return t;
     return nullptr;
 }
 
@@ -91,36 +93,33 @@ template <typename T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Engine_().destroyed) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) out.push_back(t);
     return out;
 }
 
 template <typename T>
-void SceneObject::Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+void SceneObject::Collect(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy) return;
-    for (const auto& c : components) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Engine_().destroyed) {
-            out.push_back(t);
-            if (firstOnly) return;
-        }
-    }
-    for (SceneObject* child : children) {
-        child->Collect(out, includeInactive, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
+    for (const auto& c : components)
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) out.push_back(t);
+    for (SceneObject* child : children) child->Collect(out, includeInactive);
 }
 
 template <typename T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    Collect(out, includeInactive, true);
-    return out.empty() ? nullptr : out.front();
+    // The same order as GetComponentsInChildren, stopping at the first.
+    if (!includeInactive && !activeInHierarchy) return nullptr;
+    for (const auto& c : components)
+        if (auto* t = ComponentAs<T>(c.get()); t && !c->Engine_().destroyed) return t;
+    for (SceneObject* child : children)
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
 }
 
 template <typename T>
 std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    Collect(out, includeInactive, false);
+    Collect(out, includeInactive);
     return out;
 }
 

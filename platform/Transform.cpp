@@ -1,49 +1,94 @@
 #include "platform/Transform.h"
 
+#include "platform/Matrix4x4.h"
 #include "platform/SceneObject.h"
+
+namespace {
+
+// Numbers every recomputation of world values, across all transforms, so a
+// version is never seen twice.
+uint64_t lastWorldVersion = 0;
+
+}  // namespace
 
 Transform* Transform::Parent() const {
     SceneObject* p = owner.Parent();
     return p ? &p->transform : nullptr;
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector3 inParent = localRotation * Vector3::Scale(local, localScale) + localPosition;
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(inParent) : inParent;
+void Transform::MarkStale() {
+    if (stale) return;  // so is everything under it
+    stale = true;
+    for (SceneObject* child : owner.Children()) child->transform.MarkStale();
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+void Transform::Refresh() const {
+    if (!cache) cache = std::make_unique<Cache>();
+    WorldValues& w = cache->world;
     const Transform* p = Parent();
-    const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    const Vector3 v = localRotation.Inverse() * (inParent - localPosition);
-    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return {safeDiv(v.x, localScale.x), safeDiv(v.y, localScale.y), safeDiv(v.z, localScale.z)};
+    const Quaternion& r = localRotation.value;
+    const Vector3& s = localScale.value;
+    // The local map is rotation after scale: its axes are the rotated, scaled unit axes.
+    const Vector3 ax = r * Vector3(s.x, 0, 0), ay = r * Vector3(0, s.y, 0),
+                  az = r * Vector3(0, 0, s.z);
+    if (p) {
+        const WorldValues& pw = p->World();
+        w.x = pw.Direction(ax);
+        w.y = pw.Direction(ay);
+        w.z = pw.Direction(az);
+        w.origin = pw.Point(localPosition.value);
+        w.rotation = pw.rotation * r;
+        w.lossyScale = Vector3::Scale(pw.lossyScale, s);
+    } else {
+        w.x = ax;
+        w.y = ay;
+        w.z = az;
+        w.origin = localPosition.value;
+        w.rotation = r;
+        w.lossyScale = s;
+    }
+    w.version = ++lastWorldVersion;
+    stale = false;
+    cache->inverseStale = true;
 }
 
-Vector3 Transform::Position() const {
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+const Transform::Affine& Transform::WorldToLocal() const {
+    World();  // a refresh makes the inverse stale
+    Affine& worldToLocal = cache->worldToLocal;
+    if (!cache->inverseStale) return worldToLocal;
+    // This level undone (moved back, turned back, unscaled; a zero scale gives
+    // 0 on its axis) after the parent's own inverse.
+    const Quaternion back = localRotation.value.Inverse();
+    const Vector3& s = localScale.value;
+    auto inv = [](float v) { return v != 0.0f ? 1.0f / v : 0.0f; };
+    const Vector3 k{inv(s.x), inv(s.y), inv(s.z)};
+    Affine local;
+    local.x = Vector3::Scale(back * Vector3(1, 0, 0), k);
+    local.y = Vector3::Scale(back * Vector3(0, 1, 0), k);
+    local.z = Vector3::Scale(back * Vector3(0, 0, 1), k);
+    local.origin = local.Direction(-localPosition.value);
+    if (const Transform* p = Parent()) {
+        const Affine& pi = p->WorldToLocal();
+        worldToLocal.x = local.Direction(pi.x);
+        worldToLocal.y = local.Direction(pi.y);
+        worldToLocal.z = local.Direction(pi.z);
+        worldToLocal.origin = local.Point(pi.origin);
+    } else {
+        worldToLocal = local;
+    }
+    cache->inverseStale = false;
+    return worldToLocal;
 }
 
-void Transform::SetPosition(Vector3 world) {
+void Transform::SetPosition(Vector3 worldPoint) {
     const Transform* p = Parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
+    localPosition = p ? p->InverseTransformPoint(worldPoint) : worldPoint;
 }
 
-Quaternion Transform::Rotation() const {
+void Transform::SetRotation(Quaternion worldRotation) {
     const Transform* p = Parent();
-    return p ? p->Rotation() * localRotation : localRotation;
-}
-
-void Transform::SetRotation(Quaternion world) {
-    const Transform* p = Parent();
-    localRotation = p ? (p->Rotation().Inverse() * world).Normalized() : world.Normalized();
-}
-
-Vector3 Transform::LossyScale() const {
-    const Transform* p = Parent();
-    return p ? Vector3::Scale(p->LossyScale(), localScale) : localScale;
+    localRotation =
+        p ? (p->Rotation().Inverse() * worldRotation).Normalized() : worldRotation.Normalized();
 }
 
 void Transform::Rotate(Vector3 axis, float degrees) {
@@ -52,4 +97,16 @@ void Transform::Rotate(Vector3 axis, float degrees) {
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 up) {
     SetRotation(Quaternion::LookRotation(worldTarget - Position(), up));
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    const WorldValues& w = World();
+    Matrix4x4 m;
+    const Vector3* columns[4] = {&w.x, &w.y, &w.z, &w.origin};
+    for (int c = 0; c < 4; ++c) {
+        m.At(0, c) = columns[c]->x;
+        m.At(1, c) = columns[c]->y;
+        m.At(2, c) = columns[c]->z;
+    }
+    return m;
 }

@@ -20,7 +20,9 @@ constexpr EnumName kEaseNames[] = {
 };
 }  // namespace
 
-std::span<const EnumName> EnumNames(Ease) { return kEaseNames; }
+std::span<const EnumName> EnumNames(Ease) {
+    return kEaseNames;
+}
 
 float Evaluate(Ease ease, float t) {
     t = Mathf::Clamp01(t);
@@ -118,8 +120,8 @@ Tween Tweens::MoveY(Transform& t, float worldY, float duration) {
 Tween Tweens::Scale(Transform& t, Vector3 localScale, float duration) {
     Transform* tr = &t;
     return To(
-        t.Owner(), [tr] { return tr->localScale; }, [tr](Vector3 v) { tr->localScale = v; },
-        localScale, duration);
+        t.Owner(), [tr]() -> Vector3 { return tr->localScale; },
+        [tr](Vector3 v) { tr->localScale = v; }, localScale, duration);
 }
 
 void Tweens::KillAll(const Object& owner) {

@@ -158,6 +158,18 @@ struct FieldCodec<Quaternion> {
     }
 };
 
+// A transform's local value is read as the plain value and then assigned, so
+// the transform learns that it changed.
+template <typename T>
+struct FieldCodec<TransformLocal<T>> {
+    static void Read(const Json& j, TransformLocal<T>& out, LoadContext& ctx,
+                     const std::string& path) {
+        T value = out;
+        FieldCodec<T>::Read(j, value, ctx, path);
+        out = value;
+    }
+};
+
 // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> {
@@ -201,8 +213,11 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) return ctx.Error(path, "expected a list, got " + DescribeJson(j));
         out.clear();
         out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
-            ReadField(j[i], out[i], ctx, path + "/" + std::to_string(i));
+        std::string at;  // one buffer for every element's path
+        for (size_t i = 0; i < j.size(); ++i) {
+            at.assign(path).append("/").append(std::to_string(i));
+            ReadField(j[i], out[i], ctx, at);
+        }
     }
 };
 

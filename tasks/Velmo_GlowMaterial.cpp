@@ -9,6 +9,8 @@
 
 VELMO_REGISTER_COMPONENT(Velmo_GlowMaterial);
 
+std::vector<Ref<Velmo_GlowMaterial>> Velmo_GlowMaterial::highlighted;
+
 void Velmo_GlowMaterial::Reflect(TypeBuilder<Velmo_GlowMaterial>& t) {
     t.Field("glowMat", &Velmo_GlowMaterial::glowMat)
         .Op("AddGlow", &Velmo_GlowMaterial::AddGlow)
@@ -45,6 +47,8 @@ void Velmo_GlowMaterial::AddGlow() {
     tempMaterials.push_back(*glowMat);
     meshRender->materials = tempMaterials;
     glowing = true;
+    std::erase_if(highlighted, [](const Ref<Velmo_GlowMaterial>& r) { return !r; });
+    highlighted.emplace_back(this);
     StartPulse();
 }
 
@@ -58,6 +62,8 @@ void Velmo_GlowMaterial::RemoveGlow() {
     StopRoutine(glowCourtine);
     if (!glowing) return;
     glowing = false;
+    std::erase_if(highlighted,
+                  [this](const Ref<Velmo_GlowMaterial>& r) { return !r || r.Get() == this; });
     meshRender = GetComponent<MeshRenderer>();
     if (!meshRender) return;
     tempMaterials = meshRender->materials;
@@ -83,8 +89,10 @@ void Velmo_GlowMaterial::WriteAlpha(float alpha) {
     color = glowMat->color;
     // Renderers hold their materials by value: the items that show this shared
     // material take up the new colour here.
-    for (Velmo_GlowMaterial* other : FindObjectsOfType<Velmo_GlowMaterial>(true))
-        if (other->glowing && other->glowMat == glowMat) other->ShowSharedMaterial();
+    for (const Ref<Velmo_GlowMaterial>& r : highlighted)
+        if (Velmo_GlowMaterial* other = r.Get();
+            other && !other->Engine_().destroyed && other->glowMat == glowMat)
+            other->ShowSharedMaterial();
 }
 
 void Velmo_GlowMaterial::ShowSharedMaterial() {

@@ -49,6 +49,11 @@ private:
     // Copies the shared material over this renderer's highlight entry.
     void ShowSharedMaterial();
 
+    // Every item between AddGlow and RemoveGlow, in the order they were
+    // highlighted: the pulse updates these without searching the scene. Weak
+    // handles, so an item destroyed while highlighted drops out by itself.
+    static std::vector<Ref<Velmo_GlowMaterial>> highlighted;
+
     std::vector<Material> tempMaterials;
     Ref<MeshRenderer> meshRender;
     Color color;

@@ -179,7 +179,7 @@ TEST_F(AnimatorTest, BoolsDriveADoorOnAChildFromAnyState) {
     EXPECT_EQ(a->CurrentState(), "Opening");
     world.Frames(3);  // still true: the any-state transition does not restart it
     EXPECT_NEAR(hinge.LocalEulerAngles().y, 54.0f, 0.1f);
-    EXPECT_NEAR(hinge.localPosition.z, 0.6f, 1e-5);
+    EXPECT_NEAR(hinge.localPosition.Get().z, 0.6f, 1e-5);
     world.Frames(5);
     EXPECT_NEAR(hinge.LocalEulerAngles().y, 90.0f, 0.1f);
     a->SetBool("open", false);
@@ -200,7 +200,7 @@ TEST_F(AnimatorTest, LoopingStatesFireTheirEventsEachPass) {
     EXPECT_EQ(p->counted, 1);  // at entry
     world.Frames(5);           // 0.5 s: the second pass has started
     EXPECT_EQ(p->counted, 2);
-    EXPECT_NEAR(world.engine().Find("Baby")->transform.localScale.y, 1.25f, 1e-4);
+    EXPECT_NEAR(world.engine().Find("Baby")->transform.localScale.Get().y, 1.25f, 1e-4);
     world.Frames(4);
     EXPECT_EQ(p->counted, 3);
 }

@@ -164,6 +164,47 @@ TEST_F(EngineLifecycle, FindsComponentsByTypeInactiveIncluded) {
     EXPECT_EQ(a->GetChild(-1), nullptr);
 }
 
+// A base with two registered kinds, one of which puts another base class
+// first (its Component part does not start at the object's address), and a
+// kind that is not registered at all.
+class TestShape : public Component {
+public:
+    int sides = 0;
+};
+struct TestTagged {
+    virtual ~TestTagged() = default;
+    int tag = 7;
+};
+class TestSquare : public TestShape {
+public:
+    TestSquare() { sides = 4; }
+};
+class TestTaggedTriangle : public TestTagged, public TestShape {
+public:
+    TestTaggedTriangle() { sides = 3; }
+};
+class TestUnlisted : public TestShape {};
+VELMO_REGISTER_COMPONENT(TestSquare);
+VELMO_REGISTER_COMPONENT(TestTaggedTriangle);
+
+TEST_F(EngineLifecycle, LookupsByTypeFindDerivedKindsEveryTimeTheyAreAsked) {
+    SceneObject* a = world.engine().CreateObject("A");
+    SceneObject* b = world.engine().CreateObject("B", a);
+    a->AddComponent<TestSquare>();
+    auto* triangle = b->AddComponent<TestTaggedTriangle>();
+    b->AddComponent<TestUnlisted>();
+    for (int round = 0; round < 2; ++round) {  // the second round asks what the first learnt
+        EXPECT_EQ(a->GetComponent<TestShape>()->sides, 4);
+        EXPECT_EQ(b->GetComponent<TestShape>(), triangle);
+        EXPECT_EQ(b->GetComponent<TestTaggedTriangle>()->tag, 7);
+        EXPECT_EQ(b->GetComponent<TestTaggedTriangle>()->sides, 3);
+        EXPECT_EQ(a->GetComponent<TestTaggedTriangle>(), nullptr);
+        EXPECT_EQ(b->GetComponents<TestShape>().size(), 2u) << "the unlisted kind too";
+        EXPECT_EQ(a->GetComponentsInChildren<TestShape>().size(), 3u);
+        EXPECT_EQ(a->GetComponent<TestHookRecorder>(), nullptr);
+    }
+}
+
 TEST_F(EngineLifecycle, SceneLoadRunsHooksInFileOrderAndKeepsSurvivors) {
     world.WriteScene("First", R"({"objects": [
         {"name": "Keeper", "components": [{"type": "TestSingleton", "fields": {"survive": true}},

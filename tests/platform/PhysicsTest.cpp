@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "TestWorld.h"
@@ -105,5 +108,116 @@ TEST(Physics, AMovingTriggerMeetingAStillTriggerIsOneEntryForEach) {
     EXPECT_EQ(zoneLog->seen, std::vector<std::string>{"Coin"});
     EXPECT_EQ(coinLog->seen, std::vector<std::string>{"Zone"});
 }
+
+TEST(Physics, ATiltedBoxPushesABodyBeyondItsBoundsWhereItsFootprintReaches) {
+    // Boxes push in their own x/z plane; tilted 45 degrees about z, that
+    // footprint runs out of the box's bounds, up and to the left.
+    TestWorld world;
+    SceneObject* ramp = world.engine().CreateObject("Ramp");
+    ramp->transform.SetLocalEulerAngles({0, 0, 45});
+    auto* box = ramp->AddComponent<BoxCollider>();
+    const Vector3 body{-1.2f, 0.9f, 0};
+    ASSERT_LT(body.x, box->WorldBounds().min.x - 0.3f);
+    const float k = std::sqrt(0.5f);
+    const float inward = 0.5f - std::fabs(body.x * k + body.y * k);  // to the footprint's side
+    const Vector3 push = box->PushOut(body, 0.3f, -1, 1);
+    EXPECT_NEAR(push.x, -(inward + 0.3f) * k, 1e-4);
+    EXPECT_EQ(push.y, 0.0f);
+}
+
+// A box on a shelf, 5 m ahead of a ray along +z, asked about once so that its
+// world box is kept, then changed; the next questions must see the change.
+struct ShelfChange {
+    const char* what;
+    void (*apply)(SceneObject& shelf, BoxCollider& box, SceneObject& wall);
+    float distance;  // of the ray from the origin along +z; negative for a miss
+    Vector3 push;    // of a walking body at (0.75, 0, 5), radius 0.3
+};
+
+void PrintTo(const ShelfChange& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class PhysicsShelf : public ::testing::TestWithParam<ShelfChange> {};
+
+TEST_P(PhysicsShelf, KeptWorldBoxesFollowTheirObjects) {
+    TestWorld world;
+    SceneObject* shelf = world.engine().CreateObject("Shelf");
+    shelf->transform.localPosition = {0, 0, 4};
+    SceneObject* item = world.engine().CreateObject("Item", shelf);
+    item->transform.localPosition = {0, 0, 1};
+    auto* box = item->AddComponent<BoxCollider>();  // 1 m cube centred 5 m ahead
+    SceneObject* wall = world.engine().CreateObject("Wall");
+    wall->transform.localPosition = {0, 0, 20};
+
+    Physics& physics = Physics::Current();
+    auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, 30);
+    ASSERT_TRUE(hit);
+    ASSERT_NEAR(hit->distance, 4.5f, 1e-4);
+    ASSERT_NEAR(box->PushOut({0.75f, 0, 5}, 0.3f, -1, 1).x, 0.05f, 1e-4);
+
+    GetParam().apply(*shelf, *box, *wall);
+    hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, 30);
+    if (GetParam().distance < 0) {
+        EXPECT_FALSE(hit);
+    } else {
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, GetParam().distance, 1e-4);
+    }
+    const Vector3 push = box->PushOut({0.75f, 0, 5}, 0.3f, -1, 1);
+    EXPECT_NEAR(push.x, GetParam().push.x, 1e-4);
+    EXPECT_NEAR(push.z, GetParam().push.z, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsShelf,
+    ::testing::Values(ShelfChange{"the parent moves aside",
+                                  [](SceneObject& shelf, BoxCollider&, SceneObject&) {
+                                      shelf.transform.localPosition = {3, 0, 4};
+                                  },
+                                  -1,
+                                  {}},
+                      ShelfChange{"the parent comes nearer",
+                                  [](SceneObject& shelf, BoxCollider&, SceneObject&) {
+                                      shelf.transform.localPosition = {0, 0, 2};
+                                  },
+                                  2.5f,
+                                  {}},
+                      ShelfChange{"the parent is scaled",
+                                  [](SceneObject& shelf, BoxCollider&, SceneObject&) {
+                                      shelf.transform.localScale = {3, 1, 1};
+                                  },
+                                  4.5f,
+                                  {0, 0, 0.8f}},
+                      ShelfChange{"the box turns",
+                                  [](SceneObject&, BoxCollider& box, SceneObject&) {
+                                      box.GetTransform().SetLocalEulerAngles({0, 45, 0});
+                                  },
+                                  5.0f - std::sqrt(0.5f),
+                                  {0.3f - (0.75f - std::sqrt(0.5f)), 0, 0}},
+                      ShelfChange{"the box grows",
+                                  [](SceneObject&, BoxCollider& box, SceneObject&) {
+                                      box.size = {1, 1, 3};
+                                  },
+                                  3.5f,
+                                  {0.05f, 0, 0}},
+                      ShelfChange{"the box's centre moves",
+                                  [](SceneObject&, BoxCollider& box, SceneObject&) {
+                                      box.center = {0, 0, -1};
+                                  },
+                                  3.5f,
+                                  {}},
+                      ShelfChange{"the box moves under another parent",
+                                  [](SceneObject&, BoxCollider& box, SceneObject& wall) {
+                                      box.Owner().SetParent(&wall);
+                                  },
+                                  20.5f,
+                                  {}}),
+    [](const ::testing::TestParamInfo<ShelfChange>& p) {
+        std::string name;
+        for (const char* c = p.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 }  // namespace

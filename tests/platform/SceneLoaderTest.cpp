@@ -175,6 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
             "event argument of the wrong kind",
             R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}, {"type": "TestAuthored", "fields": {"onClick": [{"target": "A", "component": "TestTarget", "op": "HitWith", "arg": "x"}]}}]}]})",
             "/objects/0/components/1/fields/onClick/0/arg", "expected an integer"},
+        ErrorCase{
+            "colour of the wrong length",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"tint": "#ff000"}}]}]})",
+            "/objects/0/components/0/fields/tint", "expected a colour \"#rrggbb\""},
+        ErrorCase{
+            "colour with a letter that is not hex",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"tint": "#ff00g0"}}]}]})",
+            "/objects/0/components/0/fields/tint", "expected a colour \"#rrggbb\""},
         ErrorCase{"integer out of range", R"({"objects": [{"name": "A", "layer": 99999999999}]})",
                   "/objects/0/layer", "32-bit"},
         ErrorCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",

@@ -49,7 +49,9 @@ TEST(Tweens, MoveYLeavesTheOtherAxesAndEndsWithItsObject) {
     bool completed = false;
     Tween t = Tweens::MoveY(o->transform, 3.0f, 1.0f).OnComplete([&] { completed = true; });
     world.Frames(10);
-    o->transform.localPosition.x = 5;  // something else moves it sideways meanwhile
+    Vector3 sideways = o->transform.localPosition;  // something else moves it sideways meanwhile
+    sideways.x = 5;
+    o->transform.localPosition = sideways;
     world.Frames(60);
     EXPECT_EQ(o->transform.Position(), Vector3(5, 3, 2));
 

@@ -87,6 +87,27 @@ TEST(GlowMaterial, HighlightedItemsPulseThroughTheOneSharedMaterial) {
     EXPECT_EQ(never.renderer->materials[0].name, "NeverPaint");
 }
 
+TEST(GlowMaterial, AHiddenHighlightedItemKeepsInStepAndADestroyedOneDropsOut) {
+    TestWorld world;
+    auto shared = std::make_shared<Material>();
+    shared->name = "Glow";
+    Glowing shown = MakeItem(world, "Shown", shared);
+    Glowing hidden = MakeItem(world, "Hidden", shared);
+    Glowing doomed = MakeItem(world, "Doomed", shared);
+    world.Frames(1);
+    shown.glow->AddGlow();
+    hidden.glow->AddGlow();
+    doomed.glow->AddGlow();
+    hidden.glow->Owner().SetActive(false);  // its own pulse stops; the shown one's reaches it
+    Destroy(&doomed.glow->Owner());
+    for (int i = 0; i < 8; ++i) {
+        world.RunFor(0.1);
+        EXPECT_EQ(shown.renderer->materials.back().color, shared->color);
+        EXPECT_EQ(hidden.renderer->materials.back().color, shared->color);
+    }
+    EXPECT_NE(shown.renderer->materials.back().color.a, 1.0f) << "the pulse went on";
+}
+
 // Coins and the coin icon need the gameplay manager, so they use the level rig.
 class CoinTest : public TaskLevelRig {
 protected:

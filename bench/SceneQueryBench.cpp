@@ -1,0 +1,124 @@
+// Costs of the questions the game and the autopilot ask of the loaded house
+// every frame: world positions through the hierarchy, ray casts, the walking
+// body's push-out from the furniture, trigger checks.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/FirstPersonMovement.h"
+#include "platform/Physics.h"
+#include "platform/PreferenceStore.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/VirtualClock.h"
+
+namespace {
+
+struct House {
+    std::unique_ptr<Engine> engine;
+    SceneObject* body = nullptr;
+    SceneObject* view = nullptr;
+
+    House() {
+        Engine::Config c;
+        c.clock = std::make_unique<VirtualClock>();
+        c.services = std::make_unique<HeadlessPlatform>();
+        c.prefs = std::make_unique<PreferenceStore>();  // in memory only
+        c.contentDir = VELMO_CONTENT_DIR;
+        engine = std::make_unique<Engine>(std::move(c));
+        if (!engine->LoadSceneNow("GamePlay")) return;
+        engine->Frame();  // Start hooks: the walking body joins the physics world
+        if (auto* walker = engine->FindObjectOfType<FirstPersonMovement>()) {
+            body = &walker->Owner();
+            view = walker->view.Get();
+        }
+    }
+};
+
+House& SharedHouse() {
+    static House house;
+    return house;
+}
+
+// A leaf deep in the hierarchy whose world position is asked again and again;
+// with `moving`, an ancestor moves before every question, as the player's body does.
+void BM_WorldPositionOfNestedObject(benchmark::State& state) {
+    Engine::Config c;
+    c.clock = std::make_unique<VirtualClock>();
+    c.services = std::make_unique<HeadlessPlatform>();
+    c.prefs = std::make_unique<PreferenceStore>();
+    Engine engine(std::move(c));
+    SceneObject* root = engine.CreateObject("Root");
+    SceneObject* at = root;
+    for (int i = 0; i < 5; ++i) {
+        at = engine.CreateObject("Level" + std::to_string(i), at);
+        at->transform.localPosition = {0.5f, 0.1f, 0.2f};
+        at->transform.localRotation = Quaternion::Euler(0, 15.0f * static_cast<float>(i), 5.0f);
+    }
+    const bool moving = state.range(0) != 0;
+    float x = 0;
+    for (auto _ : state) {
+        if (moving) root->transform.localPosition = {x += 0.001f, 0, 0};
+        benchmark::DoNotOptimize(at->transform.Position());
+        benchmark::DoNotOptimize(at->transform.Forward());
+    }
+}
+BENCHMARK(BM_WorldPositionOfNestedObject)->Arg(0)->Arg(1);
+
+// The autopilot's line-of-sight question: a ray from the eye across the house.
+void BM_RaycastInHouse(benchmark::State& state) {
+    House& h = SharedHouse();
+    if (!h.view) {
+        state.SkipWithError("no player in the GamePlay scene");
+        return;
+    }
+    Physics& physics = Physics::Current();
+    const Vector3 eye = h.view->transform.Position();
+    int k = 0;
+    for (auto _ : state) {
+        const float a = static_cast<float>(k++ % 16) * (Mathf::PI / 8.0f);
+        benchmark::DoNotOptimize(physics.Raycast(eye, {std::sin(a), -0.1f, std::cos(a)}, 8.0f,
+                                                 Physics::kDefaultRaycastLayers, h.body, false));
+    }
+    state.counters["colliders"] = static_cast<double>(physics.Colliders().size());
+}
+BENCHMARK(BM_RaycastInHouse);
+
+// One walking step of the player's body: the move and the push-out from every obstacle.
+void BM_WalkStepInHouse(benchmark::State& state) {
+    House& h = SharedHouse();
+    FirstPersonMovement* walker = h.body ? h.body->GetComponent<FirstPersonMovement>() : nullptr;
+    if (!walker) {
+        state.SkipWithError("no walking body in the GamePlay scene");
+        return;
+    }
+    const Vector3 home = h.body->transform.Position();
+    int k = 0;
+    for (auto _ : state) {
+        // Back and forth, so the body stays where the house is furnished.
+        walker->MoveBy({(k++ / 50) % 2 ? -0.02f : 0.02f, 0, 0});
+    }
+    h.body->transform.SetPosition(home);
+}
+BENCHMARK(BM_WalkStepInHouse);
+
+// The physics step of a frame: trigger volumes against the movers.
+void BM_TriggerCheckInHouse(benchmark::State& state) {
+    SharedHouse();
+    Physics& physics = Physics::Current();
+    for (auto _ : state) physics.CheckTriggers();
+}
+BENCHMARK(BM_TriggerCheckInHouse);
+
+// The load the game does at the start of every level: the GamePlay scene
+// replaces itself (the parse is kept, the clips are made).
+void BM_ReloadGamePlayScene(benchmark::State& state) {
+    House& h = SharedHouse();
+    for (auto _ : state)
+        if (!h.engine->LoadSceneNow("GamePlay")) state.SkipWithError("GamePlay did not load");
+}
+BENCHMARK(BM_ReloadGamePlayScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
