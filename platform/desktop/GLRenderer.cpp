@@ -165,7 +165,7 @@ GLRenderer::GLRenderer(std::filesystem::path contentDir)
     : textures(std::make_unique<TextureLibrary>(std::move(contentDir))) {}
 
 GLRenderer::~GLRenderer() {
-    for (GpuMesh& m : meshes) {
+    for (auto& [key, m] : meshes) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
@@ -185,35 +185,11 @@ bool GLRenderer::Init(std::string& error) {
     lit.Use();
     glUniform1i(lit.Uniform("uTex"), 0);
 
-    for (size_t i = 0; i < meshes.size(); ++i) {
+    for (size_t i = 0; i < bounds.size(); ++i) {
         const Mesh& mesh = Mesh::Primitive(static_cast<PrimitiveType>(i));
-        GpuMesh& g = meshes[i];
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-        g.indexCount = static_cast<GLsizei>(mesh.indices.size());
         const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
-        g.centre = (lo + hi) * 0.5f;
-        g.radius = (hi - lo).Magnitude() * 0.5f;
+        bounds[i].centre = (lo + hi) * 0.5f;
+        bounds[i].radius = (hi - lo).Magnitude() * 0.5f;
     }
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &particleVao);
@@ -238,6 +214,38 @@ bool GLRenderer::Init(std::string& error) {
     return true;
 }
 
+const GLRenderer::GpuMesh& GLRenderer::MeshFor(PrimitiveType type, MeshDetail detail) {
+    const uint32_t key = MeshDetail::Key(type, detail);
+    if (auto it = meshes.find(key); it != meshes.end()) return it->second;
+    const Mesh mesh = MeshDetail::Build(type, detail);
+    GpuMesh g = bounds[static_cast<size_t>(type)];
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    return meshes.emplace(key, g).first->second;
+}
+
 void GLRenderer::Collect(const SceneObject& object, const Matrix4x4& parent) {
     if (!object.ActiveSelf()) return;
     const Transform& t = object.transform;
@@ -246,12 +254,16 @@ void GLRenderer::Collect(const SceneObject& object, const Matrix4x4& parent) {
         if (!c->IsActiveAndEnabled()) continue;
         if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             const auto kind = static_cast<size_t>(r->mesh);
-            if (kind >= meshes.size() || r->materials.empty()) continue;
-            const GpuMesh& g = meshes[kind];
-            const float scale =
-                std::max({ColumnLength(world, 0), ColumnLength(world, 1), ColumnLength(world, 2)});
+            if (kind >= bounds.size() || r->materials.empty()) continue;
+            const GpuMesh& g = bounds[kind];
+            const Vector3 size{ColumnLength(world, 0), ColumnLength(world, 1),
+                               ColumnLength(world, 2)};
+            const float scale = std::max({size.x, size.y, size.z});
+            const GpuMesh* flat = MeshDetail::IsRound(r->mesh)
+                                      ? nullptr
+                                      : &MeshFor(r->mesh, MeshDetail::ForFlat(size));
             renderers.push_back({r, world, NormalMatrix(world), world.MultiplyPoint(g.centre),
-                                 g.radius * scale, object.layer});
+                                 g.radius * scale, 0.5f * scale, flat, object.layer});
         } else if (const auto* l = dynamic_cast<const Light*>(c.get())) {
             lights.push_back(l);
         } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
@@ -371,6 +383,10 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
     }
 
     const auto planes = FrustumPlanes(viewProj);
+    // Pixels per metre at one metre away, for the outlines of round shapes.
+    const float pixelsPerMetre = 0.5f * static_cast<float>(height) /
+                                 std::tan(0.5f * camera.EffectiveFieldOfView() * Mathf::Deg2Rad);
+    const float nearPlane = camera.EffectiveNear();
     std::vector<DrawItem> opaque, blended;
     for (const RendererEntry& e : renderers) {
         if (!camera.Sees(e.layer)) continue;
@@ -379,8 +395,15 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
             continue;
         }
         const float distance = Vector3::Dot(e.centre - cameraPos, forward);
+        const GpuMesh* mesh = e.flatMesh;
+        if (!mesh) {
+            const float nearest =
+                std::max(Vector3::Distance(e.centre, cameraPos) - e.radius, nearPlane);
+            mesh = &MeshFor(e.renderer->mesh,
+                            MeshDetail::ForRound(e.outlineRadius * pixelsPerMetre / nearest));
+        }
         for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
-            const DrawItem item{&e, static_cast<int>(i), distance};
+            const DrawItem item{&e, mesh, static_cast<int>(i), distance};
             if (e.renderer->materials[i].mode == MaterialMode::Opaque)
                 opaque.push_back(item);
             else
@@ -456,7 +479,7 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& 
             glUniformMatrix3fv(uNormal, 1, GL_FALSE, e.normalMatrix.data());
             bound = &e;
         }
-        const GpuMesh& g = meshes[static_cast<size_t>(e.renderer->mesh)];
+        const GpuMesh& g = *item.mesh;
         if (g.vao != boundVao) {
             glBindVertexArray(g.vao);
             boundVao = g.vao;
@@ -486,6 +509,7 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& 
         glUniform1f(uRim, Mathf::Clamp01(m.rim));
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3;
     }
 }
 

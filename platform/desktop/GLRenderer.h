@@ -18,6 +18,7 @@
 #include "platform/Matrix4x4.h"
 #include "platform/Mesh.h"
 #include "platform/desktop/GLShader.h"
+#include "platform/desktop/MeshDetail.h"
 #include "platform/desktop/TextureLibrary.h"
 
 class Engine;
@@ -32,6 +33,7 @@ public:
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
+        int triangles = 0;
         int particles = 0;
         int culled = 0;
     };
@@ -64,10 +66,13 @@ private:
         std::array<float, 9> normalMatrix;
         Vector3 centre;
         float radius;
+        float outlineRadius;      // round shapes: the widest ring, in metres
+        const GpuMesh* flatMesh;  // flat shapes: cut for the object's size
         int layer;
     };
     struct DrawItem {
         const RendererEntry* entry;
+        const GpuMesh* mesh;
         int material;
         float distance;
     };
@@ -84,11 +89,13 @@ private:
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
     void DrawSky(const Camera& camera, int height);
     GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
+    const GpuMesh& MeshFor(PrimitiveType type, MeshDetail detail);
     void UpdateVideos();
 
     std::unique_ptr<TextureLibrary> textures;
     GLShader lit, sky, particle;
-    std::array<GpuMesh, 6> meshes{};
+    std::unordered_map<uint32_t, GpuMesh> meshes;  // by MeshDetail::Key, made on first use
+    std::array<GpuMesh, 6> bounds{};               // each primitive's centre and radius
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<float> particleVertices;
