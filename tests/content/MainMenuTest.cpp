@@ -92,6 +92,19 @@ public:
         return pressed;
     }
     int Quits() { return world.platform().quitCount; }
+    // `velmo --check-content` on this world's content folder: its exit status
+    // (-1 when it could not run) and, in `out`, what it printed.
+    int CheckContent(std::string& out) {
+        const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
+                                (world.Dir() / "content").string() + " --prefs " +
+                                (world.Dir() / "check.json").string() + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        std::array<char, 512> buf{};
+        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+        const int raw = pclose(p);
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
 
     TestWorld world{TestWorld::Options{false, 1.0 / 64}};
 };
@@ -157,16 +170,8 @@ TEST(MainMenuScene, LoadsWithEveryAppWideManagerAndPassesTheContentCheck) {
     EXPECT_TRUE(ads->IsAdsDate());
 
     // The same folder through the command line's content check.
-    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                            (menu.world.Dir() / "content").string() + " --prefs " +
-                            (menu.world.Dir() / "check.json").string() + " 2>&1";
     std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int raw = pclose(p);
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << out;
+    EXPECT_EQ(menu.CheckContent(out), 0) << out;
     EXPECT_NE(out.find("ok    " + (menu.world.Dir() / "content/scenes/MainMenu.json").string()),
               std::string::npos)
         << out;
@@ -245,16 +250,8 @@ TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAt
     json scene = menu.SceneJson();
     scene["objects"][1]["children"].erase(6);  // the rating prompt
     menu.WriteSceneJson(scene);
-    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                            (menu.world.Dir() / "content").string() + " --prefs " +
-                            (menu.world.Dir() / "check.json").string() + " 2>&1";
     std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int raw = pclose(p);
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << out;
+    EXPECT_EQ(menu.CheckContent(out), 1) << out;
     EXPECT_NE(out.find("FAIL  " + (menu.world.Dir() / "content/scenes/MainMenu.json").string()),
               std::string::npos)
         << out;
