@@ -639,8 +639,8 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
             boundMode = m.mode;
         }
         if (textured)
-            glUniform4f(p.texST, m.mainTextureScale.x, m.mainTextureScale.y,
-                        m.mainTextureOffset.x, m.mainTextureOffset.y);
+            glUniform4f(p.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                        m.mainTextureOffset.y);
         const float alpha = m.mode == MaterialMode::Opaque ? 1.0f : m.color.a;
         // A video frame shows as it is, whatever the screen's own (dark) colour.
         const bool video = textured && tex != textures->Get(m.mainTexture).id;

@@ -92,7 +92,7 @@ private:
         GLint model = -1, normal = -1, texST = -1, color = -1, unlit = -1, rim = -1;
         GLint viewProj = -1, camPos = -1, sunDir = -1, sunColor = -1, ambient = -1;
         GLint pointCount = -1, pointPosRange = -1, pointColor = -1;
-        uint64_t pass = 0;  // the camera pass whose view and lights it holds
+        uint64_t pass = 0;                     // the camera pass whose view and lights it holds
         const RendererEntry* entry = nullptr;  // whose model matrix it holds
     };
     // What every lit draw of one camera shares.

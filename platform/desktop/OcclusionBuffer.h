@@ -26,7 +26,7 @@
 
 class OcclusionBuffer {
 public:
-    using Mask = uint64_t;  // one bit a sample of a cell
+    using Mask = uint64_t;           // one bit a sample of a cell
     static constexpr int kCell = 8;  // samples per cell side
 
     // Starts an empty buffer for a view of `width` x `height` pixels.
@@ -297,8 +297,8 @@ private:
                 if (da >= 0.0f) out[m++] = a;
                 if ((da >= 0.0f) != (db >= 0.0f)) {
                     const float t = da / (da - db);
-                    out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                                a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+                    out[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                                a.w + (b.w - a.w) * t};
                 }
             }
             poly = out;

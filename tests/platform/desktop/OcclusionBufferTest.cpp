@@ -2,13 +2,13 @@
 // never one that would show on screen, also where faces only meet, reach
 // past the camera or turn away; and it says where the sky can still show.
 
-#include "platform/desktop/OcclusionBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 #include <vector>
+
+#include "platform/desktop/OcclusionBuffer.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ TEST(OcclusionBuffer, PiecesThatMeetCoverTogetherAndAGapLetsThrough) {
         b.AddFace(FacingCamera(-4.0f, -3.0f, 0.037f, 3.0f, 4.0f));
         b.AddFace(FacingCamera(0.037f + c.gap, -3.0f, 4.0f, 3.0f, 4.0f));
         // A thin post right behind the meeting line.
-        EXPECT_EQ(b.BoxMayShow(BoxAt({0.037f + c.gap * 0.5f, 0.0f, 8.0f}, {0.02f, 1, 0.2f}),
-                               kLo, kHi),
-                  c.shows)
+        EXPECT_EQ(
+            b.BoxMayShow(BoxAt({0.037f + c.gap * 0.5f, 0.0f, 8.0f}, {0.02f, 1, 0.2f}), kLo, kHi),
+            c.shows)
             << c.what;
     }
 }
@@ -92,7 +92,7 @@ TEST(OcclusionBuffer, FacesTurnedAwayHideNothing) {
 }
 
 // A floor under the camera reaches behind it: the part in view still hides
-// the ground beneath it, which reaches behind the camera too, but not what
+// the storey beneath it, which reaches behind the camera too, but not what
 // stands on it.
 TEST(OcclusionBuffer, FacesAndBoxesReachingPastTheCamera) {
     OcclusionBuffer b;
@@ -102,15 +102,30 @@ TEST(OcclusionBuffer, FacesAndBoxesReachingPastTheCamera) {
     b.AddFace(std::array<Vector3, 4>{Vector3{-200, floorY, -5}, Vector3{-200, floorY, 30},
                                      Vector3{200, floorY, 30}, Vector3{200, floorY, -5}});
     ASSERT_EQ(b.Faces(), 1);
-    // Its far end well below the floor's on screen: the cells there are the floor's alone.
-    const Matrix4x4 ground = BoxAt({0, floorY - 0.3f, 5.0f}, {100, 0.0f, 20});
-    EXPECT_FALSE(b.BoxMayShow(ground, kLo, kHi));
+    const Matrix4x4 below = BoxAt({0, floorY - 1.5f, 5.0f}, {100, 0.0f, 20});
+    EXPECT_FALSE(b.BoxMayShow(below, kLo, kHi));
     EXPECT_TRUE(b.BoxMayShow(BoxAt({0, floorY + 0.5f, 5}, {1, 1, 1}), kLo, kHi));
-    // Past the floor's far end the ground shows.
-    EXPECT_TRUE(b.BoxMayShow(BoxAt({0, floorY - 0.3f, 60}, {100, 0.0f, 40}), kLo, kHi));
+    // Past the floor's far end what lies below shows.
+    EXPECT_TRUE(b.BoxMayShow(BoxAt({0, floorY - 1.5f, 60}, {100, 0.0f, 40}), kLo, kHi));
     OcclusionBuffer empty;
     empty.Begin(View(), kWidth, kHeight);
-    EXPECT_TRUE(empty.BoxMayShow(ground, kLo, kHi));
+    EXPECT_TRUE(empty.BoxMayShow(below, kLo, kHi));
+}
+
+// Across a floor running away from the camera the depth changes within each
+// cell: a mat lying on it shows wherever it lies, one a storey below does not.
+TEST(OcclusionBuffer, DepthRunningAcrossACellIsTakenAtItsFarthest) {
+    OcclusionBuffer b;
+    b.Begin(View(), kWidth, kHeight);
+    const float floorY = -1.6f;
+    b.AddFace(std::array<Vector3, 4>{Vector3{-200, floorY, 0.5f}, Vector3{-200, floorY, 60},
+                                     Vector3{200, floorY, 60}, Vector3{200, floorY, 0.5f}});
+    for (float z = 4.0f; z < 12.0f; z += 0.13f) {
+        EXPECT_TRUE(b.BoxMayShow(BoxAt({0, floorY + 0.002f, z}, {1, 0.001f, 0.3f}), kLo, kHi))
+            << "a mat at " << z;
+        EXPECT_FALSE(b.BoxMayShow(BoxAt({0, floorY - 3.0f, z}, {1, 0.001f, 0.3f}), kLo, kHi))
+            << "a mat below at " << z;
+    }
 }
 
 // Where no face covers a whole cell the sky may show; nowhere else.
@@ -178,8 +193,8 @@ std::vector<Vector3> ClipAndProject(const Matrix4x4& m, const std::vector<Vector
     }
     std::vector<Vector3> window;
     for (const C& c : poly)
-        window.push_back({(c.x / c.w + 1) * 0.5f * kWidth, (c.y / c.w + 1) * 0.5f * kHeight,
-                          c.z / c.w});
+        window.push_back(
+            {(c.x / c.w + 1) * 0.5f * kWidth, (c.y / c.w + 1) * 0.5f * kHeight, c.z / c.w});
     return window;
 }
 
@@ -221,15 +236,27 @@ TEST(OcclusionBuffer, NeverHidesWhatAPixelByPixelReferenceSees) {
         b.Begin(view, kWidth, kHeight);
         std::vector<std::vector<Vector3>> walls;
         for (int i = 0; i < 6; ++i) {
-            const float x = -4 + 8 * u(rng), y = -3 + 6 * u(rng), z = 1 + 10 * u(rng);
+            // Turned every way, so their depth runs steeply across the screen.
+            const Vector3 centre{-4 + 8 * u(rng), -3 + 6 * u(rng), 1 + 10 * u(rng)};
+            const Quaternion turn = Quaternion::Euler(-50 + 100 * u(rng), -75 + 150 * u(rng), 0);
             const float w = 0.5f + 4 * u(rng), h = 0.5f + 3 * u(rng);
-            const auto q = FacingCamera(x, y, x + w, y + h, z);
+            std::array<Vector3, 4> q = FacingCamera(-w, -h, w, h, 0.0f);
+            for (Vector3& v : q) v = centre + turn * v;
             b.AddFace(q);
-            walls.push_back(ClipAndProject(view, {q.begin(), q.end()}));
+            std::vector<Vector3> window = ClipAndProject(view, {q.begin(), q.end()});
+            // GL draws it only if it stays clockwise on screen.
+            float area = 0;
+            for (size_t j = 0; j < window.size(); ++j)
+                area += window[j].x * window[(j + 1) % window.size()].y -
+                        window[(j + 1) % window.size()].x * window[j].y;
+            if (area < 0) walls.push_back(window);
         }
         for (int k = 0; k < 30; ++k) {
-            const Vector3 centre{-5 + 10 * u(rng), -4 + 8 * u(rng), 0.5f + 20 * u(rng)};
-            const Vector3 size{0.05f + 2 * u(rng), 0.05f + 2 * u(rng), 0.05f + 2 * u(rng)};
+            // Small and big ones, some reaching past the camera.
+            const Vector3 centre{-5 + 10 * u(rng), -4 + 8 * u(rng), 0.2f + 20 * u(rng)};
+            const float scale = k % 3 == 0 ? 12.0f : 2.0f;
+            const Vector3 size{0.05f + scale * u(rng), 0.05f + scale * u(rng),
+                               0.05f + scale * u(rng)};
             const Quaternion turn = Quaternion::Euler(90 * u(rng), 90 * u(rng), 0);
             const Matrix4x4 model = Matrix4x4::TRS(centre, turn, size);
             // The box's six faces, as the reference draws them (both windings).
@@ -246,7 +273,8 @@ TEST(OcclusionBuffer, NeverHidesWhatAPixelByPixelReferenceSees) {
             bool seen = false;
             for (int y = 0; y < kHeight && !seen; ++y)
                 for (int x = 0; x < kWidth && !seen; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                    const float px = static_cast<float>(x) + 0.5f,
+                                py = static_cast<float>(y) + 0.5f;
                     float boxDepth = 2.0f, d = 0;
                     for (const auto& f : faces)
                         if (DepthAt(f, px, py, d)) boxDepth = std::min(boxDepth, d);
