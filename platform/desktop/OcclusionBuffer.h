@@ -323,15 +323,26 @@ private:
         const CellRange r = CellsOf(p);
         for (int cy = r.y0; cy <= r.y1; ++cy) {
             const float my = CellMiddle(cy);
-            const auto [t0, t1] = RowSpan(edges, my, 1.0f, r.x0, r.x1);
-            const auto [w0, w1] = RowSpan(edges, my, -1.0f, t0, t1);
+            const float rowDepth = plane.dy * my + plane.dz + depthSpread;
+            auto [t0, t1] = RowSpan(edges, my, 1.0f, r.x0, r.x1);
+            auto [w0, w1] = RowSpan(edges, my, -1.0f, t0, t1);
+            if (w0 > w1) w0 = w1 = t1 + 1;  // no whole cells in this row
+            // The cells wholly inside, the bulk of a wall, in one tight run.
+            const size_t row = Index(0, cy);
+            for (int cx = w0; cx <= w1; ++cx) {
+                const size_t k = row + static_cast<size_t>(cx);
+                const float depth = std::min(farthest, plane.dx * CellMiddle(cx) + rowDepth);
+                if (depth >= fullDepth[k]) continue;
+                fullDepth[k] = depth;
+                if (partMask[k] && partDepth[k] >= depth) partMask[k] = 0;
+            }
+            // The cells the edges cross, on either side of that run.
             for (int cx = t0; cx <= t1; ++cx) {
-                const float mx = CellMiddle(cx);
-                const float depth = std::min(farthest, plane.At(mx, my) + depthSpread);
-                if (cx >= w0 && cx <= w1) {
-                    Cover(cx, cy, kAllSamples, depth);
+                if (cx == w0) {
+                    cx = w1;
                     continue;
                 }
+                const float mx = CellMiddle(cx);
                 bool whole = true, none = false;
                 for (const Edge& e : edges) {
                     const float mid = e.At(mx, my), spread = e.Spread();
@@ -343,7 +354,7 @@ private:
                 }
                 if (none) continue;
                 const Mask mask = whole ? kAllSamples : SampleMask(edges, cx, cy);
-                if (mask != 0) Cover(cx, cy, mask, depth);
+                if (mask != 0) Cover(cx, cy, mask, std::min(farthest, plane.dx * mx + rowDepth));
             }
         }
     }
