@@ -326,7 +326,10 @@ private:
             const float rowDepth = plane.dy * my + plane.dz + depthSpread;
             auto [t0, t1] = RowSpan(edges, my, 1.0f, r.x0, r.x1);
             auto [w0, w1] = RowSpan(edges, my, -1.0f, t0, t1);
-            if (w0 > w1) w0 = w1 = t1 + 1;  // no whole cells in this row
+            if (w0 > w1) {  // no whole cells in this row
+                w0 = t1 + 1;
+                w1 = t1;
+            }
             // The cells wholly inside, the bulk of a wall, in one tight run.
             const size_t row = Index(0, cy);
             for (int cx = w0; cx <= w1; ++cx) {

@@ -81,6 +81,26 @@ TEST(OcclusionBuffer, PiecesThatMeetCoverTogetherAndAGapLetsThrough) {
     }
 }
 
+// Slivers narrower than a cell along each edge of the view and past it cover
+// no whole cell: they hide nothing, and the buffer's rows end where the view does.
+TEST(OcclusionBuffer, SliversAtTheEdgesOfTheViewCoverNothingWhole) {
+    const float halfWidth = 4.0f * std::tan(30.0f * Mathf::Deg2Rad) * kWidth / kHeight;
+    const float halfHeight = 4.0f * std::tan(30.0f * Mathf::Deg2Rad);
+    const float thin = 0.03f;  // about half a pixel at this depth
+    OcclusionBuffer b;
+    b.Begin(View(), kWidth, kHeight);
+    b.AddFace(FacingCamera(halfWidth - thin, -9, halfWidth + 5, 9, 4));      // right
+    b.AddFace(FacingCamera(-halfWidth - 5, -9, -halfWidth + thin, 9, 4));    // left
+    b.AddFace(FacingCamera(-9, halfHeight - thin, 9, halfHeight + 5, 4));    // top
+    b.AddFace(FacingCamera(-9, -halfHeight - 5, 9, -halfHeight + thin, 4));  // bottom
+    EXPECT_TRUE(b.BoxMayShow(BoxAt({halfWidth * 2.0f, 0, 8}, {0.1f, 1, 0.1f}), kLo, kHi));
+    std::vector<OcclusionBuffer::Rect> rects;
+    b.OpenRects(rects);
+    int open = 0;
+    for (const auto& r : rects) open += r.width * r.height;
+    EXPECT_EQ(open, kWidth * kHeight);
+}
+
 TEST(OcclusionBuffer, FacesTurnedAwayHideNothing) {
     OcclusionBuffer b;
     b.Begin(View(), kWidth, kHeight);
