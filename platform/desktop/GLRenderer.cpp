@@ -442,12 +442,17 @@ void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* c : cameras) DrawCamera(*c, width, height);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        // A camera that keeps the depth before it draws over this one's.
+        const bool nextKeepsDepth =
+            i + 1 < cameras.size() && cameras[i + 1]->clearFlags == CameraClearFlags::Nothing;
+        DrawCamera(*cameras[i], width, height, nextKeepsDepth);
+    }
     stats.cameras = static_cast<int>(cameras.size());
     glBindVertexArray(0);
 }
 
-void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
+void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth) {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
     const Vector3 cameraPos = camera.GetTransform().Position();
@@ -461,9 +466,9 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Sky:
-        case CameraClearFlags::DepthOnly:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
+        case CameraClearFlags::DepthOnly:  // once its draws are known
         case CameraClearFlags::Nothing:
             break;
     }
@@ -541,6 +546,8 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
+    if (camera.clearFlags == CameraClearFlags::DepthOnly)
+        ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
     LightView(viewProj, cameraPos);
     glDisable(GL_BLEND);
     DrawItems(opaque);
@@ -552,6 +559,59 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
     DrawItems(blended);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+bool GLRenderer::HasParticles(const Camera& camera) const {
+    for (const auto& [emitter, layer] : emitters)
+        if (camera.Sees(layer) && !emitter->Particles().empty()) return true;
+    return false;
+}
+
+void GLRenderer::ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole) {
+    // A camera drawn over another one (the mother's hands over the room)
+    // needs the depth cleared only where it draws: nothing later reads the
+    // rest, and a full clear in mid-frame costs the rasteriser a pass over
+    // every tile.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const std::vector<DrawItem>* list : {&opaque, &blended}) {
+        for (const DrawItem& item : *list) {
+            if (whole) break;
+            const RendererEntry& e = *item.entry;
+            for (int i = 0; i < 8 && !whole; ++i) {
+                const Vector3 corner =
+                    e.model.MultiplyPoint({(i & 1) ? e.hi.x : e.lo.x, (i & 2) ? e.hi.y : e.lo.y,
+                                           (i & 4) ? e.hi.z : e.lo.z});
+                const float* m = viewProj.m;
+                const float cx = m[0] * corner.x + m[4] * corner.y + m[8] * corner.z + m[12];
+                const float cy = m[1] * corner.x + m[5] * corner.y + m[9] * corner.z + m[13];
+                const float cw = m[3] * corner.x + m[7] * corner.y + m[11] * corner.z + m[15];
+                if (cw < 1e-4f) {  // behind the eye: no bounded outline
+                    whole = true;
+                    break;
+                }
+                const float px = (cx / cw + 1.0f) * 0.5f * static_cast<float>(width);
+                const float py = (cy / cw + 1.0f) * 0.5f * static_cast<float>(height);
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+                y0 = std::min(y0, py);
+                y1 = std::max(y1, py);
+            }
+        }
+    }
+    if (whole) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // A pixel of margin each side for the rasteriser's rounding.
+    const int left = std::max(static_cast<int>(std::floor(x0)) - 1, 0);
+    const int bottom = std::max(static_cast<int>(std::floor(y0)) - 1, 0);
+    const int right = std::min(static_cast<int>(std::ceil(x1)) + 1, width);
+    const int top = std::min(static_cast<int>(std::ceil(y1)) + 1, height);
+    if (left >= right || bottom >= top) return;  // draws nothing on screen
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, right - left, top - bottom);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos) {

@@ -110,7 +110,10 @@ private:
     };
 
     void Collect(const SceneObject& object, const Matrix4x4& parent);
-    void DrawCamera(const Camera& camera, int width, int height);
+    void DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth);
+    bool HasParticles(const Camera& camera) const;
+    // Clears depth under this camera's draws, or `whole` the view.
+    void ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole);
     void LightView(const Matrix4x4& viewProj, Vector3 cameraPos);
     void UseLit(LitProgram& program);
     void DrawItems(const std::vector<DrawItem>& items);
