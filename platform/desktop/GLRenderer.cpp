@@ -105,19 +105,21 @@ const char* kLitVariantNames[] = {"lit", "lit textured", "lit rim", "lit texture
 const char* kLitVariantDefines[] = {"", "#define TEXTURED\n", "#define RIM\n",
                                     "#define TEXTURED\n#define RIM\n"};
 
-// The sky: rectangles of window pixels at the far plane, shaded by height on screen.
 const char* kSkyVertex = R"(
-layout(location = 0) in vec2 aPos;
-uniform vec2 uScreen;
-void main() { gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 1.0, 1.0); }
+out float vY;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vY = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
 )";
 
 const char* kSkyFragment = R"(
-uniform vec2 uScreen;
+in float vY;
 uniform vec3 uBottom;
 uniform vec3 uTop;
 out vec4 oColor;
-void main() { oColor = vec4(mix(uBottom, uTop, clamp(gl_FragCoord.y / uScreen.y, 0.0, 1.0)), 1.0); }
+void main() { oColor = vec4(mix(uBottom, uTop, clamp(vY, 0.0, 1.0)), 1.0); }
 )";
 
 const char* kParticleVertex = R"(
@@ -224,8 +226,7 @@ GLRenderer::~GLRenderer() {
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
     }
-    if (skyVao) glDeleteVertexArrays(1, &skyVao);
-    if (skyVbo) glDeleteBuffers(1, &skyVbo);
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
     for (auto& [id, v] : videoTextures)
@@ -268,12 +269,7 @@ bool GLRenderer::Init(std::string& error) {
         bounds[i].centre = (lo + hi) * 0.5f;
         bounds[i].radius = (hi - lo).Magnitude() * 0.5f;
     }
-    glGenVertexArrays(1, &skyVao);
-    glBindVertexArray(skyVao);
-    glGenBuffers(1, &skyVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
     glGenBuffers(1, &particleVbo);
@@ -552,7 +548,7 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
     glDisable(GL_BLEND);
     DrawItems(opaque);
     // The sky fills only what no mesh covered.
-    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera, width, height);
+    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawParticles(camera, viewProj);
@@ -716,29 +712,15 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
     }
 }
 
-void GLRenderer::DrawSky(const Camera& camera, int width, int height) {
-    // Only where the big faces in front leave gaps: elsewhere every pixel
-    // would fail the depth test.
-    occlusion.OpenRects(skyRects);
-    if (skyRects.empty()) return;
-    skyVertices.clear();
-    for (const OcclusionBuffer::Rect& r : skyRects) {
-        const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y),
-                   x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
-        skyVertices.insert(skyVertices.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-    }
+void GLRenderer::DrawSky(const Camera& camera) {
     sky.Use();
-    glUniform2f(sky.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform3f(sky.Uniform("uBottom"), camera.backgroundColor.r, camera.backgroundColor.g,
                 camera.backgroundColor.b);
     glUniform3f(sky.Uniform("uTop"), camera.skyTopColor.r, camera.skyTopColor.g,
                 camera.skyTopColor.b);
-    glBindVertexArray(skyVao);
-    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyVertices.size() * sizeof(float)),
-                 skyVertices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(emptyVao);
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices.size() / 2));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
 }

@@ -118,7 +118,7 @@ private:
     void UseLit(LitProgram& program);
     void DrawItems(const std::vector<DrawItem>& items);
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
-    void DrawSky(const Camera& camera, int width, int height);
+    void DrawSky(const Camera& camera);
     GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
     const GpuMesh& MeshFor(PrimitiveType type, MeshDetail detail);
     void UpdateVideos();
@@ -130,7 +130,7 @@ private:
     uint64_t pass = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes;  // by MeshDetail::Key, made on first use
     std::array<GpuMesh, 6> bounds{};               // each primitive's centre and radius
-    GLuint skyVao = 0, skyVbo = 0;
+    GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<float> particleVertices;
 
@@ -138,8 +138,6 @@ private:
     std::vector<RendererEntry> renderers;
     std::vector<Candidate> visible;
     std::vector<Candidate*> occluders;
-    std::vector<OcclusionBuffer::Rect> skyRects;
-    std::vector<float> skyVertices;
     std::vector<DrawItem> opaque, blended;
     OcclusionBuffer occlusion;
     std::vector<const class Light*> lights;

@@ -104,43 +104,6 @@ public:
         return false;
     }
 
-    struct Rect {
-        int x, y, width, height;  // window pixels, y up
-    };
-    // Rectangles that together hold every pixel not yet known to be covered
-    // by a face nearer than the far plane (all of the view while there are no
-    // faces): where something drawn at the far plane, the sky, can still show.
-    void OpenRects(std::vector<Rect>& out) const {
-        out.clear();
-        std::vector<Rect> open, next;  // in cells, still growing upwards
-        for (int cy = 0; cy <= cellsHigh; ++cy) {
-            next.clear();
-            int cx = 0;
-            while (cy < cellsHigh && cx < cellsWide) {
-                if (fullDepth[Index(cx, cy)] < kFar) {
-                    ++cx;
-                    continue;
-                }
-                const int from = cx;
-                while (cx < cellsWide && fullDepth[Index(cx, cy)] >= kFar) ++cx;
-                next.push_back({from, cy, cx - from, 1});
-            }
-            for (const Rect& r : open) {
-                auto same = std::find_if(next.begin(), next.end(), [&](const Rect& n) {
-                    return n.x == r.x && n.width == r.width && n.height == 1 && n.y == cy;
-                });
-                if (same != next.end()) {
-                    *same = {r.x, r.y, r.width, r.height + 1};
-                    continue;
-                }
-                out.push_back({r.x * kCell, r.y * kCell,
-                               std::min(r.width * kCell, pixelsWide - r.x * kCell),
-                               std::min(r.height * kCell, pixelsHigh - r.y * kCell)});
-            }
-            open.swap(next);
-        }
-    }
-
     int Faces() const { return faces; }
 
 private:

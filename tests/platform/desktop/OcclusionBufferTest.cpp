@@ -1,6 +1,6 @@
 // The desktop renderer's occlusion buffer: it hides objects behind big faces,
 // never one that would show on screen, also where faces only meet, reach
-// past the camera or turn away; and it says where the sky can still show.
+// past the camera or turn away.
 
 #include <gtest/gtest.h>
 
@@ -93,12 +93,15 @@ TEST(OcclusionBuffer, SliversAtTheEdgesOfTheViewCoverNothingWhole) {
     b.AddFace(FacingCamera(-halfWidth - 5, -9, -halfWidth + thin, 9, 4));    // left
     b.AddFace(FacingCamera(-9, halfHeight - thin, 9, halfHeight + 5, 4));    // top
     b.AddFace(FacingCamera(-9, -halfHeight - 5, 9, -halfHeight + thin, 4));  // bottom
-    EXPECT_TRUE(b.BoxMayShow(BoxAt({halfWidth * 2.0f, 0, 8}, {0.1f, 1, 0.1f}), kLo, kHi));
-    std::vector<OcclusionBuffer::Rect> rects;
-    b.OpenRects(rects);
-    int open = 0;
-    for (const auto& r : rects) open += r.width * r.height;
-    EXPECT_EQ(open, kWidth * kHeight);
+    const struct {
+        const char* edge;
+        Vector3 at;
+    } behind[] = {{"right", {halfWidth * 2.0f, 0, 8}},
+                  {"left", {-halfWidth * 2.0f, 0, 8}},
+                  {"top", {0, halfHeight * 2.0f, 8}},
+                  {"bottom", {0, -halfHeight * 2.0f, 8}}};
+    for (const auto& c : behind)
+        EXPECT_TRUE(b.BoxMayShow(BoxAt(c.at, {0.1f, 0.1f, 0.1f}), kLo, kHi)) << c.edge;
 }
 
 TEST(OcclusionBuffer, FacesTurnedAwayHideNothing) {
@@ -146,37 +149,6 @@ TEST(OcclusionBuffer, DepthRunningAcrossACellIsTakenAtItsFarthest) {
         EXPECT_FALSE(b.BoxMayShow(BoxAt({0, floorY - 3.0f, z}, {1, 0.001f, 0.3f}), kLo, kHi))
             << "a mat below at " << z;
     }
-}
-
-// Where no face covers a whole cell the sky may show; nowhere else.
-TEST(OcclusionBuffer, OpenRectsLeaveOutWhatIsCovered) {
-    OcclusionBuffer b;
-    b.Begin(View(), kWidth, kHeight);
-    std::vector<OcclusionBuffer::Rect> rects;
-    b.OpenRects(rects);
-    ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(rects[0].width * rects[0].height, kWidth * kHeight);
-
-    // A wall over the left part of the view, its right edge at pixel column 64.4.
-    const float halfWidth = 4.0f * std::tan(30.0f * Mathf::Deg2Rad) * kWidth / kHeight;
-    const float edge = (64.4f / kWidth * 2.0f - 1.0f) * halfWidth;
-    b.AddFace(FacingCamera(-20.0f, -20.0f, edge, 20.0f, 4.0f));
-    b.OpenRects(rects);
-    std::vector<int> open(static_cast<size_t>(kWidth * kHeight), 0);
-    for (const auto& r : rects)
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) ++open[static_cast<size_t>(y * kWidth + x)];
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const int n = open[static_cast<size_t>(y * kWidth + x)];
-            EXPECT_LE(n, 1) << "pixel " << x << "," << y << " in two rectangles";
-            // Columns from the one the edge crosses on are open; whole cells left of it closed.
-            if (x >= 64) {
-                EXPECT_EQ(n, 1) << "pixel " << x << "," << y;
-            } else if (x < 64 / OcclusionBuffer::kCell * OcclusionBuffer::kCell) {
-                EXPECT_EQ(n, 0) << "pixel " << x << "," << y;
-            }
-        }
 }
 
 // Against a pixel-by-pixel reference on random rooms of walls and boxes: an
