@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/GameApp.h"
@@ -80,12 +81,19 @@ int RunDesktop(const LaunchOptions& given) {
         d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };
     }
     DesktopApp app(*engine, d, desktopClock);
+    app.PrepareEngine();
+    // The scene loads while the window and GL start: neither waits for the other.
+    bool loaded = false;
+    std::thread loader([&] { loaded = engine->LoadSceneNow(options.scene); });
     std::string error;
-    if (!app.Open(error)) {
+    const bool opened = app.OpenWindow(error);
+    loader.join();
+    if (!opened) {
         std::fprintf(stderr, "velmo: cannot open the game window: %s\n", error.c_str());
         return 1;
     }
-    if (!engine->LoadSceneNow(options.scene)) {
+    app.Attach();
+    if (!loaded) {
         std::fprintf(stderr, "velmo: cannot start: scene '%s' has errors (see above)\n",
                      options.scene.c_str());
         return 1;

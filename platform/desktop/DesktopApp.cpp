@@ -87,7 +87,15 @@ DesktopApp::~DesktopApp() {
     window.reset();
 }
 
-bool DesktopApp::Open(std::string& error) {
+void DesktopApp::PrepareEngine() {
+    // The desktop game stops when the player leaves it, unless the game says otherwise.
+    engine.App().runInBackground = false;
+    engine.App().platform = RuntimePlatform::LinuxPlayer;
+    ads = std::make_unique<AdOverlay>(engine);
+    if (!options.keepAdViewer) ads->TakeOverViewer();
+}
+
+bool DesktopApp::OpenWindow(std::string& error) {
     window = std::make_unique<DesktopWindow>();
     DesktopWindow::Options w;
     w.width = options.width;
@@ -98,11 +106,12 @@ bool DesktopApp::Open(std::string& error) {
     if (!renderer->Init(error)) return false;
     ui = std::make_unique<UIRenderer>(renderer->Textures());
     if (!ui->Init(error)) return false;
-    ads = std::make_unique<AdOverlay>(engine);
-    if (!options.keepAdViewer) ads->TakeOverViewer();
-    input = std::make_unique<DesktopInput>(engine, *window, *ads);
     stats.glRenderer = window->RendererName();
+    return true;
+}
 
+void DesktopApp::Attach() {
+    input = std::make_unique<DesktopInput>(engine, *window, *ads);
     mixer = std::make_unique<SdlAudioMixer>();
     std::string audioError;
     if (mixer->Open(audioError)) {
@@ -117,14 +126,10 @@ bool DesktopApp::Open(std::string& error) {
         else
             std::this_thread::yield();
     });
-    // The desktop game stops when the player leaves it, unless the game says otherwise.
-    engine.App().runInBackground = false;
-    engine.App().platform = RuntimePlatform::LinuxPlayer;
     hook = engine.AddFrameHook(FramePhase::Render, [this] {
         DrawFrame();
         CaptureIfDue();
     });
-    return true;
 }
 
 void DesktopApp::DrawFrame() {

@@ -63,9 +63,17 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
-    // Opens the window, GL, the renderers, the audio (a missing device only
-    // silences the game); false with a one-line `error` when the game cannot show.
-    bool Open(std::string& error);
+    // Opening takes three steps so that the first scene can load on another
+    // thread while the window and GL start, which take about as long:
+    //   PrepareEngine()  what the scene's components read of the platform;
+    //   OpenWindow()     the window, GL and the renderers, touching nothing of
+    //                    the engine (false with a one-line `error` when the game
+    //                    cannot show);
+    //   Attach()         once no scene is loading: input, the audio (a missing
+    //                    device only silences the game) and the frame hook.
+    void PrepareEngine();
+    bool OpenWindow(std::string& error);
+    void Attach();
     // Runs until the game quits, the window closes or `frames` have run.
     // Returns the exit status: 0, or 1 when a screenshot could not be written.
     int Run();

@@ -13,35 +13,45 @@
 
 namespace {
 
-// All lighting is worked out per vertex (flat faces are subdivided, so a
+// Objects at least this big on screen (bounding radius, pixels) hide what is behind them.
+constexpr float kOccluderPixels = 24.0f;
+// The nearest this many of them: farther ones hide little that nearer ones do not.
+constexpr size_t kMaxOccluders = 96;
+
+// All lighting is worked out per vertex (flat faces are cut into a grid, so a
 // lamp's pool of light still falls across a wall): the software rasteriser
-// then does one texture read and one multiply per pixel, which is what keeps
-// a furnished room at 60 frames a second on two cores.
-const char* kLitVertex = R"(#version 330 core
+// then does at most one texture read and one multiply per pixel. The program
+// comes in variants so a pixel pays only for what its material uses: plain
+// colours read no texture (a texture read costs more than everything else a
+// pixel does), and only the highlight works out a rim.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-uniform vec4 uTexST;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;
-uniform float uRim;
 uniform vec4 uColor;
-uniform vec3 uCamPos;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
-out vec2 vUV;
 out vec4 vTint;
+#ifdef TEXTURED
+layout(location = 2) in vec2 aUV;
+uniform vec4 uTexST;
+out vec2 vUV;
+#endif
+#ifdef RIM
+uniform float uRim;
+uniform vec3 uCamPos;
 out vec3 vAdd;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
-    vUV = aUV * uTexST.xy + uTexST.zw;
     vec3 light = vec3(1.0);
     if (uUnlit < 0.5) {
         // Sky from above, bounce from the floor: faces keep their shape in the shade.
@@ -55,30 +65,47 @@ void main() {
         }
     }
     vTint = vec4(uColor.rgb * light, uColor.a);
-    vAdd = vec3(0.0);
-    if (uRim > 0.0) {
-        float facing = max(dot(n, normalize(uCamPos - w.xyz)), 0.0);
-        float rim = uRim * (1.0 - facing) * (1.0 - facing);
-        vAdd = rim * uColor.rgb;
-        vTint.a = clamp(vTint.a + rim, 0.0, 1.0);
-    }
+#ifdef TEXTURED
+    vUV = aUV * uTexST.xy + uTexST.zw;
+#endif
+#ifdef RIM
+    float facing = max(dot(n, normalize(uCamPos - w.xyz)), 0.0);
+    float rim = uRim * (1.0 - facing) * (1.0 - facing);
+    vAdd = rim * uColor.rgb;
+    vTint.a = clamp(vTint.a + rim, 0.0, 1.0);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec2 vUV;
+const char* kLitFragment = R"(
 in vec4 vTint;
-in vec3 vAdd;
+#ifdef TEXTURED
+in vec2 vUV;
 uniform sampler2D uTex;
+#endif
+#ifdef RIM
+in vec3 vAdd;
+#endif
 out vec4 oColor;
 void main() {
-    vec4 t = texture(uTex, vUV);
-    oColor = vec4(t.rgb * vTint.rgb + vAdd, t.a * vTint.a);
+#ifdef TEXTURED
+    oColor = texture(uTex, vUV) * vTint;
+#else
+    oColor = vTint;
+#endif
+#ifdef RIM
+    oColor.rgb += vAdd;
+#endif
 }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
+// The lit program's variants, by index: bit 0 textured, bit 1 rim.
+const char* kLitVariantNames[] = {"lit", "lit textured", "lit rim", "lit textured rim"};
+const char* kLitVariantDefines[] = {"", "#define TEXTURED\n", "#define RIM\n",
+                                    "#define TEXTURED\n#define RIM\n"};
+
+const char* kSkyVertex = R"(
 out float vY;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -87,7 +114,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in float vY;
 uniform vec3 uBottom;
 uniform vec3 uTop;
@@ -95,7 +122,7 @@ out vec4 oColor;
 void main() { oColor = vec4(mix(uBottom, uTop, clamp(vY, 0.0, 1.0)), 1.0); }
 )";
 
-const char* kParticleVertex = R"(#version 330 core
+const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aUVStyle;
 layout(location = 2) in vec4 aColor;
@@ -109,7 +136,7 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(#version 330 core
+const char* kParticleFragment = R"(
 in vec3 vUVStyle;
 in vec4 vColor;
 out vec4 oColor;
@@ -153,6 +180,35 @@ std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
     return planes;
 }
 
+// Distance from `p` to the nearest point of the box `lo`..`hi` placed by `model`.
+float BoxDistance(const Matrix4x4& model, Vector3 lo, Vector3 hi, Vector3 p) {
+    const Vector3 centre = model.MultiplyPoint((lo + hi) * 0.5f);
+    const Vector3 d = p - centre;
+    Vector3 nearest = centre;
+    const float half[3] = {(hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, (hi.z - lo.z) * 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 axis{model.At(0, i), model.At(1, i), model.At(2, i)};
+        const float length = axis.Magnitude();
+        if (length < 1e-9f) continue;
+        const Vector3 u = axis / length;
+        const float reach = half[i] * length;
+        nearest += u * Mathf::Clamp(Vector3::Dot(d, u), -reach, reach);
+    }
+    return Vector3::Distance(p, nearest);
+}
+
+// How far along `forward` from `eye` the box `lo`..`hi` placed by `model` reaches.
+float FarthestDepth(const Matrix4x4& model, Vector3 lo, Vector3 hi, Vector3 eye, Vector3 forward) {
+    const Vector3 half = (hi - lo) * 0.5f;
+    float depth = Vector3::Dot(model.MultiplyPoint((lo + hi) * 0.5f) - eye, forward);
+    const float reach[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 axis{model.At(0, i), model.At(1, i), model.At(2, i)};
+        depth += std::fabs(Vector3::Dot(axis, forward)) * reach[i];
+    }
+    return depth;
+}
+
 bool SphereVisible(const std::array<std::array<float, 4>, 6>& planes, Vector3 c, float r) {
     for (const auto& p : planes)
         if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
@@ -179,15 +235,37 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::Init(std::string& error) {
-    if (!lit.Build("lit", kLitVertex, kLitFragment, error)) return false;
+    for (size_t i = 0; i < lit.size(); ++i) {
+        LitProgram& p = lit[i];
+        if (!p.shader.Build(kLitVariantNames[i], kLitVertex, kLitFragment, error,
+                            kLitVariantDefines[i]))
+            return false;
+        GLShader& g = p.shader;
+        p.model = g.Uniform("uModel");
+        p.normal = g.Uniform("uNormalMat");
+        p.texST = g.Uniform("uTexST");
+        p.color = g.Uniform("uColor");
+        p.unlit = g.Uniform("uUnlit");
+        p.rim = g.Uniform("uRim");
+        p.viewProj = g.Uniform("uViewProj");
+        p.camPos = g.Uniform("uCamPos");
+        p.sunDir = g.Uniform("uSunDir");
+        p.sunColor = g.Uniform("uSunColor");
+        p.ambient = g.Uniform("uAmbient");
+        p.pointCount = g.Uniform("uPointCount");
+        p.pointPosRange = g.Uniform("uPointPosRange");
+        p.pointColor = g.Uniform("uPointColor");
+        g.Use();
+        glUniform1i(g.Uniform("uTex"), 0);
+    }
     if (!sky.Build("sky", kSkyVertex, kSkyFragment, error)) return false;
     if (!particle.Build("particle", kParticleVertex, kParticleFragment, error)) return false;
-    lit.Use();
-    glUniform1i(lit.Uniform("uTex"), 0);
 
     for (size_t i = 0; i < bounds.size(); ++i) {
         const Mesh& mesh = Mesh::Primitive(static_cast<PrimitiveType>(i));
         const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+        bounds[i].lo = lo;
+        bounds[i].hi = hi;
         bounds[i].centre = (lo + hi) * 0.5f;
         bounds[i].radius = (hi - lo).Magnitude() * 0.5f;
     }
@@ -262,8 +340,12 @@ void GLRenderer::Collect(const SceneObject& object, const Matrix4x4& parent) {
             const GpuMesh* flat = MeshDetail::IsRound(r->mesh)
                                       ? nullptr
                                       : &MeshFor(r->mesh, MeshDetail::ForFlat(size));
+            bool writesDepth = false;
+            for (const Material& m : r->materials)
+                writesDepth = writesDepth || m.mode == MaterialMode::Opaque;
             renderers.push_back({r, world, NormalMatrix(world), world.MultiplyPoint(g.centre),
-                                 g.radius * scale, 0.5f * scale, flat, object.layer});
+                                 g.radius * scale, 0.5f * scale, g.lo, g.hi, flat, object.layer,
+                                 writesDepth});
         } else if (const auto* l = dynamic_cast<const Light*>(c.get())) {
             lights.push_back(l);
         } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
@@ -356,12 +438,17 @@ void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* c : cameras) DrawCamera(*c, width, height);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        // A camera that keeps the depth before it draws over this one's.
+        const bool nextKeepsDepth =
+            i + 1 < cameras.size() && cameras[i + 1]->clearFlags == CameraClearFlags::Nothing;
+        DrawCamera(*cameras[i], width, height, nextKeepsDepth);
+    }
     stats.cameras = static_cast<int>(cameras.size());
     glBindVertexArray(0);
 }
 
-void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
+void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth) {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
     const Vector3 cameraPos = camera.GetTransform().Position();
@@ -375,70 +462,159 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Sky:
-        case CameraClearFlags::DepthOnly:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
+        case CameraClearFlags::DepthOnly:  // once its draws are known
         case CameraClearFlags::Nothing:
             break;
     }
 
     const auto planes = FrustumPlanes(viewProj);
-    // Pixels per metre at one metre away, for the outlines of round shapes.
+    // Pixels per metre at one metre away, for sizes on screen.
     const float pixelsPerMetre = 0.5f * static_cast<float>(height) /
                                  std::tan(0.5f * camera.EffectiveFieldOfView() * Mathf::Deg2Rad);
     const float nearPlane = camera.EffectiveNear();
-    std::vector<DrawItem> opaque, blended;
+    visible.clear();
     for (const RendererEntry& e : renderers) {
         if (!camera.Sees(e.layer)) continue;
         if (!SphereVisible(planes, e.centre, e.radius)) {
             ++stats.culled;
             continue;
         }
-        const float distance = Vector3::Dot(e.centre - cameraPos, forward);
+        visible.push_back({&e, BoxDistance(e.model, e.lo, e.hi, cameraPos), false});
+    }
+    // The big opaque faces near the camera first: they hide the most.
+    occluders.clear();
+    for (Candidate& c : visible) {
+        const RendererEntry& e = *c.entry;
+        if (!e.flatMesh || !e.writesDepth) continue;
+        if (e.radius * pixelsPerMetre < kOccluderPixels * std::max(c.distance, nearPlane)) continue;
+        occluders.push_back(&c);
+    }
+    std::sort(occluders.begin(), occluders.end(),
+              [](const Candidate* a, const Candidate* b) { return a->distance < b->distance; });
+    if (occluders.size() > kMaxOccluders) occluders.resize(kMaxOccluders);
+    occlusion.Begin(viewProj, width, height);
+    for (Candidate* c : occluders) {
+        const RendererEntry& e = *c->entry;
+        // Hidden already behind nearer ones: it adds nothing, and stays hidden.
+        if (!occlusion.BoxMayShow(e.model, e.lo, e.hi)) {
+            c->hidden = true;
+            continue;
+        }
+        for (const MeshDetail::Face& f : MeshDetail::Faces(e.renderer->mesh)) {
+            std::array<Vector3, 4> corners = MeshDetail::WoundCorners(f);
+            for (Vector3& v : corners) v = e.model.MultiplyPoint(v);
+            occlusion.AddFace(corners);
+        }
+    }
+
+    opaque.clear();
+    blended.clear();
+    for (const Candidate& c : visible) {
+        const RendererEntry& e = *c.entry;
+        if (c.hidden || !occlusion.BoxMayShow(e.model, e.lo, e.hi)) {
+            ++stats.occluded;
+            continue;
+        }
         const GpuMesh* mesh = e.flatMesh;
         if (!mesh) {
-            const float nearest =
-                std::max(Vector3::Distance(e.centre, cameraPos) - e.radius, nearPlane);
+            const float nearest = std::max(c.distance, nearPlane);
             mesh = &MeshFor(e.renderer->mesh,
                             MeshDetail::ForRound(e.outlineRadius * pixelsPerMetre / nearest));
         }
+        const float depth = Vector3::Dot(e.centre - cameraPos, forward);
+        const float farthest = FarthestDepth(e.model, e.lo, e.hi, cameraPos, forward);
         for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
-            const DrawItem item{&e, mesh, static_cast<int>(i), distance};
             if (e.renderer->materials[i].mode == MaterialMode::Opaque)
-                opaque.push_back(item);
+                opaque.push_back({&e, mesh, static_cast<int>(i), farthest});
             else
-                blended.push_back(item);
+                blended.push_back({&e, mesh, static_cast<int>(i), depth});
         }
     }
-    // Near first: hidden surfaces then fail the depth test before shading.
+    // What ends nearest first: the furniture before the floor, walls and
+    // ceiling it stands in front of, whose hidden pixels then fail the depth
+    // test before they are shaded (ordered by their nearest points, a room's
+    // big faces would come first and be shaded under everything).
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-    // Far first; the materials of one renderer keep their list order.
+    // Middle farthest first; the materials of one renderer keep their list order.
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
+    if (camera.clearFlags == CameraClearFlags::DepthOnly)
+        ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
+    LightView(viewProj, cameraPos);
     glDisable(GL_BLEND);
-    DrawItems(opaque, viewProj, cameraPos);
+    DrawItems(opaque);
     // The sky fills only what no mesh covered.
-    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera, height);
+    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawParticles(camera, viewProj);
-    DrawItems(blended, viewProj, cameraPos);
+    DrawItems(blended);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void GLRenderer::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& viewProj,
-                           Vector3 cameraPos) {
-    if (items.empty()) return;
-    lit.Use();
-    glUniformMatrix4fv(lit.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniform3f(lit.Uniform("uCamPos"), cameraPos.x, cameraPos.y, cameraPos.z);
-    const Vector3 sun = sunDirection.Normalized();
-    glUniform3f(lit.Uniform("uSunDir"), sun.x, sun.y, sun.z);
-    glUniform3f(lit.Uniform("uSunColor"), sunColor.r, sunColor.g, sunColor.b);
-    glUniform3f(lit.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+bool GLRenderer::HasParticles(const Camera& camera) const {
+    for (const auto& [emitter, layer] : emitters)
+        if (camera.Sees(layer) && !emitter->Particles().empty()) return true;
+    return false;
+}
+
+void GLRenderer::ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole) {
+    // A camera drawn over another one (the mother's hands over the room)
+    // needs the depth cleared only where it draws: nothing later reads the
+    // rest, and a full clear in mid-frame costs the rasteriser a pass over
+    // every tile.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const std::vector<DrawItem>* list : {&opaque, &blended}) {
+        for (const DrawItem& item : *list) {
+            if (whole) break;
+            const RendererEntry& e = *item.entry;
+            for (int i = 0; i < 8 && !whole; ++i) {
+                const Vector3 corner =
+                    e.model.MultiplyPoint({(i & 1) ? e.hi.x : e.lo.x, (i & 2) ? e.hi.y : e.lo.y,
+                                           (i & 4) ? e.hi.z : e.lo.z});
+                const float* m = viewProj.m;
+                const float cx = m[0] * corner.x + m[4] * corner.y + m[8] * corner.z + m[12];
+                const float cy = m[1] * corner.x + m[5] * corner.y + m[9] * corner.z + m[13];
+                const float cw = m[3] * corner.x + m[7] * corner.y + m[11] * corner.z + m[15];
+                if (cw < 1e-4f) {  // behind the eye: no bounded outline
+                    whole = true;
+                    break;
+                }
+                const float px = (cx / cw + 1.0f) * 0.5f * static_cast<float>(width);
+                const float py = (cy / cw + 1.0f) * 0.5f * static_cast<float>(height);
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+                y0 = std::min(y0, py);
+                y1 = std::max(y1, py);
+            }
+        }
+    }
+    if (whole) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // A pixel of margin each side for the rasteriser's rounding.
+    const int left = std::max(static_cast<int>(std::floor(x0)) - 1, 0);
+    const int bottom = std::max(static_cast<int>(std::floor(y0)) - 1, 0);
+    const int right = std::min(static_cast<int>(std::ceil(x1)) + 1, width);
+    const int top = std::min(static_cast<int>(std::ceil(y1)) + 1, height);
+    if (left >= right || bottom >= top) return;  // draws nothing on screen
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, right - left, top - bottom);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos) {
+    ++pass;
+    view.viewProj = viewProj;
+    view.cameraPos = cameraPos;
+    view.sunDir = sunDirection.Normalized();
     // The point lights nearest the camera light the whole view.
     std::vector<const Light*> points;
     for (const Light* l : lights)
@@ -448,44 +624,66 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& 
                Vector3::Distance(b->GetTransform().Position(), cameraPos);
     });
     if (points.size() > Light::kMaxPointLights) points.resize(Light::kMaxPointLights);
-    float posRange[4 * Light::kMaxPointLights] = {};
-    float colors[3 * Light::kMaxPointLights] = {};
+    view.pointPosRange.fill(0.0f);
+    view.pointColor.fill(0.0f);
     for (size_t i = 0; i < points.size(); ++i) {
         const Vector3 p = points[i]->GetTransform().Position();
-        posRange[i * 4 + 0] = p.x;
-        posRange[i * 4 + 1] = p.y;
-        posRange[i * 4 + 2] = p.z;
-        posRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
-        colors[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
-        colors[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
-        colors[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
+        view.pointPosRange[i * 4 + 0] = p.x;
+        view.pointPosRange[i * 4 + 1] = p.y;
+        view.pointPosRange[i * 4 + 2] = p.z;
+        view.pointPosRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+        view.pointColor[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
+        view.pointColor[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
+        view.pointColor[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
     }
-    glUniform1i(lit.Uniform("uPointCount"), static_cast<GLint>(points.size()));
-    glUniform4fv(lit.Uniform("uPointPosRange"), Light::kMaxPointLights, posRange);
-    glUniform3fv(lit.Uniform("uPointColor"), Light::kMaxPointLights, colors);
-    glActiveTexture(GL_TEXTURE0);
+    view.pointCount = static_cast<int>(points.size());
+}
 
-    const GLint uModel = lit.Uniform("uModel"), uNormal = lit.Uniform("uNormalMat"),
-                uTexST = lit.Uniform("uTexST"), uColor = lit.Uniform("uColor"),
-                uUnlit = lit.Uniform("uUnlit"), uRim = lit.Uniform("uRim");
-    const RendererEntry* bound = nullptr;
+void GLRenderer::UseLit(LitProgram& p) {
+    p.shader.Use();
+    if (p.pass == pass) return;
+    // First use in this camera's pass: the view and the lights.
+    p.pass = pass;
+    p.entry = nullptr;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m);
+    glUniform3f(p.camPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
+    glUniform3f(p.sunDir, view.sunDir.x, view.sunDir.y, view.sunDir.z);
+    glUniform3f(p.sunColor, sunColor.r, sunColor.g, sunColor.b);
+    glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform1i(p.pointCount, view.pointCount);
+    glUniform4fv(p.pointPosRange, Light::kMaxPointLights, view.pointPosRange.data());
+    glUniform3fv(p.pointColor, Light::kMaxPointLights, view.pointColor.data());
+}
+
+void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
+    if (items.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    const GLuint white = textures->White().id;
+    LitProgram* bound = nullptr;
     GLuint boundVao = 0, boundTex = 0;
     MaterialMode boundMode = MaterialMode::Opaque;
     for (const DrawItem& item : items) {
         const RendererEntry& e = *item.entry;
         const Material& m = e.renderer->materials[static_cast<size_t>(item.material)];
-        if (bound != &e) {
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, e.model.m);
-            glUniformMatrix3fv(uNormal, 1, GL_FALSE, e.normalMatrix.data());
-            bound = &e;
+        const GLuint tex = TextureFor(e, item.material, m);
+        const bool textured = tex != white;
+        const bool rim = m.rim > 0.0f;
+        LitProgram& p = lit[(textured ? 1u : 0u) | (rim ? 2u : 0u)];
+        if (&p != bound) {
+            UseLit(p);
+            bound = &p;
+        }
+        if (p.entry != &e) {
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, e.model.m);
+            glUniformMatrix3fv(p.normal, 1, GL_FALSE, e.normalMatrix.data());
+            p.entry = &e;
         }
         const GpuMesh& g = *item.mesh;
         if (g.vao != boundVao) {
             glBindVertexArray(g.vao);
             boundVao = g.vao;
         }
-        const GLuint tex = TextureFor(e, item.material, m);
-        if (tex != boundTex) {
+        if (textured && tex != boundTex) {
             glBindTexture(GL_TEXTURE_2D, tex);
             boundTex = tex;
         }
@@ -496,25 +694,25 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& 
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             boundMode = m.mode;
         }
-        glUniform4f(uTexST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                    m.mainTextureOffset.y);
+        if (textured)
+            glUniform4f(p.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                        m.mainTextureOffset.y);
         const float alpha = m.mode == MaterialMode::Opaque ? 1.0f : m.color.a;
         // A video frame shows as it is, whatever the screen's own (dark) colour.
-        const bool video = tex != textures->Get(m.mainTexture).id;
+        const bool video = textured && tex != textures->Get(m.mainTexture).id;
         if (video)
-            glUniform4f(uColor, 1.0f, 1.0f, 1.0f, alpha);
+            glUniform4f(p.color, 1.0f, 1.0f, 1.0f, alpha);
         else
-            glUniform4f(uColor, m.color.r, m.color.g, m.color.b, alpha);
-        glUniform1f(uUnlit, m.unlit || video ? 1.0f : 0.0f);
-        glUniform1f(uRim, Mathf::Clamp01(m.rim));
+            glUniform4f(p.color, m.color.r, m.color.g, m.color.b, alpha);
+        glUniform1f(p.unlit, m.unlit || video ? 1.0f : 0.0f);
+        if (rim) glUniform1f(p.rim, Mathf::Clamp01(m.rim));
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += g.indexCount / 3;
     }
 }
 
-void GLRenderer::DrawSky(const Camera& camera, int height) {
-    (void)height;
+void GLRenderer::DrawSky(const Camera& camera) {
     sky.Use();
     glUniform3f(sky.Uniform("uBottom"), camera.backgroundColor.r, camera.backgroundColor.g,
                 camera.backgroundColor.b);

@@ -19,6 +19,7 @@
 #include "platform/Mesh.h"
 #include "platform/desktop/GLShader.h"
 #include "platform/desktop/MeshDetail.h"
+#include "platform/desktop/OcclusionBuffer.h"
 #include "platform/desktop/TextureLibrary.h"
 
 class Engine;
@@ -35,7 +36,8 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int particles = 0;
-        int culled = 0;
+        int culled = 0;    // outside the view
+        int occluded = 0;  // hidden behind nearer big faces
     };
 
     explicit GLRenderer(std::filesystem::path contentDir);
@@ -57,6 +59,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        Vector3 lo, hi;  // the primitive's bounds
         Vector3 centre;
         float radius = 0.0f;
     };
@@ -67,14 +70,38 @@ private:
         Vector3 centre;
         float radius;
         float outlineRadius;      // round shapes: the widest ring, in metres
+        Vector3 lo, hi;           // the primitive's bounds
         const GpuMesh* flatMesh;  // flat shapes: cut for the object's size
         int layer;
+        bool writesDepth;  // some material is opaque
+    };
+    struct Candidate {
+        const RendererEntry* entry;
+        float distance;  // from the camera to the nearest point of the object's box
+        bool hidden;     // found behind nearer faces while they were being gathered
     };
     struct DrawItem {
         const RendererEntry* entry;
         const GpuMesh* mesh;
         int material;
         float distance;
+    };
+    // One variant of the lit program with its uniforms looked up once.
+    struct LitProgram {
+        GLShader shader;
+        GLint model = -1, normal = -1, texST = -1, color = -1, unlit = -1, rim = -1;
+        GLint viewProj = -1, camPos = -1, sunDir = -1, sunColor = -1, ambient = -1;
+        GLint pointCount = -1, pointPosRange = -1, pointColor = -1;
+        uint64_t pass = 0;                     // the camera pass whose view and lights it holds
+        const RendererEntry* entry = nullptr;  // whose model matrix it holds
+    };
+    // What every lit draw of one camera shares.
+    struct ViewLighting {
+        Matrix4x4 viewProj;
+        Vector3 cameraPos, sunDir;
+        int pointCount = 0;
+        std::array<float, 4 * 4> pointPosRange{};
+        std::array<float, 3 * 4> pointColor{};
     };
     struct VideoTexture {
         GLuint id = 0;
@@ -83,17 +110,24 @@ private:
     };
 
     void Collect(const SceneObject& object, const Matrix4x4& parent);
-    void DrawCamera(const Camera& camera, int width, int height);
-    void DrawItems(const std::vector<DrawItem>& items, const Matrix4x4& viewProj,
-                   Vector3 cameraPos);
+    void DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth);
+    bool HasParticles(const Camera& camera) const;
+    // Clears depth under this camera's draws, or `whole` the view.
+    void ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole);
+    void LightView(const Matrix4x4& viewProj, Vector3 cameraPos);
+    void UseLit(LitProgram& program);
+    void DrawItems(const std::vector<DrawItem>& items);
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
-    void DrawSky(const Camera& camera, int height);
+    void DrawSky(const Camera& camera);
     GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
     const GpuMesh& MeshFor(PrimitiveType type, MeshDetail detail);
     void UpdateVideos();
 
     std::unique_ptr<TextureLibrary> textures;
-    GLShader lit, sky, particle;
+    std::array<LitProgram, 4> lit;  // by variant: bit 0 textured, bit 1 rim
+    GLShader sky, particle;
+    ViewLighting view;
+    uint64_t pass = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes;  // by MeshDetail::Key, made on first use
     std::array<GpuMesh, 6> bounds{};               // each primitive's centre and radius
     GLuint emptyVao = 0;
@@ -102,6 +136,10 @@ private:
 
     // Per frame.
     std::vector<RendererEntry> renderers;
+    std::vector<Candidate> visible;
+    std::vector<Candidate*> occluders;
+    std::vector<DrawItem> opaque, blended;
+    OcclusionBuffer occlusion;
     std::vector<const class Light*> lights;
     std::vector<std::pair<const class ParticleEmitter*, int>> emitters;  // with layer
     std::vector<const class VideoPlayer*> videos;

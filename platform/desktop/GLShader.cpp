@@ -3,9 +3,10 @@
 #include <vector>
 
 namespace {
-GLuint Compile(GLenum kind, const char* source, std::string& log) {
+GLuint Compile(GLenum kind, const char* defines, const char* source, std::string& log) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -27,14 +28,14 @@ GLShader::~GLShader() {
 }
 
 bool GLShader::Build(const char* name, const char* vertexSource, const char* fragmentSource,
-                     std::string& error) {
+                     std::string& error, const char* defines) {
     std::string log;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertexSource, log);
     if (!vs) {
         error = std::string(name) + " vertex shader: " + log;
         return false;
     }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, log);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource, log);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(name) + " fragment shader: " + log;

@@ -13,9 +13,10 @@ public:
     GLShader(const GLShader&) = delete;
     GLShader& operator=(const GLShader&) = delete;
 
-    // Compiles and links; on failure `error` holds the driver's log.
+    // Compiles and links GLSL 3.30 core sources (without their #version line),
+    // each after `defines`; on failure `error` holds the driver's log.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
-               std::string& error);
+               std::string& error, const char* defines = "");
     void Use() const { glUseProgram(program); }
     // -1 for a uniform the driver dropped (setting it is then a no-op).
     GLint Uniform(const char* uniformName);

@@ -7,8 +7,10 @@
 // the engine's own primitive. GL-free, so it is tested on its own.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "platform/Mesh.h"
 
@@ -70,44 +72,68 @@ struct MeshDetail {
                static_cast<uint32_t>(d.segments);
     }
 
+    // A flat face of a box, plane or quad as Mesh::Build lays it out: the grid
+    // runs from `origin` along `right` (u) and `up` (v), cut along the object's
+    // axes `rightAxis` and `upAxis`.
+    struct Face {
+        Vector3 origin, right, up, normal;
+        int rightAxis, upAxis;
+    };
+    static std::span<const Face> Faces(PrimitiveType t) {
+        static constexpr float h = 0.5f;
+        static constexpr Face kBox[] = {
+            {{-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 0, 1},  // back (-Z)
+            {{h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 1},    // front (+Z)
+            {{h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, 2, 1},    // right
+            {{-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}, 2, 1},  // left
+            {{-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 2},    // top
+            {{-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}, 0, 2},  // bottom
+        };
+        static constexpr Face kPlane[] = {{{-h, 0, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0, 2}};
+        static constexpr Face kQuad[] = {{{-h, -h, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, 0, 1}};
+        switch (t) {
+            case PrimitiveType::Box:
+                return kBox;
+            case PrimitiveType::Plane:
+                return kPlane;
+            case PrimitiveType::Quad:
+                return kQuad;
+            default:
+                return {};
+        }
+    }
+    // The face's corners in the order its triangles are wound.
+    static std::array<Vector3, 4> WoundCorners(const Face& f) {
+        const Vector3 a = f.origin, b = f.origin + f.right, c = f.origin + f.right + f.up,
+                      d = f.origin + f.up;
+        if (Winds(f)) return {a, b, c, d};
+        return {a, d, c, b};
+    }
+
     // The primitive at this detail, laid out as Mesh::Build lays it out (the
     // same faces, corners, UVs and winding), so textures sit the same at every detail.
     static Mesh Build(PrimitiveType t, MeshDetail d) {
         if (IsRound(t)) return Mesh::Build(t, std::clamp<int>(d.segments, 3, kMaxSegments));
         Mesh m;
-        const float h = 0.5f;
-        const int cx = std::max<int>(d.x, 1), cy = std::max<int>(d.y, 1),
-                  cz = std::max<int>(d.z, 1);
-        switch (t) {
-            case PrimitiveType::Box:
-                AddFace(m, {-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, cx, cy);
-                AddFace(m, {h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, cx, cy);
-                AddFace(m, {h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, cz, cy);
-                AddFace(m, {-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}, cz, cy);
-                AddFace(m, {-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, cx, cz);
-                AddFace(m, {-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}, cx, cz);
-                break;
-            case PrimitiveType::Plane:
-                AddFace(m, {-h, 0, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, cx, cz);
-                break;
-            default:  // Quad
-                AddFace(m, {-h, -h, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, cx, cy);
-                break;
-        }
+        const int cuts[3] = {std::max<int>(d.x, 1), std::max<int>(d.y, 1), std::max<int>(d.z, 1)};
+        for (const Face& f : Faces(t)) AddFace(m, f, cuts[f.rightAxis], cuts[f.upAxis]);
         return m;
     }
 
 private:
-    static void AddFace(Mesh& m, Vector3 origin, Vector3 right, Vector3 up, Vector3 normal,
-                        int cutsRight, int cutsUp) {
+    // Whether cross(right, up) points along the normal, which decides the winding.
+    static bool Winds(const Face& f) {
+        return Vector3::Dot(Vector3::Cross(f.right, f.up), f.normal) > 0.0f;
+    }
+    static void AddFace(Mesh& m, const Face& f, int cutsRight, int cutsUp) {
         const auto base = static_cast<uint32_t>(m.vertices.size());
         for (int j = 0; j <= cutsUp; ++j)
             for (int i = 0; i <= cutsRight; ++i) {
                 const float u = static_cast<float>(i) / static_cast<float>(cutsRight),
                             v = static_cast<float>(j) / static_cast<float>(cutsUp);
-                m.vertices.push_back({origin + right * u + up * v, normal, {u, v}});
+                m.vertices.push_back({f.origin + f.right * u + f.up * v, f.normal, {u, v}});
             }
-        const bool along = Vector3::Dot(Vector3::Cross(right, up), normal) > 0.0f;
+        const bool along = Winds(f);
         const auto row = static_cast<uint32_t>(cutsRight + 1);
         for (uint32_t j = 0; j < static_cast<uint32_t>(cutsUp); ++j)
             for (uint32_t i = 0; i < static_cast<uint32_t>(cutsRight); ++i) {

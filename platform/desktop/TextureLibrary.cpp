@@ -1,6 +1,7 @@
 #include "platform/desktop/TextureLibrary.h"
 
 #include "platform/Debug.h"
+#include "platform/desktop/Mipmaps.h"
 #include "platform/desktop/PngImage.h"
 #include "platform/desktop/ProceduralTextures.h"
 
@@ -33,7 +34,12 @@ TextureLibrary::Texture TextureLibrary::Upload(const PngImage& image, bool repea
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        PngImage level = image;
+        for (GLint i = 1; level.width > 1 || level.height > 1; ++i) {
+            level = Mipmaps::NextLevel(level);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.rgba.data());
+        }
         // Bilinear within the nearest mip level: trilinear doubles the texel
         // reads for a difference nobody sees on these soft patterns.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

@@ -78,6 +78,27 @@ TEST(MeshDetail, CoarseFlatShapesKeepTheirFacesAndCutsPerAxis) {
     }
 }
 
+// The occlusion buffer takes a face's corners in the order its triangles are
+// wound, to tell front from back as GL does.
+TEST(MeshDetail, WoundCornersTurnAsTheFaceTriangles) {
+    for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Plane, PrimitiveType::Quad}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const Mesh m = MeshDetail::Build(type, MeshDetail::ForFlat({0.1f, 0.1f, 0.1f}));
+        const auto faces = MeshDetail::Faces(type);
+        ASSERT_EQ(m.indices.size(), faces.size() * 6);
+        for (size_t f = 0; f < faces.size(); ++f) {
+            const std::array<Vector3, 4> c = MeshDetail::WoundCorners(faces[f]);
+            const Vector3 turn = Vector3::Cross(c[1] - c[0], c[2] - c[0]);
+            EXPECT_GT(Vector3::Dot(turn, faces[f].normal), 0.0f) << "face " << f;
+            // The same corners as the face's two triangles.
+            for (int k = 0; k < 6; ++k) {
+                const Vector3 v = m.vertices[m.indices[f * 6 + static_cast<size_t>(k)]].position;
+                EXPECT_TRUE(v == c[0] || v == c[1] || v == c[2] || v == c[3]) << "face " << f;
+            }
+        }
+    }
+}
+
 TEST(MeshDetail, CutsKeepLitVerticesCloseUpToTheEngineCuts) {
     const struct {
         float metres;
