@@ -99,6 +99,7 @@ static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
     if (!store.Ready()) return 1;
     auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
                              std::make_unique<HeadlessPlatform>());
+    store.Relax(engine->Prefs());
     int status = 1;
     Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
     if (engine->LoadSceneNow("MainMenu")) {

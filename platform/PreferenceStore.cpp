@@ -507,7 +507,8 @@ void PreferenceStore::Save() {
     } else {
         int error = WriteAll(fd, text);
         if (error != 0) failure = ErrnoText("write", error);
-        while (failure.empty() && ::fsync(fd) != 0) {
+        const bool sync = durability == Durability::Synced;
+        while (sync && failure.empty() && ::fsync(fd) != 0) {
             if (errno != EINTR) failure = ErrnoText("fsync", errno);
         }
         if (::close(fd) != 0 && failure.empty()) failure = ErrnoText("close", errno);
@@ -516,7 +517,7 @@ void PreferenceStore::Save() {
         }
         if (!failure.empty()) {
             ::unlink(temp.c_str());
-        } else if ((error = SyncFolder(folder)) != 0) {
+        } else if (sync && (error = SyncFolder(folder)) != 0) {
             failure = ErrnoText("fsync folder", error);
         }
     }

@@ -16,11 +16,23 @@
 // store starts from defaults. Failures to write are logged and never thrown; the value stays
 // in memory so the running game behaves the same.
 //
+// A throw-away store (the autoplay's, in a temporary folder) may skip the syncs; see
+// Durability. Its writes stay atomic.
+//
 // One store per file and one thread: the temp file has a fixed name, so two processes writing
 // the same file at once are not supported (a game runs one instance).
 class PreferenceStore {
 public:
     using LogFn = std::function<void(const std::string&)>;
+
+    // How far a write goes before the change returns.
+    enum class Durability {
+        // Temp file, fsync, rename, fsync of the folder: the new value survives a power cut.
+        Synced,
+        // Temp file and rename only: a killed process still leaves the old or the new file,
+        // but a power cut may lose recent changes. Only for stores thrown away afterwards.
+        Unsynced,
+    };
 
     // Opens the store file at `path` (creating its folders on first write). A file that
     // cannot be parsed is moved aside under a new, unique name next to it (never overwritten
@@ -46,6 +58,10 @@ public:
 
     const std::filesystem::path& Path() const;
 
+    // Synced unless set otherwise.
+    void SetDurability(Durability value) { durability = value; }
+    Durability GetDurability() const { return durability; }
+
     // $XDG_DATA_HOME/velmo/prefs.json, or ~/.local/share/velmo/prefs.json
     static std::filesystem::path DefaultPath();
 
@@ -65,4 +81,5 @@ private:
     bool inSync = true;
     // False when the file on disk must not be replaced (unreadable, or could not be set aside).
     bool writable = false;
+    Durability durability = Durability::Synced;
 };

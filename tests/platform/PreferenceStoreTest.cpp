@@ -345,8 +345,45 @@ private:
     struct sigaction savedAction {};
 };
 
-TEST_F(PreferenceStoreTest, AWriteCutShortLeavesTheOldFileWhole) {
+// Both ways of writing keep the old file whole when a write fails or the process dies;
+// only a power cut tells them apart, which a test cannot stage.
+using Durability = PreferenceStore::Durability;
+
+class EveryDurabilityTest : public PreferenceStoreTest,
+                            public ::testing::WithParamInterface<Durability> {};
+
+std::string DurabilityName(const ::testing::TestParamInfo<Durability>& info) {
+    return info.param == Durability::Synced ? "Synced" : "Unsynced";
+}
+
+INSTANTIATE_TEST_SUITE_P(PreferenceStore, EveryDurabilityTest,
+                         ::testing::Values(Durability::Synced, Durability::Unsynced),
+                         DurabilityName);
+
+TEST_F(PreferenceStoreTest, WritesAreSyncedUnlessToldOtherwise) {
     PreferenceStore store;
+    EXPECT_EQ(store.GetDurability(), Durability::Synced);
+    store.Open(file, Logger());
+    EXPECT_EQ(store.GetDurability(), Durability::Synced);
+}
+
+TEST_P(EveryDurabilityTest, ValuesReachDiskThroughTheTempFile) {
+    PreferenceStore store;
+    store.SetDurability(GetParam());
+    store.Open(file, Logger());
+    store.SetInt("COINS", 500);
+    store.SetString("name", "x");
+    EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});  // the temp file was renamed
+    PreferenceStore reopened;
+    reopened.Open(file, Logger());
+    EXPECT_EQ(reopened.GetInt("COINS"), 500);
+    EXPECT_EQ(reopened.GetString("name"), "x");
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
+TEST_P(EveryDurabilityTest, AWriteCutShortLeavesTheOldFileWhole) {
+    PreferenceStore store;
+    store.SetDurability(GetParam());
     store.Open(file, Logger());
     store.SetInt("COINS", 500);
     const std::string before = ReadBytes(file);
@@ -392,9 +429,10 @@ std::string Blob(int counter) {
 
 // Runs in the forked child until killed. Each counter is acknowledged on `ackFd` only after
 // its SetInt returned, so the parent knows a lower bound of what must be on disk.
-[[noreturn]] void RunWriterChild(const fs::path& file, int ackFd) {
+[[noreturn]] void RunWriterChild(const fs::path& file, Durability durability, int ackFd) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     PreferenceStore store;
+    store.SetDurability(durability);
     // Any log line here means a write failed or the file was set aside: report it by exit code.
     if (!store.Open(file, [](const std::string&) { ::_exit(3); })) ::_exit(4);
     for (int i = store.GetInt("counter") + 1; i < INT_MAX; ++i) {
@@ -428,7 +466,7 @@ private:
     pid_t pid;
 };
 
-TEST_F(PreferenceStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
+TEST_P(EveryDurabilityTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     std::mt19937 random(0x5EED);
     std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
     int seen = 0;
@@ -440,7 +478,7 @@ TEST_F(PreferenceStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(ack[0]);
-            RunWriterChild(file, ack[1]);
+            RunWriterChild(file, GetParam(), ack[1]);
         }
         ::close(ack[1]);
         ChildGuard child(pid);
