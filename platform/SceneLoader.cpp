@@ -1,9 +1,10 @@
 #include "platform/SceneLoader.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <map>
-#include <sstream>
 
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
@@ -31,22 +32,33 @@ struct ParsedFile {
     std::shared_ptr<const Json> json;
 };
 
+// The whole file through one read per chunk: iostreams cost more than the
+// read itself, and a load reads some sixty files.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    text.clear();
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
     static std::map<std::string, ParsedFile> cache;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    static std::string text;  // one buffer for every file read
+    if (!ReadWholeFile(file, text)) {
         error = "cannot read the file";
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    const std::string key = file.string();
+    const std::string& key = file.native();
     if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
         return it->second.json;
     try {
         auto json = std::make_shared<const Json>(Json::parse(text));
-        cache[key] = {std::move(text), json};
+        cache[key] = {text, json};
         return json;
     } catch (const Json::parse_error& e) {
         error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
@@ -62,22 +74,24 @@ bool IsPrefabName(const std::string& name) {
 }
 
 // The object entry of content/prefabs/NAME.json, or null after reporting why not.
+// The object entry of content/prefabs/NAME.json, or null after reporting why
+// not under `path`/prefab.
 const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& path) {
+    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return it->second.get();
     if (!IsPrefabName(name)) {
-        s.ctx.Error(path,
+        s.ctx.Error(path + "/prefab",
                     "expected a prefab name of letters, digits, '_' or '-', got \"" + name + "\"");
         return nullptr;
     }
-    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return it->second.get();
     const std::filesystem::path file = s.engine.ContentDir() / "prefabs" / (name + ".json");
     std::string error;
     std::shared_ptr<const Json> j = ReadJsonFile(file, error);
     if (!j) {
-        s.ctx.Error(path, "the prefab file " + file.string() + ": " + error);
+        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + ": " + error);
         return nullptr;
     }
     if (!j->is_object()) {
-        s.ctx.Error(path, "the prefab file " + file.string() + " must hold one object");
+        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + " must hold one object");
         return nullptr;
     }
     return s.prefabs.emplace(name, std::move(j)).first->second.get();
@@ -90,32 +104,63 @@ bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
 }
 
 void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::string& path) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    const Json* typeName = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type")
+                typeName = &it.value();
+            else if (key == "enabled")
+                enabled = &it.value();
+            else if (key == "fields")
+                fields = &it.value();
+        }
+    }
+    if (!typeName || !typeName->is_string())
         return s.ctx.Error(path,
                            "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
             s.ctx.Error(path + "/" + it.key(),
                         "unknown key in a component (known: type, enabled, fields)");
-    const std::string typeName = j["type"].get<std::string>();
-    const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + typeName + "'");
+    const std::string& name = typeName->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Get().Find(name);
+    if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + name + "'");
     if (!type->create)
-        return s.ctx.Error(path + "/type", "component type '" + typeName + "' cannot be authored");
+        return s.ctx.Error(path + "/type", "component type '" + name + "' cannot be authored");
     Component* c = owner.AddComponent(*type);
-    if (j.contains("enabled")) {
-        bool enabled = true;
-        ReadField(j["enabled"], enabled, s.ctx, path + "/enabled");
-        c->SetEnabled(enabled);
+    if (enabled) {
+        bool value = true;
+        ReadField(*enabled, value, s.ctx, path + "/enabled");
+        c->SetEnabled(value);
     }
-    if (j.contains("fields"))
-        ReadFieldsInto(c, type->fields, j["fields"], s.ctx, path + "/fields", typeName);
+    if (fields) ReadFieldsInto(c, type->fields, *fields, s.ctx, path + "/fields", name);
     s.components.emplace_back(c, path);
 }
 
-void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path) {
-    if (!j.is_object()) return s.ctx.Error(path, "expected an object, got " + DescribeJson(j));
-    // One pass over the keys: scene files are large and lookups add up.
+// The keys of an object entry. An entry built from a prefab sees the prefab's
+// keys folded in below its own: the entry's values win, and its components and
+// children come after the prefab's. Folding points into the parsed files
+// instead of merging copies of them.
+struct ObjectKeys {
+    // Lists read one after the other, the deepest prefab's first; or a single
+    // value that is not a list, reported as such.
+    struct Lists {
+        std::array<const Json*, kMaxPrefabDepth + 1> parts{};
+        size_t count = 0;
+        void AddBelow(const Json& lower) {
+            if (count == 0) {
+                parts[0] = &lower;
+                count = 1;
+            } else if (lower.is_array() && parts[0]->is_array() && count < parts.size()) {
+                std::copy_backward(parts.begin(), parts.begin() + count, parts.begin() + count + 1);
+                parts[0] = &lower;
+                ++count;
+            }
+        }
+    };
     const Json* name = nullptr;
     const Json* active = nullptr;
     const Json* tag = nullptr;
@@ -123,109 +168,131 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
     const Json* position = nullptr;
     const Json* rotation = nullptr;
     const Json* scale = nullptr;
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    const Json* prefab = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    const Json* prefab = nullptr;  // of the layer folded last: the next one down
+    Lists components;
+    Lists children;
+};
+
+// Folds the keys of `layer` in below those seen so far; unknown keys are
+// reported under `path`. One pass over the keys: scene files are large.
+void FoldKeys(Staging& s, const Json& layer, ObjectKeys& k, const std::string& path) {
+    k.prefab = nullptr;
+    auto keep = [](const Json*& slot, const Json& value) {
+        if (!slot) slot = &value;
+    };
+    for (auto it = layer.begin(); it != layer.end(); ++it) {
         const std::string& key = it.key();
-        const Json* value = &it.value();
+        const Json& value = it.value();
         if (key == "name")
-            name = value;
+            keep(k.name, value);
         else if (key == "active")
-            active = value;
+            keep(k.active, value);
         else if (key == "tag")
-            tag = value;
+            keep(k.tag, value);
         else if (key == "layer")
-            layer = value;
+            keep(k.layer, value);
         else if (key == "position")
-            position = value;
+            keep(k.position, value);
         else if (key == "rotation")
-            rotation = value;
+            keep(k.rotation, value);
         else if (key == "scale")
-            scale = value;
+            keep(k.scale, value);
         else if (key == "components")
-            components = value;
+            k.components.AddBelow(value);
         else if (key == "children")
-            children = value;
+            k.children.AddBelow(value);
         else if (key == "prefab")
-            prefab = value;
+            k.prefab = &value;
         else
             s.ctx.Error(path + "/" + key,
                         "unknown key in an object (known: name, active, tag, layer, position, "
                         "rotation, scale, components, children, prefab)");
     }
-    // A prefab entry: the object is built from the prefab's own entry, and
-    // this entry's keys then override its name and placement and add to its
-    // components and children.
-    if (prefab) {
-        if (!prefab->is_string())
-            return s.ctx.Error(path + "/prefab",
-                               "expected a prefab name, got " + DescribeJson(*prefab));
-        if (s.prefabDepth >= kMaxPrefabDepth)
-            return s.ctx.Error(
-                path + "/prefab",
-                "prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)");
-        const std::string prefabName = prefab->get<std::string>();
-        const Json* base = LoadPrefab(s, prefabName, path + "/prefab");
-        if (!base) return;
-        Json merged = *base;
-        merged.erase("prefab");
-        const bool nested = base->contains("prefab");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "prefab") continue;
-            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) &&
-                merged[it.key()].is_array() && it.value().is_array()) {
-                for (const Json& extra : it.value()) merged[it.key()].push_back(extra);
-            } else {
-                merged[it.key()] = it.value();
-            }
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path);
+
+// Reads `lists` as one list under `path` (".../components" or ".../children").
+template <typename ReadOne>
+void ReadLists(Staging& s, const ObjectKeys::Lists& lists, const std::string& path,
+               ReadOne&& readOne) {
+    if (lists.count == 0) return;
+    if (!lists.parts[0]->is_array())
+        return s.ctx.Error(path, "expected a list, got " + DescribeJson(*lists.parts[0]));
+    size_t index = 0;
+    std::string at;  // one buffer for every element's path
+    for (size_t p = 0; p < lists.count; ++p)
+        for (const Json& element : *lists.parts[p]) {
+            at.assign(path).append("/").append(std::to_string(index++));
+            readOne(element, at);
         }
-        if (nested) merged["prefab"] = (*base)["prefab"];
-        ++s.prefabDepth;
-        ReadObject(s, parent, merged, path + "/<" + prefabName + ">");
-        --s.prefabDepth;
-        return;
-    }
+}
+
+void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std::string& path) {
     std::string objectName;
-    if (!name)
+    if (!k.name)
         s.ctx.Error(path, "an object needs a \"name\"");
     else
-        ReadField(*name, objectName, s.ctx, path + "/name");
+        ReadField(*k.name, objectName, s.ctx, path + "/name");
     if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
     SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
-    if (active) {
+    if (k.active) {
         bool value = true;
-        ReadField(*active, value, s.ctx, path + "/active");
+        ReadField(*k.active, value, s.ctx, path + "/active");
         o->SetActive(value);
     }
-    if (tag) ReadField(*tag, o->tag, s.ctx, path + "/tag");
-    if (layer) {
-        ReadField(*layer, o->layer, s.ctx, path + "/layer");
+    if (k.tag) ReadField(*k.tag, o->tag, s.ctx, path + "/tag");
+    if (k.layer) {
+        ReadField(*k.layer, o->layer, s.ctx, path + "/layer");
         if (o->layer < 0 || o->layer > 31)
             s.ctx.Error(path + "/layer", "expected a layer in 0..31");
     }
-    if (position) ReadField(*position, o->transform.localPosition, s.ctx, path + "/position");
-    if (rotation) ReadField(*rotation, o->transform.localRotation, s.ctx, path + "/rotation");
-    if (scale) ReadField(*scale, o->transform.localScale, s.ctx, path + "/scale");
-    if (components) {
-        if (!components->is_array()) {
-            s.ctx.Error(path + "/components", "expected a list, got " + DescribeJson(*components));
-        } else {
-            for (size_t i = 0; i < components->size(); ++i)
-                ReadComponent(s, *o, (*components)[i], path + "/components/" + std::to_string(i));
+    if (k.position) ReadField(*k.position, o->transform.localPosition, s.ctx, path + "/position");
+    if (k.rotation) ReadField(*k.rotation, o->transform.localRotation, s.ctx, path + "/rotation");
+    if (k.scale) ReadField(*k.scale, o->transform.localScale, s.ctx, path + "/scale");
+    ReadLists(s, k.components, path + "/components",
+              [&](const Json& c, const std::string& at) { ReadComponent(s, *o, c, at); });
+    ReadLists(s, k.children, path + "/children",
+              [&](const Json& c, const std::string& at) { ReadObject(s, o, c, at); });
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
+    if (!j.is_object()) return s.ctx.Error(entryPath, "expected an object, got " + DescribeJson(j));
+    ObjectKeys k;
+    FoldKeys(s, j, k, entryPath);
+    // A prefab entry: the object is built from the prefab's own entry, which
+    // may name a prefab in turn; nesting counts through children too, so a
+    // prefab that holds itself is caught.
+    std::string path = entryPath;
+    const int depthBefore = s.prefabDepth;
+    bool ok = true;
+    while (k.prefab) {
+        if (!k.prefab->is_string()) {
+            s.ctx.Error(path + "/prefab", "expected a prefab name, got " + DescribeJson(*k.prefab));
+            ok = false;
+            break;
         }
-    }
-    if (children) {
-        if (!children->is_array()) {
-            s.ctx.Error(path + "/children", "expected a list, got " + DescribeJson(*children));
-        } else {
-            for (size_t i = 0; i < children->size(); ++i)
-                ReadObject(s, o, (*children)[i], path + "/children/" + std::to_string(i));
+        if (s.prefabDepth >= kMaxPrefabDepth) {
+            s.ctx.Error(path + "/prefab", "prefabs nest deeper than " +
+                                              std::to_string(kMaxPrefabDepth) + " (a cycle?)");
+            ok = false;
+            break;
         }
+        const std::string& prefabName = k.prefab->get_ref<const std::string&>();
+        const Json* base = LoadPrefab(s, prefabName, path);
+        if (!base) {
+            ok = false;
+            break;
+        }
+        path.append("/<").append(prefabName).append(">");
+        ++s.prefabDepth;
+        FoldKeys(s, *base, k, path);
     }
+    if (ok) BuildObject(s, parent, k, path);
+    s.prefabDepth = depthBefore;
 }
 
 SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view path) {

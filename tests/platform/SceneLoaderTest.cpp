@@ -235,12 +235,55 @@ TEST(SceneLoaderPrefabs, BuildTheObjectWithOverridesAndAddedParts) {
     EXPECT_EQ(twin->GetChild(2)->name, "Third");
 }
 
+// The parsed prefab is kept between uses and between loads: what one use adds
+// or overrides must not show up in another use, in a later load, or stay
+// after the prefab file was edited.
+TEST(SceneLoaderPrefabs, EachUseAndEachLoadStartsFromThePrefabFile) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable",
+        "components": [{"type": "TestTarget"}], "children": [{"name": "Handle"}]})");
+    world.WriteScene("S", R"({"objects": [
+        {"prefab": "Door", "name": "A", "tag": "Untagged",
+         "components": [{"type": "TestAuthored"}], "children": [{"name": "Knob"}]},
+        {"prefab": "Door", "name": "B"}]})");
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(world.LoadScene("S"));
+        SceneObject* a = world.engine().Find("A");
+        SceneObject* b = world.engine().Find("B");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->tag, "Untagged");
+        EXPECT_NE(a->GetComponent<TestAuthored>(), nullptr);
+        ASSERT_EQ(a->ChildCount(), 2);
+        EXPECT_EQ(a->GetChild(0)->name, "Handle");
+        EXPECT_EQ(a->GetChild(1)->name, "Knob");
+        EXPECT_EQ(b->tag, "Usable");
+        EXPECT_NE(b->GetComponent<TestTarget>(), nullptr);
+        EXPECT_EQ(b->GetComponent<TestAuthored>(), nullptr);
+        ASSERT_EQ(b->ChildCount(), 1);
+        EXPECT_EQ(b->GetChild(0)->name, "Handle");
+    }
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Edited"})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* b = world.engine().Find("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->tag, "Edited");
+    EXPECT_EQ(b->ChildCount(), 0);
+    EXPECT_EQ(b->GetComponent<TestTarget>(), nullptr);
+}
+
 TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
     TestWorld world;
     WritePrefab(
         world, "Broken",
         R"({"name": "B", "components": [{"type": "TestAuthored", "fields": {"levelTime": "x"}}]})");
     WritePrefab(world, "Loop", R"({"prefab": "Loop", "name": "L"})");
+    // A prefab that holds itself as a child: the nesting counts through children.
+    WritePrefab(world, "Nest", R"({"name": "N", "children": [{"prefab": "Nest"}]})");
+    // Its components are not a list, so the ones of the prefab below cannot be added to.
+    WritePrefab(world, "Cover",
+                R"({"prefab": "Broken", "name": "C", "components": {"type": "TestTarget"}})");
     struct Case {
         const char* scene;
         const char* path;
@@ -254,6 +297,12 @@ TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
         {R"({"objects": [{"prefab": "Loop"}]})",
          "/objects/0/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/prefab",
          "nest deeper"},
+        {R"({"objects": [{"prefab": "Nest"}]})",
+         "/objects/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/"
+         "<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/prefab",
+         "nest deeper"},
+        {R"({"objects": [{"prefab": "Cover"}]})", "/objects/0/<Cover>/<Broken>/components",
+         "expected a list, got an object"},
     };
     for (const Case& c : cases) {
         world.WriteScene("Bad", c.scene);
