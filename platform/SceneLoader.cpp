@@ -1,9 +1,13 @@
 #include "platform/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <map>
 
 #include "platform/Engine.h"
@@ -32,17 +36,31 @@ struct ParsedFile {
     std::shared_ptr<const Json> json;
 };
 
-// The whole file through one read per chunk: iostreams cost more than the
-// read itself, and a load reads some sixty files.
+// The whole file with plain reads into a kept buffer: iostreams and stdio
+// cost more than the read itself, and a load reads some sixty files.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     text.clear();
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
+    if (ok) {
+        // The size is a hint: a file that grows while it is read is read to its end.
+        text.resize(static_cast<size_t>(info.st_size) + 1);
+        size_t at = 0;
+        for (;;) {
+            if (at == text.size()) text.resize(text.size() * 2);
+            const ssize_t got = ::read(fd, text.data() + at, text.size() - at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            at += static_cast<size_t>(got);
+        }
+        text.resize(at);
+    }
+    ::close(fd);
     return ok;
 }
 
