@@ -19,7 +19,12 @@ struct Staging {
     Engine& engine;
     LoadContext& ctx;
     std::vector<SceneObject*>& roots;
-    std::vector<std::pair<Component*, std::string>> components;  // with their JSON paths
+    struct Staged {
+        Component* component;
+        size_t pathAt, pathSize;  // its JSON path in `componentPaths`
+    };
+    std::vector<Staged> components;
+    std::string componentPaths;                                  // one buffer for them all
     std::map<std::string, std::shared_ptr<const Json>> prefabs;  // read once per load
     int prefabDepth = 0;
 };
@@ -151,11 +156,14 @@ void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::str
     Component* c = owner.AddComponent(*type);
     if (enabled) {
         bool value = true;
-        ReadField(*enabled, value, s.ctx, path + "/enabled");
+        ReadField(*enabled, value, s.ctx, LoadContext::PathLease(s.ctx, path, "enabled"));
         c->SetEnabled(value);
     }
-    if (fields) ReadFieldsInto(c, type->fields, *fields, s.ctx, path + "/fields", name);
-    s.components.emplace_back(c, path);
+    if (fields)
+        ReadFieldsInto(c, type->fields, *fields, s.ctx,
+                       LoadContext::PathLease(s.ctx, path, "fields"), name);
+    s.components.push_back({c, s.componentPaths.size(), path.size()});
+    s.componentPaths += path;
 }
 
 // The keys of an object entry. An entry built from a prefab sees the prefab's
@@ -238,11 +246,11 @@ void ReadLists(Staging& s, const ObjectKeys::Lists& lists, const std::string& pa
     if (!lists.parts[0]->is_array())
         return s.ctx.Error(path, "expected a list, got " + DescribeJson(*lists.parts[0]));
     size_t index = 0;
-    std::string at;  // one buffer for every element's path
+    LoadContext::PathLease at(s.ctx, path, std::string_view());
     for (size_t p = 0; p < lists.count; ++p)
         for (const Json& element : *lists.parts[p]) {
-            at.assign(path).append("/").append(std::to_string(index++));
-            readOne(element, at);
+            at.Set(path, index++);
+            readOne(element, at.Str());
         }
 }
 
@@ -251,7 +259,7 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
     if (!k.name)
         s.ctx.Error(path, "an object needs a \"name\"");
     else
-        ReadField(*k.name, objectName, s.ctx, path + "/name");
+        ReadField(*k.name, objectName, s.ctx, LoadContext::PathLease(s.ctx, path, "name"));
     if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
@@ -259,21 +267,27 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
     if (!parent) s.roots.push_back(o);
     if (k.active) {
         bool value = true;
-        ReadField(*k.active, value, s.ctx, path + "/active");
+        ReadField(*k.active, value, s.ctx, LoadContext::PathLease(s.ctx, path, "active"));
         o->SetActive(value);
     }
-    if (k.tag) ReadField(*k.tag, o->tag, s.ctx, path + "/tag");
+    if (k.tag) ReadField(*k.tag, o->tag, s.ctx, LoadContext::PathLease(s.ctx, path, "tag"));
     if (k.layer) {
-        ReadField(*k.layer, o->layer, s.ctx, path + "/layer");
+        ReadField(*k.layer, o->layer, s.ctx, LoadContext::PathLease(s.ctx, path, "layer"));
         if (o->layer < 0 || o->layer > 31)
             s.ctx.Error(path + "/layer", "expected a layer in 0..31");
     }
-    if (k.position) ReadField(*k.position, o->transform.localPosition, s.ctx, path + "/position");
-    if (k.rotation) ReadField(*k.rotation, o->transform.localRotation, s.ctx, path + "/rotation");
-    if (k.scale) ReadField(*k.scale, o->transform.localScale, s.ctx, path + "/scale");
-    ReadLists(s, k.components, path + "/components",
+    if (k.position)
+        ReadField(*k.position, o->transform.localPosition, s.ctx,
+                  LoadContext::PathLease(s.ctx, path, "position"));
+    if (k.rotation)
+        ReadField(*k.rotation, o->transform.localRotation, s.ctx,
+                  LoadContext::PathLease(s.ctx, path, "rotation"));
+    if (k.scale)
+        ReadField(*k.scale, o->transform.localScale, s.ctx,
+                  LoadContext::PathLease(s.ctx, path, "scale"));
+    ReadLists(s, k.components, LoadContext::PathLease(s.ctx, path, "components"),
               [&](const Json& c, const std::string& at) { ReadComponent(s, *o, c, at); });
-    ReadLists(s, k.children, path + "/children",
+    ReadLists(s, k.children, LoadContext::PathLease(s.ctx, path, "children"),
               [&](const Json& c, const std::string& at) { ReadObject(s, o, c, at); });
 }
 
@@ -360,7 +374,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     const Json& root = *parsed;
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}, {}, 0};
+    Staging s{engine, ctx, roots, {}, {}, {}, 0};
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         ctx.Error("", "expected {\"objects\": [...]} at the top");
     } else {
@@ -373,8 +387,12 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
     ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
     ctx.RunDeferred();
+    std::string at;
     if (!ctx.HasErrors())
-        for (auto& [c, path] : s.components) c->Validate(ctx, path);
+        for (const Staging::Staged& c : s.components) {
+            at.assign(s.componentPaths, c.pathAt, c.pathSize);
+            c.component->Validate(ctx, at);
+        }
     if (!ctx.HasErrors()) ctx.CheckNeeds();
 
     if (ctx.HasErrors()) {
