@@ -1,6 +1,6 @@
 #include "platform/Reflection.h"
 
-#include <cstdio>
+#include <charconv>
 #include <functional>
 #include <string_view>
 
@@ -341,8 +341,8 @@ void LoadContext::CheckNeeds() {
 
 void LoadContext::PathLease::Set(const std::string& base, size_t index) {
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%zu", index);
-    buffer.assign(base).append(1, '/').append(digits, static_cast<size_t>(n));
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    buffer.assign(base).append(1, '/').append(digits, static_cast<size_t>(end - digits));
 }
 
 void LoadContext::RunDeferred() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <map>
 
 #include "platform/Engine.h"
@@ -33,20 +34,52 @@ constexpr int kMaxPrefabDepth = 8;
 
 std::string LineAndColumn(const std::string& text, size_t byte);
 
+// What stat says of a file; any write to it changes the change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    static FileStamp Of(const struct stat& info) {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == o.device && inode == o.inode && size == o.size &&
+               same(modified, o.modified) && same(changed, o.changed);
+    }
+};
+
 // Parsed files, kept between loads: a level restart reads the same large
 // scene and prefab files again, and parsing is most of a load. An entry is
 // used only while the file's text is the same, so an edited file is read anew.
+// The text is compared unless the file's stamp is unchanged and the file had
+// already been left alone for a while when it was read: a write after that
+// read would have moved its change time, whatever the clock's granularity
+// (the rule git uses against "racily clean" files).
 struct ParsedFile {
     std::string text;
     std::shared_ptr<const Json> json;
+    FileStamp stamp;
+    bool settled = false;
 };
+
+constexpr time_t kSettledSeconds = 2;
+
+time_t WallSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+time_t (*wallClock)() = WallSeconds;
 
 // The whole file with plain reads into a kept buffer: iostreams and stdio
 // cost more than the read itself, and a load reads some sixty files.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, struct stat& info) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     text.clear();
     if (ok) {
@@ -70,18 +103,29 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& text) {
 }
 
 std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
-    static std::map<std::string, ParsedFile> cache;
+    static std::map<std::string, ParsedFile, std::less<>> cache;
     static std::string text;  // one buffer for every file read
-    if (!ReadWholeFile(file, text)) {
+    const std::string& key = file.native();
+    const auto known = cache.find(key);
+    struct stat info {};
+    if (known != cache.end() && known->second.settled && ::stat(file.c_str(), &info) == 0 &&
+        FileStamp::Of(info) == known->second.stamp)
+        return known->second.json;
+    if (!ReadWholeFile(file, text, info)) {
         error = "cannot read the file";
         return nullptr;
     }
-    const std::string& key = file.native();
-    if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
-        return it->second.json;
+    const time_t now = wallClock();
+    const bool settled =
+        info.st_mtim.tv_sec + kSettledSeconds < now && info.st_ctim.tv_sec + kSettledSeconds < now;
+    if (known != cache.end() && known->second.text == text) {
+        known->second.stamp = FileStamp::Of(info);
+        known->second.settled = settled;
+        return known->second.json;
+    }
     try {
         auto json = std::make_shared<const Json>(Json::parse(text));
-        cache[key] = {text, json};
+        cache[key] = {text, json, FileStamp::Of(info), settled};
         return json;
     } catch (const Json::parse_error& e) {
         error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
@@ -402,6 +446,10 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
     stagedRoots.insert(stagedRoots.end(), roots.begin(), roots.end());
     return true;
+}
+
+void SceneLoader::SetWallClock(time_t (*now)()) {
+    wallClock = now ? now : WallSeconds;
 }
 
 bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file,

@@ -18,6 +18,7 @@
 // reported with the file, the JSON path and what was expected; a file with any problem stages
 // nothing.
 
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -33,4 +34,7 @@ public:
     // Reads and checks a file without changing the scene.
     static bool Check(Engine& engine, const std::filesystem::path& file,
                       std::vector<ContentError>& errors);
+    // The clock that tells whether a file read had been left alone for a
+    // while, so later loads may trust its stamp (null: the real one). Tests.
+    static void SetWallClock(time_t (*now)());
 };

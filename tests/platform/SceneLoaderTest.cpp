@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "TestWorld.h"
 #include "platform/Engine.h"
+#include "platform/SceneLoader.h"
 #include "platform/TypeBuilder.h"
 
 namespace {
@@ -271,6 +273,27 @@ TEST(SceneLoaderPrefabs, EachUseAndEachLoadStartsFromThePrefabFile) {
     EXPECT_EQ(b->tag, "Edited");
     EXPECT_EQ(b->ChildCount(), 0);
     EXPECT_EQ(b->GetComponent<TestTarget>(), nullptr);
+}
+
+// A file that had been left alone when it was read is trusted by its stamp on
+// later loads; a write changes the stamp, so the edit is still read.
+TEST(SceneLoaderPrefabs, AnEditAfterTheFileSettledIsRead) {
+    struct LaterClock {
+        LaterClock() {
+            SceneLoader::SetWallClock([] { return std::time(nullptr) + 60; });
+        }
+        ~LaterClock() { SceneLoader::SetWallClock(nullptr); }
+    } later;
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    world.WriteScene("S", R"({"objects": [{"prefab": "Door"}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    ASSERT_TRUE(world.LoadScene("S"));  // from the kept parse
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Edited!"})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* door = world.engine().Find("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->tag, "Edited!");
 }
 
 TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
