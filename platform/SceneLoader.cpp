@@ -10,11 +10,14 @@
 #include <cerrno>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 struct Staging {
     Engine& engine;
@@ -251,30 +254,30 @@ void FoldKeys(Staging& s, const Json& layer, ObjectKeys& k, const std::string& p
         if (!slot) slot = &value;
     };
     for (auto it = layer.begin(); it != layer.end(); ++it) {
-        const std::string& key = it.key();
+        const std::string_view key = it.key();
         const Json& value = it.value();
-        if (key == "name")
+        if (key == "name"sv)
             keep(k.name, value);
-        else if (key == "active")
+        else if (key == "active"sv)
             keep(k.active, value);
-        else if (key == "tag")
+        else if (key == "tag"sv)
             keep(k.tag, value);
-        else if (key == "layer")
+        else if (key == "layer"sv)
             keep(k.layer, value);
-        else if (key == "position")
+        else if (key == "position"sv)
             keep(k.position, value);
-        else if (key == "rotation")
+        else if (key == "rotation"sv)
             keep(k.rotation, value);
-        else if (key == "scale")
+        else if (key == "scale"sv)
             keep(k.scale, value);
-        else if (key == "components")
+        else if (key == "components"sv)
             k.components.AddBelow(value);
-        else if (key == "children")
+        else if (key == "children"sv)
             k.children.AddBelow(value);
-        else if (key == "prefab")
+        else if (key == "prefab"sv)
             k.prefab = &value;
         else
-            s.ctx.Error(path + "/" + key,
+            s.ctx.Error(path + "/" + it.key(),
                         "unknown key in an object (known: name, active, tag, layer, position, "
                         "rotation, scale, components, children, prefab)");
     }
@@ -342,32 +345,36 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
     // A prefab entry: the object is built from the prefab's own entry, which
     // may name a prefab in turn; nesting counts through children too, so a
     // prefab that holds itself is caught.
-    std::string path = entryPath;
+    const std::string* path = &entryPath;
+    std::string prefabPath;  // made only for a prefab entry
     const int depthBefore = s.prefabDepth;
     bool ok = true;
     while (k.prefab) {
         if (!k.prefab->is_string()) {
-            s.ctx.Error(path + "/prefab", "expected a prefab name, got " + DescribeJson(*k.prefab));
+            s.ctx.Error(*path + "/prefab",
+                        "expected a prefab name, got " + DescribeJson(*k.prefab));
             ok = false;
             break;
         }
         if (s.prefabDepth >= kMaxPrefabDepth) {
-            s.ctx.Error(path + "/prefab", "prefabs nest deeper than " +
-                                              std::to_string(kMaxPrefabDepth) + " (a cycle?)");
+            s.ctx.Error(*path + "/prefab", "prefabs nest deeper than " +
+                                               std::to_string(kMaxPrefabDepth) + " (a cycle?)");
             ok = false;
             break;
         }
         const std::string& prefabName = k.prefab->get_ref<const std::string&>();
-        const Json* base = LoadPrefab(s, prefabName, path);
+        const Json* base = LoadPrefab(s, prefabName, *path);
         if (!base) {
             ok = false;
             break;
         }
-        path.append("/<").append(prefabName).append(">");
+        if (path != &prefabPath) prefabPath = entryPath;
+        prefabPath.append("/<").append(prefabName).append(">");
+        path = &prefabPath;
         ++s.prefabDepth;
-        FoldKeys(s, *base, k, path);
+        FoldKeys(s, *base, k, *path);
     }
-    if (ok) BuildObject(s, parent, k, path);
+    if (ok) BuildObject(s, parent, k, *path);
     s.prefabDepth = depthBefore;
 }
 
