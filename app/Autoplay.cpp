@@ -55,7 +55,7 @@ AutoplayStore::AutoplayStore(LaunchOptions& options) {
 }
 
 void AutoplayStore::Relax(PreferenceStore& prefs) const {
-    if (!dir.empty()) prefs.SetDurability(PreferenceStore::Durability::Unsynced);
+    if (!dir.empty()) prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
 }
 
 AutoplayStore::~AutoplayStore() {

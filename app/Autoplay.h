@@ -37,9 +37,9 @@ public:
     AutoplayStore(const AutoplayStore&) = delete;
     AutoplayStore& operator=(const AutoplayStore&) = delete;
     bool Ready() const { return ready; }
-    // Lets the store opened on the fresh file skip the syncs: nothing of it
-    // outlives the run, so a power cut could lose nothing worth keeping. A
-    // store named by --prefs is left durable.
+    // Lets the store opened on the fresh file skip the syncs and write a
+    // frame's changes together: nothing of it outlives the run, so a crash
+    // could lose nothing worth keeping. A store named by --prefs is left durable.
     void Relax(PreferenceStore& prefs) const;
 
 private:

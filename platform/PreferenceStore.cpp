@@ -472,9 +472,31 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     Save();
 }
 
+PreferenceStore::~PreferenceStore() {
+    Flush();
+}
+
+void PreferenceStore::SetDurability(Durability value) {
+    Flush();
+    durability = value;
+}
+
+void PreferenceStore::Flush() {
+    if (!writePending) return;
+    writePending = false;
+    Write();
+}
+
 void PreferenceStore::Save() {
     if (!writable) return;
+    if (durability == Durability::UnsyncedOncePerFrame) {
+        writePending = true;
+        return;
+    }
+    Write();
+}
 
+void PreferenceStore::Write() {
     std::string text = "{";
     const char* separator = "\n  ";
     for (const auto& [key, value] : values) {

@@ -20,7 +20,7 @@ TEST(AutoplayStore, OnlyItsOwnFreshStoreSkipsTheSyncs) {
         PreferenceStore::Durability expected;
     };
     const Case cases[] = {
-        {"fresh store", "", PreferenceStore::Durability::Unsynced},
+        {"fresh store", "", PreferenceStore::Durability::UnsyncedOncePerFrame},
         {"named store", (fs::temp_directory_path() / "velmo-named" / "prefs.json").string(),
          PreferenceStore::Durability::Synced},
     };
@@ -40,6 +40,7 @@ TEST(AutoplayStore, OnlyItsOwnFreshStoreSkipsTheSyncs) {
             if (c.prefsPath.empty()) {
                 prefs.Open(used, [](const std::string& line) { ADD_FAILURE() << line; });
                 prefs.SetInt("COINS", 5);
+                prefs.Flush();
                 EXPECT_TRUE(fs::exists(used));
             }
         }

@@ -345,19 +345,29 @@ private:
     struct sigaction savedAction {};
 };
 
-// Both ways of writing keep the old file whole when a write fails or the process dies;
-// only a power cut tells them apart, which a test cannot stage.
+// Every way of writing keeps the old file whole when a write fails or the process dies;
+// only a power cut tells the syncs apart, which a test cannot stage. A store that writes
+// once per frame is flushed where a frame would end.
 using Durability = PreferenceStore::Durability;
 
 class EveryDurabilityTest : public PreferenceStoreTest,
                             public ::testing::WithParamInterface<Durability> {};
 
 std::string DurabilityName(const ::testing::TestParamInfo<Durability>& info) {
-    return info.param == Durability::Synced ? "Synced" : "Unsynced";
+    switch (info.param) {
+        case Durability::Synced:
+            return "Synced";
+        case Durability::Unsynced:
+            return "Unsynced";
+        case Durability::UnsyncedOncePerFrame:
+            return "UnsyncedOncePerFrame";
+    }
+    return "Unknown";
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferenceStore, EveryDurabilityTest,
-                         ::testing::Values(Durability::Synced, Durability::Unsynced),
+                         ::testing::Values(Durability::Synced, Durability::Unsynced,
+                                           Durability::UnsyncedOncePerFrame),
                          DurabilityName);
 
 TEST_F(PreferenceStoreTest, WritesAreSyncedUnlessToldOtherwise) {
@@ -367,12 +377,33 @@ TEST_F(PreferenceStoreTest, WritesAreSyncedUnlessToldOtherwise) {
     EXPECT_EQ(store.GetDurability(), Durability::Synced);
 }
 
+// The changes of a frame wait for its end and go in one write; closing the store writes
+// what still waits.
+TEST_F(PreferenceStoreTest, OncePerFrameWritesWaitForTheFlushOrTheClose) {
+    {
+        PreferenceStore store;
+        store.SetDurability(Durability::UnsyncedOncePerFrame);
+        store.Open(file, Logger());
+        store.SetInt("COINS", 500);
+        store.SetInt("STARS", 3);
+        EXPECT_FALSE(fs::exists(file));
+        store.Flush();
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(file)),
+                  nlohmann::json::parse(R"({"COINS": 500, "STARS": 3})"));
+        store.SetInt("COINS", 600);
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], 500);
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], 600);
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
 TEST_P(EveryDurabilityTest, ValuesReachDiskThroughTheTempFile) {
     PreferenceStore store;
     store.SetDurability(GetParam());
     store.Open(file, Logger());
     store.SetInt("COINS", 500);
     store.SetString("name", "x");
+    store.Flush();
     EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});  // the temp file was renamed
     PreferenceStore reopened;
     reopened.Open(file, Logger());
@@ -386,11 +417,13 @@ TEST_P(EveryDurabilityTest, AWriteCutShortLeavesTheOldFileWhole) {
     store.SetDurability(GetParam());
     store.Open(file, Logger());
     store.SetInt("COINS", 500);
+    store.Flush();
     const std::string before = ReadBytes(file);
     const std::string longName(4096, 'n');
     {
         FileSizeLimit limit(before.size() + 8);
         store.SetString("name", longName);
+        store.Flush();
     }
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});  // no temp left behind
@@ -399,6 +432,7 @@ TEST_P(EveryDurabilityTest, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_NE(logLines[0].find(file.string()), std::string::npos) << logLines[0];
 
     store.SetInt("COINS", 500);
+    store.Flush();
     PreferenceStore reopened;
     reopened.Open(file, Logger());
     EXPECT_EQ(reopened.GetString("name"), longName);
@@ -438,6 +472,7 @@ std::string Blob(int counter) {
     for (int i = store.GetInt("counter") + 1; i < INT_MAX; ++i) {
         store.SetString("blob", Blob(i));
         store.SetInt("counter", i);
+        store.Flush();
         if (::write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(5);
     }
     ::_exit(0);
