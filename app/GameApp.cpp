@@ -109,6 +109,8 @@ static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
     if (!store.Ready()) return 1;
     auto engine = MakeHeadlessEngine(options);
     store.Relax(engine->Prefs());
+    // The menu scene loads first; the level scene and its prefabs are parsed meanwhile.
+    SceneLoader::ReadAhead(engine->ContentDir());
     int status = 1;
     Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
     if (engine->LoadSceneNow("MainMenu")) {

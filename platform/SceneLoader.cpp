@@ -8,9 +8,14 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string_view>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
@@ -105,35 +110,110 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& text, struct 
     return ok;
 }
 
-std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
-    static std::map<std::string, ParsedFile, std::less<>> cache;
-    static std::string text;  // one buffer for every file read
+// The kept parses, shared by the loads and by the threads that read files
+// ahead of them. One party at a time works on a file (it is "in flight"), so
+// an entry does not change while its file is being read.
+class ParseCache {
+public:
+    static ParseCache& Get() {
+        static ParseCache cache;
+        return cache;
+    }
+    ~ParseCache() { StopReadingAhead(); }
+
+    std::shared_ptr<const Json> Read(const std::filesystem::path& file, std::string& error);
+    void ReadAhead(std::vector<std::filesystem::path> list, int threadCount);
+    void StopReadingAhead();
+
+private:
+    void ReadQueued();
+
+    std::mutex mutex;
+    std::condition_variable landed;  // a file is no longer in flight
+    std::map<std::string, ParsedFile, std::less<>> files;
+    std::set<std::string, std::less<>> inFlight;
+    std::vector<std::filesystem::path> queue;
+    size_t nextQueued = 0;
+    bool stopping = false;
+    std::vector<std::thread> readers;
+};
+
+std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
+                                             std::string& error) {
+    thread_local std::string text;  // one buffer per thread for every file it reads
     const std::string& key = file.native();
-    const auto known = cache.find(key);
+    std::unique_lock lock(mutex);
+    landed.wait(lock, [&] { return !inFlight.contains(key); });
+    inFlight.insert(key);
+    const auto known = files.find(key);
+    ParsedFile* entry = known != files.end() ? &known->second : nullptr;
+    lock.unlock();
+    std::shared_ptr<const Json> result;
+    std::optional<ParsedFile> made;
     struct stat info {};
-    if (known != cache.end() && known->second.settled && ::stat(file.c_str(), &info) == 0 &&
-        FileStamp::Of(info) == known->second.stamp)
-        return known->second.json;
-    if (!ReadWholeFile(file, text, info)) {
+    if (entry && entry->settled && ::stat(file.c_str(), &info) == 0 &&
+        FileStamp::Of(info) == entry->stamp) {
+        result = entry->json;
+    } else if (!ReadWholeFile(file, text, info)) {
         error = "cannot read the file";
-        return nullptr;
+    } else {
+        const time_t now = wallClock();
+        const bool settled = info.st_mtim.tv_sec + kSettledSeconds < now &&
+                             info.st_ctim.tv_sec + kSettledSeconds < now;
+        if (entry && entry->text == text) {
+            entry->stamp = FileStamp::Of(info);
+            entry->settled = settled;
+            result = entry->json;
+        } else {
+            try {
+                result = std::make_shared<const Json>(Json::parse(text));
+                made = ParsedFile{text, result, FileStamp::Of(info), settled};
+            } catch (const Json::parse_error& e) {
+                error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
+            }
+        }
     }
-    const time_t now = wallClock();
-    const bool settled =
-        info.st_mtim.tv_sec + kSettledSeconds < now && info.st_ctim.tv_sec + kSettledSeconds < now;
-    if (known != cache.end() && known->second.text == text) {
-        known->second.stamp = FileStamp::Of(info);
-        known->second.settled = settled;
-        return known->second.json;
+    lock.lock();
+    if (made) files[key] = std::move(*made);
+    inFlight.erase(key);
+    lock.unlock();
+    landed.notify_all();
+    return result;
+}
+
+void ParseCache::ReadAhead(std::vector<std::filesystem::path> list, int threadCount) {
+    StopReadingAhead();
+    std::lock_guard lock(mutex);
+    stopping = false;
+    queue = std::move(list);
+    nextQueued = 0;
+    for (int i = 0; i < threadCount; ++i) readers.emplace_back([this] { ReadQueued(); });
+}
+
+void ParseCache::ReadQueued() {
+    for (;;) {
+        std::filesystem::path file;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || nextQueued == queue.size()) return;
+            file = queue[nextQueued++];
+        }
+        std::string ignored;  // the load that needs the file reports its problems
+        Read(file, ignored);
     }
-    try {
-        auto json = std::make_shared<const Json>(Json::parse(text));
-        cache[key] = {text, json, FileStamp::Of(info), settled};
-        return json;
-    } catch (const Json::parse_error& e) {
-        error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
-        return nullptr;
+}
+
+void ParseCache::StopReadingAhead() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
     }
+    for (std::thread& t : readers) t.join();
+    readers.clear();
+}
+
+std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+    return ParseCache::Get().Read(file, error);
 }
 
 bool IsPrefabName(const std::string& name) {
@@ -453,6 +533,28 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
     stagedRoots.insert(stagedRoots.end(), roots.begin(), roots.end());
     return true;
+}
+
+void SceneLoader::ReadAhead(const std::filesystem::path& contentDir) {
+    std::vector<std::pair<std::uintmax_t, std::filesystem::path>> found;
+    for (const char* folder : {"scenes", "prefabs"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, ec)) {
+            std::error_code sizeError;
+            if (entry.path().extension() == ".json" && entry.is_regular_file(sizeError))
+                found.emplace_back(entry.file_size(sizeError), entry.path());
+        }
+    }
+    // Largest first: the big scene files take longest and are wanted soonest.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> files;
+    for (auto& [size, path] : found) files.push_back(std::move(path));
+    ParseCache::Get().ReadAhead(std::move(files), 2);
+}
+
+void SceneLoader::StopReadingAhead() {
+    ParseCache::Get().StopReadingAhead();
 }
 
 void SceneLoader::SetWallClock(time_t (*now)()) {

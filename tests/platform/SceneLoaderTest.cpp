@@ -296,6 +296,30 @@ TEST(SceneLoaderPrefabs, AnEditAfterTheFileSettledIsRead) {
     EXPECT_EQ(door->tag, "Edited!");
 }
 
+// Files parsed ahead on other threads load as if read by the load itself, and
+// a broken one is still reported by the load that needs it, with its place.
+TEST(SceneLoaderPrefabs, FilesReadAheadLoadAndReportAsEver) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    WritePrefab(world, "Bent", R"({"name": "Bent", "tag": })");
+    world.WriteScene("S", R"({"objects": [{"prefab": "Door"}, {"prefab": "Door", "name": "B"}]})");
+    world.WriteScene("Bad", R"({"objects": [{"prefab": "Bent"}]})");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SceneLoader::ReadAhead(world.Dir() / "content");
+        ASSERT_TRUE(world.LoadScene("S"));
+        ASSERT_NE(world.engine().Find("B"), nullptr);
+        EXPECT_EQ(world.engine().Find("Door")->tag, "Usable");
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene("Bad", &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].jsonPath, "/objects/0/prefab");
+        EXPECT_NE(errors[0].message.find("not valid JSON"), std::string::npos)
+            << errors[0].ToString();
+        SceneLoader::StopReadingAhead();
+    }
+}
+
 TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
     TestWorld world;
     WritePrefab(
