@@ -314,6 +314,7 @@ int MoveNoReplace(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 bool PreferenceStore::Open(const fs::path& filePath, LogFn logFn) {
+    Flush();  // what waits belongs to the file open until now
     path = filePath;
     log = std::move(logFn);
     values.clear();
@@ -497,6 +498,7 @@ void PreferenceStore::Save() {
 }
 
 void PreferenceStore::Write() {
+    if (!writable) return;
     std::string text = "{";
     const char* separator = "\n  ";
     for (const auto& [key, value] : values) {
