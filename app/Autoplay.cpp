@@ -54,6 +54,10 @@ AutoplayStore::AutoplayStore(LaunchOptions& options) {
     options.prefsPath = (dir / "prefs.json").string();
 }
 
+void AutoplayStore::Relax(PreferenceStore& prefs) const {
+    if (!dir.empty()) prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
+}
+
 AutoplayStore::~AutoplayStore() {
     if (dir.empty()) return;
     std::error_code ec;

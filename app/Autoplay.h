@@ -14,6 +14,7 @@
 #include "app/FirstPersonPilot.h"
 
 class Engine;
+class PreferenceStore;
 class Velmo_PickableItem;
 
 struct LevelResult {
@@ -36,6 +37,10 @@ public:
     AutoplayStore(const AutoplayStore&) = delete;
     AutoplayStore& operator=(const AutoplayStore&) = delete;
     bool Ready() const { return ready; }
+    // Lets the store opened on the fresh file skip the syncs and write a
+    // frame's changes together: nothing of it outlives the run, so a crash
+    // could lose nothing worth keeping. A store named by --prefs is left durable.
+    void Relax(PreferenceStore& prefs) const;
 
 private:
     std::filesystem::path dir;

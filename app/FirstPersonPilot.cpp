@@ -81,7 +81,8 @@ void FirstPersonPilot::PlanRoute(const Player& p, Vector3 goal) {
         float distance;
     };
     std::vector<Candidate> candidates;
-    for (NavWaypoint* w : FindObjectsOfType<NavWaypoint>()) {
+    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
+    for (NavWaypoint* w : waypoints) {
         const Vector3 wp = w->GetTransform().Position();
         candidates.push_back({w, wp, FlatDistance(wp, at)});
     }
@@ -96,8 +97,8 @@ void FirstPersonPilot::PlanRoute(const Player& p, Vector3 goal) {
             break;
         }
     }
-    NavWaypoint* end = NavWaypoint::Nearest(goal);
-    for (NavWaypoint* w : NavWaypoint::Path(start, end)) route.emplace_back(&w->Owner());
+    NavWaypoint* end = NavWaypoint::Nearest(goal, waypoints);
+    for (NavWaypoint* w : NavWaypoint::Path(start, end, waypoints)) route.emplace_back(&w->Owner());
 }
 
 bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {

@@ -10,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/RunStats.h"
 #include "platform/AdNetworkSimulation.h"
+#include "platform/AudioSystem.h"
 #include "platform/Debug.h"
 #include "platform/Engine.h"
 #include "platform/PreferenceStore.h"
@@ -91,14 +92,25 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     return engine;
 }
 
+// A headless engine: no mixer asks for samples, so synthesised clips are
+// only checked at load and rendered if something reads them.
+static std::unique_ptr<Engine> MakeHeadlessEngine(const LaunchOptions& options) {
+    auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
+                             std::make_unique<HeadlessPlatform>());
+    engine->Service<AudioSystem>().SetRenderOnFirstUse(true);
+    return engine;
+}
+
 // The autopilot from the menu scene. It plays on a fresh preference store of
 // its own unless one is named, so a player's progress is never touched.
 static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
     LaunchOptions options = given;
     const AutoplayStore store(options);
     if (!store.Ready()) return 1;
-    auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
-                             std::make_unique<HeadlessPlatform>());
+    auto engine = MakeHeadlessEngine(options);
+    store.Relax(engine->Prefs());
+    // The menu scene loads first; the level scene and its prefabs are parsed meanwhile.
+    SceneLoader::ReadAhead(engine->ContentDir());
     int status = 1;
     Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
     if (engine->LoadSceneNow("MainMenu")) {
@@ -119,8 +131,7 @@ int RunHeadless(const LaunchOptions& options) {
         return 2;
     }
     if (options.autoplay) return RunAutoplay(options, stats);
-    auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
-                             std::make_unique<HeadlessPlatform>());
+    auto engine = MakeHeadlessEngine(options);
     if (!engine->LoadSceneNow(options.scene)) return 1;
     for (long long f = 0; options.frames < 0 || f < options.frames; ++f) {
         engine->Frame();

@@ -6,9 +6,37 @@ AudioClip::AudioClip(std::string clipName, int rate, int channelCount, std::vect
     : name(std::move(clipName)),
       sampleRate(rate > 0 ? rate : 1),
       channels(channelCount > 0 ? channelCount : 1),
+      // A partial last frame cannot be played; it is dropped so every reader sees whole frames.
+      frames(data.size() / static_cast<size_t>(channels)),
+      rendered(true),
       samples(std::move(data)) {
-    // A partial last frame cannot be played; drop it so every reader sees whole frames.
-    samples.resize(Frames() * static_cast<size_t>(channels));
+    samples.resize(frames * static_cast<size_t>(channels));
+}
+
+AudioClip::AudioClip(std::string clipName, int rate, int channelCount, size_t frameCount,
+                     Render make)
+    : name(std::move(clipName)),
+      sampleRate(rate > 0 ? rate : 1),
+      channels(channelCount > 0 ? channelCount : 1),
+      frames(frameCount),
+      render(std::move(make)),
+      rendered(!render) {}
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (!rendered.load(std::memory_order_acquire)) {
+        std::call_once(renderOnce, [this] {
+            std::vector<float> made = render();
+            made.resize(frames * static_cast<size_t>(channels));  // exactly what was announced
+            samples = std::move(made);
+            render = nullptr;  // frees what it held
+            rendered.store(true, std::memory_order_release);
+        });
+    }
+    return samples;
+}
+
+bool AudioClip::Rendered() const {
+    return rendered.load(std::memory_order_acquire);
 }
 
 double AudioClip::Length() const {
@@ -17,6 +45,6 @@ double AudioClip::Length() const {
 
 float AudioClip::Peak() const {
     float peak = 0.0f;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    for (float s : Samples()) peak = std::max(peak, std::fabs(s));
     return peak;
 }

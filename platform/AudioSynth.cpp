@@ -509,7 +509,8 @@ void RenderLayer(const Layer& l, int rate, std::vector<float>& out, std::vector<
 
 }  // namespace
 
-AudioClipRef AudioSynth::Build(const Json& j, const std::string& clipName, LoadContext& ctx) {
+AudioClipRef AudioSynth::Build(const Json& j, const std::string& clipName, LoadContext& ctx,
+                               bool deferRender) {
     Reader r(ctx);
     if (!j.is_object()) {
         ctx.Error("", "expected {\"layers\": [...]} at the top, got " + Describe(j));
@@ -547,21 +548,26 @@ AudioClipRef AudioSynth::Build(const Json& j, const std::string& clipName, LoadC
     }
     if (!ok) return nullptr;
 
-    std::vector<float> samples(static_cast<size_t>(std::ceil(end * sampleRate)), 0.0f);
-    std::vector<double> scratch;
-    for (const Layer& l : layers) RenderLayer(l, sampleRate, samples, scratch);
-    float peak = 0.0f;
-    for (float& s : samples) {
-        s *= static_cast<float>(gain);
-        peak = std::max(peak, std::fabs(s));
-    }
-    if (peak > 0.98f)
-        for (float& s : samples) s *= 0.98f / peak;
-    return std::make_shared<AudioClip>(clipName, sampleRate, 1, std::move(samples));
+    const size_t frames = static_cast<size_t>(std::ceil(end * sampleRate));
+    auto render = [layers = std::move(layers), frames, sampleRate, gain] {
+        std::vector<float> samples(frames, 0.0f);
+        std::vector<double> scratch;
+        for (const Layer& l : layers) RenderLayer(l, sampleRate, samples, scratch);
+        float peak = 0.0f;
+        for (float& s : samples) {
+            s *= static_cast<float>(gain);
+            peak = std::max(peak, std::fabs(s));
+        }
+        if (peak > 0.98f)
+            for (float& s : samples) s *= 0.98f / peak;
+        return samples;
+    };
+    if (deferRender) return std::make_shared<AudioClip>(clipName, sampleRate, 1, frames, render);
+    return std::make_shared<AudioClip>(clipName, sampleRate, 1, render());
 }
 
 AudioClipRef AudioSynth::ReadFile(const std::filesystem::path& file, const std::string& clipName,
-                                  LoadContext& ctx) {
+                                  LoadContext& ctx, bool deferRender) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         ctx.Error("", "cannot read the file");
@@ -576,5 +582,5 @@ AudioClipRef AudioSynth::ReadFile(const std::filesystem::path& file, const std::
         ctx.Error("", std::string("not valid JSON: ") + e.what());
         return nullptr;
     }
-    return Build(j, clipName, ctx);
+    return Build(j, clipName, ctx, deferRender);
 }

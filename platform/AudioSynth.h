@@ -37,8 +37,10 @@ class AudioSynth {
 public:
     static constexpr double kMaxSeconds = 60.0;
 
+    // Checks the description at once; with `deferRender`, the samples are
+    // computed only when first asked for.
     static AudioClipRef Build(const nlohmann::json& description, const std::string& clipName,
-                              LoadContext& ctx);
+                              LoadContext& ctx, bool deferRender = false);
     static AudioClipRef ReadFile(const std::filesystem::path& file, const std::string& clipName,
-                                 LoadContext& ctx);
+                                 LoadContext& ctx, bool deferRender = false);
 };

@@ -60,8 +60,8 @@ AudioClipRef AudioSystem::FindClip(std::string_view name, std::string* error) {
             "no clip '" + key + "' (expected " + json.string() + " or " + wav.string() + ")";
     } else {
         LoadContext ctx(hasWav ? wav.string() : json.string());
-        entry.clip =
-            hasWav ? AudioWavReader::ReadFile(wav, key, ctx) : AudioSynth::ReadFile(json, key, ctx);
+        entry.clip = hasWav ? AudioWavReader::ReadFile(wav, key, ctx)
+                            : AudioSynth::ReadFile(json, key, ctx, renderOnFirstUse);
         if (ctx.HasErrors()) {
             entry.clip.reset();
             entry.error = "clip '" + key + "' cannot be loaded: " + ctx.Errors().front().ToString();

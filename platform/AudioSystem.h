@@ -73,6 +73,10 @@ public:
     bool LoadAll(std::vector<ContentError>& errors);
     static bool IsValidClipName(std::string_view name);
     std::filesystem::path SoundsDir() const;
+    // Synthesised clips found from now on get their samples only when first
+    // asked for: for a headless run, where no mixer asks. Off by default, so a
+    // mixer never waits for synthesis while it plays.
+    void SetRenderOnFirstUse(bool value) { renderOnFirstUse = value; }
 
     // ---- sources ----
     // Every source of the scene that has been created and not destroyed.
@@ -110,6 +114,7 @@ private:
     Engine& engine;
     int hook = 0;
     bool paused = false;
+    bool renderOnFirstUse = false;
     AudioMixer* mixer = nullptr;
     uint64_t lastVoiceId = 0;
     std::vector<Ref<AudioSource>> sources;

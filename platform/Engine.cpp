@@ -553,6 +553,7 @@ void Engine::Frame() {
     scheduler.ResumeEndOfFrame();
     RunHooks(FramePhase::EndOfFrame);
     ProcessDestroys();
+    prefs->Flush();  // the frame's changes, for a store that writes them together
     if (hasPendingScene) {
         hasPendingScene = false;
         const std::string name = std::move(pendingScene);

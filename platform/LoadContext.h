@@ -3,6 +3,7 @@
 // messages), the problems found so far, and the references to resolve once
 // every object of the file exists.
 
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -52,8 +53,45 @@ public:
     // Finds an object of the file being loaded by its path "A/B/C" from the root.
     std::function<SceneObject*(std::string_view path)> findObject;
 
+    // A JSON path in a buffer kept for the whole load: a file has thousands of
+    // keys, and a path is only read when something is wrong. Leases end in the
+    // reverse order of their start, as scopes do; a kept path is a copy.
+    class PathLease {
+    public:
+        PathLease(LoadContext& context, const std::string& base, std::string_view key)
+            : ctx(context), buffer(ctx.TakeBuffer()) {
+            Set(base, key);
+        }
+        PathLease(LoadContext& context, const std::string& base, size_t index)
+            : ctx(context), buffer(ctx.TakeBuffer()) {
+            Set(base, index);
+        }
+        ~PathLease() { ctx.GiveBackBuffer(); }
+        PathLease(const PathLease&) = delete;
+        PathLease& operator=(const PathLease&) = delete;
+
+        void Set(const std::string& base, std::string_view key) {
+            buffer.assign(base).append(1, '/').append(key);
+        }
+        void Set(const std::string& base, size_t index);
+        const std::string& Str() const { return buffer; }
+        operator const std::string&() const { return buffer; }
+
+    private:
+        LoadContext& ctx;
+        std::string& buffer;
+    };
+
 private:
+    std::string& TakeBuffer() {
+        if (buffersInUse == pathBuffers.size()) pathBuffers.emplace_back();
+        return pathBuffers[buffersInUse++];
+    }
+    void GiveBackBuffer() { --buffersInUse; }
+
     std::string file;
+    std::deque<std::string> pathBuffers;  // a deque: taken buffers stay where they are
+    size_t buffersInUse = 0;
     std::vector<ContentError> errors;
     std::vector<std::function<void()>> deferred;
     struct NeedEntry {

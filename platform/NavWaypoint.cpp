@@ -20,9 +20,18 @@ static float Flat(Vector3 a, Vector3 b) {
 }
 
 NavWaypoint* NavWaypoint::Nearest(Vector3 point) {
+    return Nearest(point, FindObjectsOfType<NavWaypoint>());
+}
+
+std::vector<NavWaypoint*> NavWaypoint::Path(NavWaypoint* from, NavWaypoint* to) {
+    if (!from || !to) return {};
+    return Path(from, to, FindObjectsOfType<NavWaypoint>());
+}
+
+NavWaypoint* NavWaypoint::Nearest(Vector3 point, const std::vector<NavWaypoint*>& waypoints) {
     NavWaypoint* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (NavWaypoint* w : FindObjectsOfType<NavWaypoint>()) {
+    for (NavWaypoint* w : waypoints) {
         const float d = Flat(w->GetTransform().Position(), point);
         if (d < bestDist) {
             bestDist = d;
@@ -32,11 +41,12 @@ NavWaypoint* NavWaypoint::Nearest(Vector3 point) {
     return best;
 }
 
-std::vector<NavWaypoint*> NavWaypoint::Path(NavWaypoint* from, NavWaypoint* to) {
+std::vector<NavWaypoint*> NavWaypoint::Path(NavWaypoint* from, NavWaypoint* to,
+                                            const std::vector<NavWaypoint*>& waypoints) {
     if (!from || !to) return {};
     // Links are authored on either end; gather them both ways first.
     std::map<NavWaypoint*, std::vector<NavWaypoint*>> graph;
-    for (NavWaypoint* w : FindObjectsOfType<NavWaypoint>()) {
+    for (NavWaypoint* w : waypoints) {
         for (const Ref<SceneObject>& l : w->links) {
             NavWaypoint* other = l ? l->GetComponent<NavWaypoint>() : nullptr;
             if (!other || !other->IsActiveAndEnabled()) continue;

@@ -22,6 +22,11 @@ public:
     static std::vector<NavWaypoint*> Path(NavWaypoint* from, NavWaypoint* to);
     // The active waypoint nearest to `point` in the horizontal plane.
     static NavWaypoint* Nearest(Vector3 point);
+    // The same among `waypoints`, the scene's active ones gathered once
+    // (FindObjectsOfType) for several questions: each gathering walks the scene.
+    static std::vector<NavWaypoint*> Path(NavWaypoint* from, NavWaypoint* to,
+                                          const std::vector<NavWaypoint*>& waypoints);
+    static NavWaypoint* Nearest(Vector3 point, const std::vector<NavWaypoint*>& waypoints);
 
     static void Reflect(TypeBuilder<NavWaypoint>& t);
 };

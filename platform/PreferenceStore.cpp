@@ -314,6 +314,7 @@ int MoveNoReplace(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 bool PreferenceStore::Open(const fs::path& filePath, LogFn logFn) {
+    Flush();  // what waits belongs to the file open until now
     path = filePath;
     log = std::move(logFn);
     values.clear();
@@ -472,9 +473,32 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     Save();
 }
 
+PreferenceStore::~PreferenceStore() {
+    Flush();
+}
+
+void PreferenceStore::SetDurability(Durability value) {
+    Flush();
+    durability = value;
+}
+
+void PreferenceStore::Flush() {
+    if (!writePending) return;
+    writePending = false;
+    Write();
+}
+
 void PreferenceStore::Save() {
     if (!writable) return;
+    if (durability == Durability::UnsyncedOncePerFrame) {
+        writePending = true;
+        return;
+    }
+    Write();
+}
 
+void PreferenceStore::Write() {
+    if (!writable) return;
     std::string text = "{";
     const char* separator = "\n  ";
     for (const auto& [key, value] : values) {
@@ -507,7 +531,8 @@ void PreferenceStore::Save() {
     } else {
         int error = WriteAll(fd, text);
         if (error != 0) failure = ErrnoText("write", error);
-        while (failure.empty() && ::fsync(fd) != 0) {
+        const bool sync = durability == Durability::Synced;
+        while (sync && failure.empty() && ::fsync(fd) != 0) {
             if (errno != EINTR) failure = ErrnoText("fsync", errno);
         }
         if (::close(fd) != 0 && failure.empty()) failure = ErrnoText("close", errno);
@@ -516,7 +541,7 @@ void PreferenceStore::Save() {
         }
         if (!failure.empty()) {
             ::unlink(temp.c_str());
-        } else if ((error = SyncFolder(folder)) != 0) {
+        } else if (sync && (error = SyncFolder(folder)) != 0) {
             failure = ErrnoText("fsync folder", error);
         }
     }

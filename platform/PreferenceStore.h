@@ -16,11 +16,32 @@
 // store starts from defaults. Failures to write are logged and never thrown; the value stays
 // in memory so the running game behaves the same.
 //
+// A throw-away store (the autoplay's, in a temporary folder) may skip the syncs; see
+// Durability. Its writes stay atomic.
+//
 // One store per file and one thread: the temp file has a fixed name, so two processes writing
 // the same file at once are not supported (a game runs one instance).
 class PreferenceStore {
 public:
     using LogFn = std::function<void(const std::string&)>;
+
+    // How far a write goes before the change returns.
+    enum class Durability {
+        // Temp file, fsync, rename, fsync of the folder: the new value survives a power cut.
+        Synced,
+        // Temp file and rename only: a killed process still leaves the old or the new file,
+        // but a power cut may lose recent changes. Only for stores thrown away afterwards.
+        Unsynced,
+        // As Unsynced, but the changes since the last write are written together by Flush()
+        // (the engine calls it at the end of every frame) and when the store goes: a kill
+        // loses at most the changes of that frame. Only for stores thrown away afterwards.
+        UnsyncedOncePerFrame,
+    };
+
+    PreferenceStore() = default;
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // Opens the store file at `path` (creating its folders on first write). A file that
     // cannot be parsed is moved aside under a new, unique name next to it (never overwritten
@@ -46,6 +67,12 @@ public:
 
     const std::filesystem::path& Path() const;
 
+    // Synced unless set otherwise.
+    void SetDurability(Durability value);
+    Durability GetDurability() const { return durability; }
+    // Writes the changes that wait for it (UnsyncedOncePerFrame); otherwise nothing waits.
+    void Flush();
+
     // $XDG_DATA_HOME/velmo/prefs.json, or ~/.local/share/velmo/prefs.json
     static std::filesystem::path DefaultPath();
 
@@ -54,6 +81,7 @@ private:
 
     void Set(std::string_view key, Value value);
     void Save();
+    void Write();
     void Log(const std::string& line) const;
     bool SetAside(const std::string& reason);
 
@@ -65,4 +93,6 @@ private:
     bool inSync = true;
     // False when the file on disk must not be replaced (unreadable, or could not be set aside).
     bool writable = false;
+    Durability durability = Durability::Synced;
+    bool writePending = false;  // changes wait for Flush()
 };

@@ -1,5 +1,6 @@
 #include "platform/Reflection.h"
 
+#include <charconv>
 #include <functional>
 #include <string_view>
 
@@ -311,12 +312,12 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
                     LoadContext& ctx, const std::string& path, std::string_view typeName) {
     if (!j.is_object())
         return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
-    std::string at;  // one buffer for every field's path
+    LoadContext::PathLease at(ctx, path, std::string_view());
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* field = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == it.key()) field = &f;
-        at.assign(path).append("/").append(it.key());
+        at.Set(path, it.key());
         if (!field) {
             ctx.Error(at, "unknown field '" + it.key() + "' of " + std::string(typeName));
             continue;
@@ -336,6 +337,12 @@ void LoadContext::CheckNeeds() {
                                   "' by name, but no " + n.kind +
                                   " in this file carries that name");
     needs.clear();
+}
+
+void LoadContext::PathLease::Set(const std::string& base, size_t index) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    buffer.assign(base).append(1, '/').append(digits, static_cast<size_t>(end - digits));
 }
 
 void LoadContext::RunDeferred() {

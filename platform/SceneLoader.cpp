@@ -1,20 +1,39 @@
 #include "platform/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
 #include <map>
-#include <sstream>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/TypeBuilder.h"
 
 namespace {
 
+using namespace std::string_view_literals;
+
 struct Staging {
     Engine& engine;
     LoadContext& ctx;
     std::vector<SceneObject*>& roots;
-    std::vector<std::pair<Component*, std::string>> components;  // with their JSON paths
+    struct Staged {
+        Component* component;
+        size_t pathAt, pathSize;  // its JSON path in `componentPaths`
+    };
+    std::vector<Staged> components;
+    std::string componentPaths;                                  // one buffer for them all
     std::map<std::string, std::shared_ptr<const Json>> prefabs;  // read once per load
     int prefabDepth = 0;
 };
@@ -23,35 +42,178 @@ constexpr int kMaxPrefabDepth = 8;
 
 std::string LineAndColumn(const std::string& text, size_t byte);
 
+// What stat says of a file; any write to it changes the change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    static FileStamp Of(const struct stat& info) {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == o.device && inode == o.inode && size == o.size &&
+               same(modified, o.modified) && same(changed, o.changed);
+    }
+};
+
 // Parsed files, kept between loads: a level restart reads the same large
 // scene and prefab files again, and parsing is most of a load. An entry is
 // used only while the file's text is the same, so an edited file is read anew.
+// The text is compared unless the file's stamp is unchanged and the file had
+// already been left alone for a while when it was read: a write after that
+// read would have moved its change time, whatever the clock's granularity
+// (the rule git uses against "racily clean" files).
 struct ParsedFile {
     std::string text;
     std::shared_ptr<const Json> json;
+    FileStamp stamp;
+    bool settled = false;
 };
 
-std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
-    static std::map<std::string, ParsedFile> cache;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+constexpr time_t kSettledSeconds = 2;
+
+time_t WallSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+time_t (*wallClock)() = WallSeconds;
+
+// The whole file with plain reads into a kept buffer: iostreams and stdio
+// cost more than the read itself, and a load reads some sixty files.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, struct stat& info) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    text.clear();
+    if (ok) {
+        // The size is a hint: a file that grows while it is read is read to its end.
+        text.resize(static_cast<size_t>(info.st_size) + 1);
+        size_t at = 0;
+        for (;;) {
+            if (at == text.size()) text.resize(text.size() * 2);
+            const ssize_t got = ::read(fd, text.data() + at, text.size() - at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            at += static_cast<size_t>(got);
+        }
+        text.resize(at);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The kept parses, shared by the loads and by the threads that read files
+// ahead of them. One party at a time works on a file (it is "in flight"), so
+// an entry does not change while its file is being read.
+class ParseCache {
+public:
+    static ParseCache& Get() {
+        static ParseCache cache;
+        return cache;
+    }
+    ~ParseCache() { StopReadingAhead(); }
+
+    std::shared_ptr<const Json> Read(const std::filesystem::path& file, std::string& error);
+    void ReadAhead(std::vector<std::filesystem::path> list, int threadCount);
+    void StopReadingAhead();
+
+private:
+    void ReadQueued();
+
+    std::mutex mutex;
+    std::condition_variable landed;  // a file is no longer in flight
+    std::map<std::string, ParsedFile, std::less<>> files;
+    std::set<std::string, std::less<>> inFlight;
+    std::vector<std::filesystem::path> queue;
+    size_t nextQueued = 0;
+    bool stopping = false;
+    std::vector<std::thread> readers;
+};
+
+std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
+                                             std::string& error) {
+    thread_local std::string text;  // one buffer per thread for every file it reads
+    const std::string& key = file.native();
+    std::unique_lock lock(mutex);
+    landed.wait(lock, [&] { return !inFlight.contains(key); });
+    inFlight.insert(key);
+    const auto known = files.find(key);
+    ParsedFile* entry = known != files.end() ? &known->second : nullptr;
+    lock.unlock();
+    std::shared_ptr<const Json> result;
+    std::optional<ParsedFile> made;
+    struct stat info {};
+    if (entry && entry->settled && ::stat(file.c_str(), &info) == 0 &&
+        FileStamp::Of(info) == entry->stamp) {
+        result = entry->json;
+    } else if (!ReadWholeFile(file, text, info)) {
         error = "cannot read the file";
-        return nullptr;
+    } else {
+        const time_t now = wallClock();
+        const bool settled = info.st_mtim.tv_sec + kSettledSeconds < now &&
+                             info.st_ctim.tv_sec + kSettledSeconds < now;
+        if (entry && entry->text == text) {
+            entry->stamp = FileStamp::Of(info);
+            entry->settled = settled;
+            result = entry->json;
+        } else {
+            try {
+                result = std::make_shared<const Json>(Json::parse(text));
+                made = ParsedFile{text, result, FileStamp::Of(info), settled};
+            } catch (const Json::parse_error& e) {
+                error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
+            }
+        }
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    const std::string key = file.string();
-    if (auto it = cache.find(key); it != cache.end() && it->second.text == text)
-        return it->second.json;
-    try {
-        auto json = std::make_shared<const Json>(Json::parse(text));
-        cache[key] = {std::move(text), json};
-        return json;
-    } catch (const Json::parse_error& e) {
-        error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
-        return nullptr;
+    lock.lock();
+    if (made) files[key] = std::move(*made);
+    inFlight.erase(key);
+    lock.unlock();
+    landed.notify_all();
+    return result;
+}
+
+void ParseCache::ReadAhead(std::vector<std::filesystem::path> list, int threadCount) {
+    StopReadingAhead();
+    std::lock_guard lock(mutex);
+    stopping = false;
+    queue = std::move(list);
+    nextQueued = 0;
+    for (int i = 0; i < threadCount; ++i) readers.emplace_back([this] { ReadQueued(); });
+}
+
+void ParseCache::ReadQueued() {
+    for (;;) {
+        std::filesystem::path file;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || nextQueued == queue.size()) return;
+            file = queue[nextQueued++];
+        }
+        std::string ignored;  // the load that needs the file reports its problems
+        Read(file, ignored);
     }
+}
+
+void ParseCache::StopReadingAhead() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    for (std::thread& t : readers) t.join();
+    readers.clear();
+}
+
+std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+    return ParseCache::Get().Read(file, error);
 }
 
 bool IsPrefabName(const std::string& name) {
@@ -62,22 +224,24 @@ bool IsPrefabName(const std::string& name) {
 }
 
 // The object entry of content/prefabs/NAME.json, or null after reporting why not.
+// The object entry of content/prefabs/NAME.json, or null after reporting why
+// not under `path`/prefab.
 const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& path) {
+    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return it->second.get();
     if (!IsPrefabName(name)) {
-        s.ctx.Error(path,
+        s.ctx.Error(path + "/prefab",
                     "expected a prefab name of letters, digits, '_' or '-', got \"" + name + "\"");
         return nullptr;
     }
-    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return it->second.get();
     const std::filesystem::path file = s.engine.ContentDir() / "prefabs" / (name + ".json");
     std::string error;
     std::shared_ptr<const Json> j = ReadJsonFile(file, error);
     if (!j) {
-        s.ctx.Error(path, "the prefab file " + file.string() + ": " + error);
+        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + ": " + error);
         return nullptr;
     }
     if (!j->is_object()) {
-        s.ctx.Error(path, "the prefab file " + file.string() + " must hold one object");
+        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + " must hold one object");
         return nullptr;
     }
     return s.prefabs.emplace(name, std::move(j)).first->second.get();
@@ -90,32 +254,66 @@ bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
 }
 
 void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::string& path) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    const Json* typeName = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type")
+                typeName = &it.value();
+            else if (key == "enabled")
+                enabled = &it.value();
+            else if (key == "fields")
+                fields = &it.value();
+        }
+    }
+    if (!typeName || !typeName->is_string())
         return s.ctx.Error(path,
                            "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
             s.ctx.Error(path + "/" + it.key(),
                         "unknown key in a component (known: type, enabled, fields)");
-    const std::string typeName = j["type"].get<std::string>();
-    const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + typeName + "'");
+    const std::string& name = typeName->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Get().Find(name);
+    if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + name + "'");
     if (!type->create)
-        return s.ctx.Error(path + "/type", "component type '" + typeName + "' cannot be authored");
+        return s.ctx.Error(path + "/type", "component type '" + name + "' cannot be authored");
     Component* c = owner.AddComponent(*type);
-    if (j.contains("enabled")) {
-        bool enabled = true;
-        ReadField(j["enabled"], enabled, s.ctx, path + "/enabled");
-        c->SetEnabled(enabled);
+    if (enabled) {
+        bool value = true;
+        ReadField(*enabled, value, s.ctx, LoadContext::PathLease(s.ctx, path, "enabled"));
+        c->SetEnabled(value);
     }
-    if (j.contains("fields"))
-        ReadFieldsInto(c, type->fields, j["fields"], s.ctx, path + "/fields", typeName);
-    s.components.emplace_back(c, path);
+    if (fields)
+        ReadFieldsInto(c, type->fields, *fields, s.ctx,
+                       LoadContext::PathLease(s.ctx, path, "fields"), name);
+    s.components.push_back({c, s.componentPaths.size(), path.size()});
+    s.componentPaths += path;
 }
 
-void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path) {
-    if (!j.is_object()) return s.ctx.Error(path, "expected an object, got " + DescribeJson(j));
-    // One pass over the keys: scene files are large and lookups add up.
+// The keys of an object entry. An entry built from a prefab sees the prefab's
+// keys folded in below its own: the entry's values win, and its components and
+// children come after the prefab's. Folding points into the parsed files
+// instead of merging copies of them.
+struct ObjectKeys {
+    // Lists read one after the other, the deepest prefab's first; or a single
+    // value that is not a list, reported as such.
+    struct Lists {
+        std::array<const Json*, kMaxPrefabDepth + 1> parts{};
+        size_t count = 0;
+        void AddBelow(const Json& lower) {
+            if (count == 0) {
+                parts[0] = &lower;
+                count = 1;
+            } else if (lower.is_array() && parts[0]->is_array() && count < parts.size()) {
+                std::copy_backward(parts.begin(), parts.begin() + count, parts.begin() + count + 1);
+                parts[0] = &lower;
+                ++count;
+            }
+        }
+    };
     const Json* name = nullptr;
     const Json* active = nullptr;
     const Json* tag = nullptr;
@@ -123,109 +321,141 @@ void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::strin
     const Json* position = nullptr;
     const Json* rotation = nullptr;
     const Json* scale = nullptr;
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    const Json* prefab = nullptr;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const Json* value = &it.value();
-        if (key == "name")
-            name = value;
-        else if (key == "active")
-            active = value;
-        else if (key == "tag")
-            tag = value;
-        else if (key == "layer")
-            layer = value;
-        else if (key == "position")
-            position = value;
-        else if (key == "rotation")
-            rotation = value;
-        else if (key == "scale")
-            scale = value;
-        else if (key == "components")
-            components = value;
-        else if (key == "children")
-            children = value;
-        else if (key == "prefab")
-            prefab = value;
+    const Json* prefab = nullptr;  // of the layer folded last: the next one down
+    Lists components;
+    Lists children;
+};
+
+// Folds the keys of `layer` in below those seen so far; unknown keys are
+// reported under `path`. One pass over the keys: scene files are large.
+void FoldKeys(Staging& s, const Json& layer, ObjectKeys& k, const std::string& path) {
+    k.prefab = nullptr;
+    auto keep = [](const Json*& slot, const Json& value) {
+        if (!slot) slot = &value;
+    };
+    for (auto it = layer.begin(); it != layer.end(); ++it) {
+        const std::string_view key = it.key();
+        const Json& value = it.value();
+        if (key == "name"sv)
+            keep(k.name, value);
+        else if (key == "active"sv)
+            keep(k.active, value);
+        else if (key == "tag"sv)
+            keep(k.tag, value);
+        else if (key == "layer"sv)
+            keep(k.layer, value);
+        else if (key == "position"sv)
+            keep(k.position, value);
+        else if (key == "rotation"sv)
+            keep(k.rotation, value);
+        else if (key == "scale"sv)
+            keep(k.scale, value);
+        else if (key == "components"sv)
+            k.components.AddBelow(value);
+        else if (key == "children"sv)
+            k.children.AddBelow(value);
+        else if (key == "prefab"sv)
+            k.prefab = &value;
         else
-            s.ctx.Error(path + "/" + key,
+            s.ctx.Error(path + "/" + it.key(),
                         "unknown key in an object (known: name, active, tag, layer, position, "
                         "rotation, scale, components, children, prefab)");
     }
-    // A prefab entry: the object is built from the prefab's own entry, and
-    // this entry's keys then override its name and placement and add to its
-    // components and children.
-    if (prefab) {
-        if (!prefab->is_string())
-            return s.ctx.Error(path + "/prefab",
-                               "expected a prefab name, got " + DescribeJson(*prefab));
-        if (s.prefabDepth >= kMaxPrefabDepth)
-            return s.ctx.Error(
-                path + "/prefab",
-                "prefabs nest deeper than " + std::to_string(kMaxPrefabDepth) + " (a cycle?)");
-        const std::string prefabName = prefab->get<std::string>();
-        const Json* base = LoadPrefab(s, prefabName, path + "/prefab");
-        if (!base) return;
-        Json merged = *base;
-        merged.erase("prefab");
-        const bool nested = base->contains("prefab");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "prefab") continue;
-            if ((it.key() == "components" || it.key() == "children") && merged.contains(it.key()) &&
-                merged[it.key()].is_array() && it.value().is_array()) {
-                for (const Json& extra : it.value()) merged[it.key()].push_back(extra);
-            } else {
-                merged[it.key()] = it.value();
-            }
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path);
+
+// Reads `lists` as one list under `path` (".../components" or ".../children").
+template <typename ReadOne>
+void ReadLists(Staging& s, const ObjectKeys::Lists& lists, const std::string& path,
+               ReadOne&& readOne) {
+    if (lists.count == 0) return;
+    if (!lists.parts[0]->is_array())
+        return s.ctx.Error(path, "expected a list, got " + DescribeJson(*lists.parts[0]));
+    size_t index = 0;
+    LoadContext::PathLease at(s.ctx, path, std::string_view());
+    for (size_t p = 0; p < lists.count; ++p)
+        for (const Json& element : *lists.parts[p]) {
+            at.Set(path, index++);
+            readOne(element, at.Str());
         }
-        if (nested) merged["prefab"] = (*base)["prefab"];
-        ++s.prefabDepth;
-        ReadObject(s, parent, merged, path + "/<" + prefabName + ">");
-        --s.prefabDepth;
-        return;
-    }
+}
+
+void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std::string& path) {
     std::string objectName;
-    if (!name)
+    if (!k.name)
         s.ctx.Error(path, "an object needs a \"name\"");
     else
-        ReadField(*name, objectName, s.ctx, path + "/name");
+        ReadField(*k.name, objectName, s.ctx, LoadContext::PathLease(s.ctx, path, "name"));
     if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
     SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
-    if (active) {
+    if (k.active) {
         bool value = true;
-        ReadField(*active, value, s.ctx, path + "/active");
+        ReadField(*k.active, value, s.ctx, LoadContext::PathLease(s.ctx, path, "active"));
         o->SetActive(value);
     }
-    if (tag) ReadField(*tag, o->tag, s.ctx, path + "/tag");
-    if (layer) {
-        ReadField(*layer, o->layer, s.ctx, path + "/layer");
+    if (k.tag) ReadField(*k.tag, o->tag, s.ctx, LoadContext::PathLease(s.ctx, path, "tag"));
+    if (k.layer) {
+        ReadField(*k.layer, o->layer, s.ctx, LoadContext::PathLease(s.ctx, path, "layer"));
         if (o->layer < 0 || o->layer > 31)
             s.ctx.Error(path + "/layer", "expected a layer in 0..31");
     }
-    if (position) ReadField(*position, o->transform.localPosition, s.ctx, path + "/position");
-    if (rotation) ReadField(*rotation, o->transform.localRotation, s.ctx, path + "/rotation");
-    if (scale) ReadField(*scale, o->transform.localScale, s.ctx, path + "/scale");
-    if (components) {
-        if (!components->is_array()) {
-            s.ctx.Error(path + "/components", "expected a list, got " + DescribeJson(*components));
-        } else {
-            for (size_t i = 0; i < components->size(); ++i)
-                ReadComponent(s, *o, (*components)[i], path + "/components/" + std::to_string(i));
+    if (k.position)
+        ReadField(*k.position, o->transform.localPosition, s.ctx,
+                  LoadContext::PathLease(s.ctx, path, "position"));
+    if (k.rotation)
+        ReadField(*k.rotation, o->transform.localRotation, s.ctx,
+                  LoadContext::PathLease(s.ctx, path, "rotation"));
+    if (k.scale)
+        ReadField(*k.scale, o->transform.localScale, s.ctx,
+                  LoadContext::PathLease(s.ctx, path, "scale"));
+    ReadLists(s, k.components, LoadContext::PathLease(s.ctx, path, "components"),
+              [&](const Json& c, const std::string& at) { ReadComponent(s, *o, c, at); });
+    ReadLists(s, k.children, LoadContext::PathLease(s.ctx, path, "children"),
+              [&](const Json& c, const std::string& at) { ReadObject(s, o, c, at); });
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
+    if (!j.is_object()) return s.ctx.Error(entryPath, "expected an object, got " + DescribeJson(j));
+    ObjectKeys k;
+    FoldKeys(s, j, k, entryPath);
+    // A prefab entry: the object is built from the prefab's own entry, which
+    // may name a prefab in turn; nesting counts through children too, so a
+    // prefab that holds itself is caught.
+    const std::string* path = &entryPath;
+    std::string prefabPath;  // made only for a prefab entry
+    const int depthBefore = s.prefabDepth;
+    bool ok = true;
+    while (k.prefab) {
+        if (!k.prefab->is_string()) {
+            s.ctx.Error(*path + "/prefab",
+                        "expected a prefab name, got " + DescribeJson(*k.prefab));
+            ok = false;
+            break;
         }
-    }
-    if (children) {
-        if (!children->is_array()) {
-            s.ctx.Error(path + "/children", "expected a list, got " + DescribeJson(*children));
-        } else {
-            for (size_t i = 0; i < children->size(); ++i)
-                ReadObject(s, o, (*children)[i], path + "/children/" + std::to_string(i));
+        if (s.prefabDepth >= kMaxPrefabDepth) {
+            s.ctx.Error(*path + "/prefab", "prefabs nest deeper than " +
+                                               std::to_string(kMaxPrefabDepth) + " (a cycle?)");
+            ok = false;
+            break;
         }
+        const std::string& prefabName = k.prefab->get_ref<const std::string&>();
+        const Json* base = LoadPrefab(s, prefabName, *path);
+        if (!base) {
+            ok = false;
+            break;
+        }
+        if (path != &prefabPath) prefabPath = entryPath;
+        prefabPath.append("/<").append(prefabName).append(">");
+        path = &prefabPath;
+        ++s.prefabDepth;
+        FoldKeys(s, *base, k, *path);
     }
+    if (ok) BuildObject(s, parent, k, *path);
+    s.prefabDepth = depthBefore;
 }
 
 SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view path) {
@@ -275,7 +505,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     const Json& root = *parsed;
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}, {}, 0};
+    Staging s{engine, ctx, roots, {}, {}, {}, 0};
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         ctx.Error("", "expected {\"objects\": [...]} at the top");
     } else {
@@ -288,8 +518,12 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
     ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
     ctx.RunDeferred();
+    std::string at;
     if (!ctx.HasErrors())
-        for (auto& [c, path] : s.components) c->Validate(ctx, path);
+        for (const Staging::Staged& c : s.components) {
+            at.assign(s.componentPaths, c.pathAt, c.pathSize);
+            c.component->Validate(ctx, at);
+        }
     if (!ctx.HasErrors()) ctx.CheckNeeds();
 
     if (ctx.HasErrors()) {
@@ -299,6 +533,32 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
     stagedRoots.insert(stagedRoots.end(), roots.begin(), roots.end());
     return true;
+}
+
+void SceneLoader::ReadAhead(const std::filesystem::path& contentDir) {
+    std::vector<std::pair<std::uintmax_t, std::filesystem::path>> found;
+    for (const char* folder : {"scenes", "prefabs"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, ec)) {
+            std::error_code sizeError;
+            if (entry.path().extension() == ".json" && entry.is_regular_file(sizeError))
+                found.emplace_back(entry.file_size(sizeError), entry.path());
+        }
+    }
+    // Largest first: the big scene files take longest and are wanted soonest.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> files;
+    for (auto& [size, path] : found) files.push_back(std::move(path));
+    ParseCache::Get().ReadAhead(std::move(files), 2);
+}
+
+void SceneLoader::StopReadingAhead() {
+    ParseCache::Get().StopReadingAhead();
+}
+
+void SceneLoader::SetWallClock(time_t (*now)()) {
+    wallClock = now ? now : WallSeconds;
 }
 
 bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file,

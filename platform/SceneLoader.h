@@ -18,6 +18,7 @@
 // reported with the file, the JSON path and what was expected; a file with any problem stages
 // nothing.
 
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -33,4 +34,14 @@ public:
     // Reads and checks a file without changing the scene.
     static bool Check(Engine& engine, const std::filesystem::path& file,
                       std::vector<ContentError>& errors);
+    // Parses every scene and prefab file of `contentDir` on two background
+    // threads, largest first, so that later loads find the parses kept. A
+    // load never waits for files it does not need; one that needs a file being
+    // parsed waits for that parse. Problems are reported by the load, as ever.
+    static void ReadAhead(const std::filesystem::path& contentDir);
+    // Waits for the files being parsed and reads no more ahead.
+    static void StopReadingAhead();
+    // The clock that tells whether a file read had been left alone for a
+    // while, so later loads may trust its stamp (null: the real one). Tests.
+    static void SetWallClock(time_t (*now)());
 };

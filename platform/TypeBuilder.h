@@ -213,9 +213,9 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) return ctx.Error(path, "expected a list, got " + DescribeJson(j));
         out.clear();
         out.resize(j.size());
-        std::string at;  // one buffer for every element's path
+        LoadContext::PathLease at(ctx, path, std::string_view());
         for (size_t i = 0; i < j.size(); ++i) {
-            at.assign(path).append("/").append(std::to_string(i));
+            at.Set(path, i);
             ReadField(j[i], out[i], ctx, at);
         }
     }

@@ -33,3 +33,30 @@ TEST(AudioContent, TheMusicLoopsWithoutAClick) {
     EXPECT_LT(std::fabs(s.front()), 0.02f);
     EXPECT_LT(std::fabs(s.back()), 0.02f);
 }
+
+// A headless run makes clips that render on first use: before that they
+// already know their length, and then they hold exactly the samples the
+// eager synthesis makes.
+TEST(AudioContent, ClipsRenderedOnFirstUseMatchTheEagerOnes) {
+    std::vector<AudioClipRef> eager;
+    const char* names[] = {"click", "coins", "baby_cry", "microwave_door", "music_loop"};
+    {
+        TestWorld world(TestWorld::Options{true});
+        for (const char* name : names) eager.push_back(AudioSystem::Get().FindClip(name));
+    }
+    TestWorld world(TestWorld::Options{true});
+    AudioSystem::Get().SetRenderOnFirstUse(true);
+    for (size_t i = 0; i < eager.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(eager[i]);
+        EXPECT_TRUE(eager[i]->Rendered());
+        const AudioClipRef lazy = AudioSystem::Get().FindClip(names[i]);
+        ASSERT_TRUE(lazy);
+        EXPECT_FALSE(lazy->Rendered());
+        EXPECT_EQ(lazy->Frames(), eager[i]->Frames());
+        EXPECT_EQ(lazy->Length(), eager[i]->Length());
+        EXPECT_EQ(lazy->Samples(), eager[i]->Samples());
+        EXPECT_TRUE(lazy->Rendered());
+        EXPECT_EQ(lazy->Peak(), eager[i]->Peak());
+    }
+}

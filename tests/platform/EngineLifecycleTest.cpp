@@ -8,6 +8,7 @@
 
 #include "TestWorld.h"
 #include "platform/Engine.h"
+#include "platform/PreferenceStore.h"
 #include "platform/TypeBuilder.h"
 
 namespace {
@@ -287,3 +288,18 @@ TEST(EngineSceneLoad, ACopyThatDestroysItselfWhileWakingNeverStarts) {
 }
 
 }  // namespace
+
+// A store that writes once per frame gets its changes on disk when the frame ends.
+TEST(EngineFrame, TheEndOfAFrameWritesTheChangesOfTheFrame) {
+    TestWorld world;
+    PreferenceStore& prefs = world.engine().Prefs();
+    prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
+    prefs.SetInt("COINS", 7);
+    PreferenceStore before;
+    before.Open(world.PrefsPath());
+    EXPECT_FALSE(before.HasKey("COINS"));
+    world.Frames(1);
+    PreferenceStore after;
+    after.Open(world.PrefsPath());
+    EXPECT_EQ(after.GetInt("COINS"), 7);
+}

@@ -345,15 +345,85 @@ private:
     struct sigaction savedAction {};
 };
 
-TEST_F(PreferenceStoreTest, AWriteCutShortLeavesTheOldFileWhole) {
+// Every way of writing keeps the old file whole when a write fails or the process dies;
+// only a power cut tells the syncs apart, which a test cannot stage. A store that writes
+// once per frame is flushed where a frame would end.
+using Durability = PreferenceStore::Durability;
+
+class EveryDurabilityTest : public PreferenceStoreTest,
+                            public ::testing::WithParamInterface<Durability> {};
+
+std::string DurabilityName(const ::testing::TestParamInfo<Durability>& info) {
+    switch (info.param) {
+        case Durability::Synced:
+            return "Synced";
+        case Durability::Unsynced:
+            return "Unsynced";
+        case Durability::UnsyncedOncePerFrame:
+            return "UnsyncedOncePerFrame";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(PreferenceStore, EveryDurabilityTest,
+                         ::testing::Values(Durability::Synced, Durability::Unsynced,
+                                           Durability::UnsyncedOncePerFrame),
+                         DurabilityName);
+
+TEST_F(PreferenceStoreTest, WritesAreSyncedUnlessToldOtherwise) {
     PreferenceStore store;
+    EXPECT_EQ(store.GetDurability(), Durability::Synced);
+    store.Open(file, Logger());
+    EXPECT_EQ(store.GetDurability(), Durability::Synced);
+}
+
+// The changes of a frame wait for its end and go in one write; closing the store writes
+// what still waits.
+TEST_F(PreferenceStoreTest, OncePerFrameWritesWaitForTheFlushOrTheClose) {
+    {
+        PreferenceStore store;
+        store.SetDurability(Durability::UnsyncedOncePerFrame);
+        store.Open(file, Logger());
+        store.SetInt("COINS", 500);
+        store.SetInt("STARS", 3);
+        EXPECT_FALSE(fs::exists(file));
+        store.Flush();
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(file)),
+                  nlohmann::json::parse(R"({"COINS": 500, "STARS": 3})"));
+        store.SetInt("COINS", 600);
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], 500);
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], 600);
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
+TEST_P(EveryDurabilityTest, ValuesReachDiskThroughTheTempFile) {
+    PreferenceStore store;
+    store.SetDurability(GetParam());
     store.Open(file, Logger());
     store.SetInt("COINS", 500);
+    store.SetString("name", "x");
+    store.Flush();
+    EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});  // the temp file was renamed
+    PreferenceStore reopened;
+    reopened.Open(file, Logger());
+    EXPECT_EQ(reopened.GetInt("COINS"), 500);
+    EXPECT_EQ(reopened.GetString("name"), "x");
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
+TEST_P(EveryDurabilityTest, AWriteCutShortLeavesTheOldFileWhole) {
+    PreferenceStore store;
+    store.SetDurability(GetParam());
+    store.Open(file, Logger());
+    store.SetInt("COINS", 500);
+    store.Flush();
     const std::string before = ReadBytes(file);
     const std::string longName(4096, 'n');
     {
         FileSizeLimit limit(before.size() + 8);
         store.SetString("name", longName);
+        store.Flush();
     }
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});  // no temp left behind
@@ -362,6 +432,7 @@ TEST_F(PreferenceStoreTest, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_NE(logLines[0].find(file.string()), std::string::npos) << logLines[0];
 
     store.SetInt("COINS", 500);
+    store.Flush();
     PreferenceStore reopened;
     reopened.Open(file, Logger());
     EXPECT_EQ(reopened.GetString("name"), longName);
@@ -392,14 +463,16 @@ std::string Blob(int counter) {
 
 // Runs in the forked child until killed. Each counter is acknowledged on `ackFd` only after
 // its SetInt returned, so the parent knows a lower bound of what must be on disk.
-[[noreturn]] void RunWriterChild(const fs::path& file, int ackFd) {
+[[noreturn]] void RunWriterChild(const fs::path& file, Durability durability, int ackFd) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     PreferenceStore store;
+    store.SetDurability(durability);
     // Any log line here means a write failed or the file was set aside: report it by exit code.
     if (!store.Open(file, [](const std::string&) { ::_exit(3); })) ::_exit(4);
     for (int i = store.GetInt("counter") + 1; i < INT_MAX; ++i) {
         store.SetString("blob", Blob(i));
         store.SetInt("counter", i);
+        store.Flush();
         if (::write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(5);
     }
     ::_exit(0);
@@ -428,7 +501,7 @@ private:
     pid_t pid;
 };
 
-TEST_F(PreferenceStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
+TEST_P(EveryDurabilityTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
     std::mt19937 random(0x5EED);
     std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
     int seen = 0;
@@ -440,7 +513,7 @@ TEST_F(PreferenceStoreTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(ack[0]);
-            RunWriterChild(file, ack[1]);
+            RunWriterChild(file, GetParam(), ack[1]);
         }
         ::close(ack[1]);
         ChildGuard child(pid);

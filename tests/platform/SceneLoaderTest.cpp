@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "TestWorld.h"
 #include "platform/Engine.h"
+#include "platform/SceneLoader.h"
 #include "platform/TypeBuilder.h"
 
 namespace {
@@ -235,12 +237,100 @@ TEST(SceneLoaderPrefabs, BuildTheObjectWithOverridesAndAddedParts) {
     EXPECT_EQ(twin->GetChild(2)->name, "Third");
 }
 
+// The parsed prefab is kept between uses and between loads: what one use adds
+// or overrides must not show up in another use, in a later load, or stay
+// after the prefab file was edited.
+TEST(SceneLoaderPrefabs, EachUseAndEachLoadStartsFromThePrefabFile) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable",
+        "components": [{"type": "TestTarget"}], "children": [{"name": "Handle"}]})");
+    world.WriteScene("S", R"({"objects": [
+        {"prefab": "Door", "name": "A", "tag": "Untagged",
+         "components": [{"type": "TestAuthored"}], "children": [{"name": "Knob"}]},
+        {"prefab": "Door", "name": "B"}]})");
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(world.LoadScene("S"));
+        SceneObject* a = world.engine().Find("A");
+        SceneObject* b = world.engine().Find("B");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->tag, "Untagged");
+        EXPECT_NE(a->GetComponent<TestAuthored>(), nullptr);
+        ASSERT_EQ(a->ChildCount(), 2);
+        EXPECT_EQ(a->GetChild(0)->name, "Handle");
+        EXPECT_EQ(a->GetChild(1)->name, "Knob");
+        EXPECT_EQ(b->tag, "Usable");
+        EXPECT_NE(b->GetComponent<TestTarget>(), nullptr);
+        EXPECT_EQ(b->GetComponent<TestAuthored>(), nullptr);
+        ASSERT_EQ(b->ChildCount(), 1);
+        EXPECT_EQ(b->GetChild(0)->name, "Handle");
+    }
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Edited"})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* b = world.engine().Find("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->tag, "Edited");
+    EXPECT_EQ(b->ChildCount(), 0);
+    EXPECT_EQ(b->GetComponent<TestTarget>(), nullptr);
+}
+
+// A file that had been left alone when it was read is trusted by its stamp on
+// later loads; a write changes the stamp, so the edit is still read.
+TEST(SceneLoaderPrefabs, AnEditAfterTheFileSettledIsRead) {
+    struct LaterClock {
+        LaterClock() {
+            SceneLoader::SetWallClock([] { return std::time(nullptr) + 60; });
+        }
+        ~LaterClock() { SceneLoader::SetWallClock(nullptr); }
+    } later;
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    world.WriteScene("S", R"({"objects": [{"prefab": "Door"}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    ASSERT_TRUE(world.LoadScene("S"));  // from the kept parse
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Edited!"})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* door = world.engine().Find("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->tag, "Edited!");
+}
+
+// Files parsed ahead on other threads load as if read by the load itself, and
+// a broken one is still reported by the load that needs it, with its place.
+TEST(SceneLoaderPrefabs, FilesReadAheadLoadAndReportAsEver) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    WritePrefab(world, "Bent", R"({"name": "Bent", "tag": })");
+    world.WriteScene("S", R"({"objects": [{"prefab": "Door"}, {"prefab": "Door", "name": "B"}]})");
+    world.WriteScene("Bad", R"({"objects": [{"prefab": "Bent"}]})");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SceneLoader::ReadAhead(world.Dir() / "content");
+        ASSERT_TRUE(world.LoadScene("S"));
+        ASSERT_NE(world.engine().Find("B"), nullptr);
+        EXPECT_EQ(world.engine().Find("Door")->tag, "Usable");
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene("Bad", &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].jsonPath, "/objects/0/prefab");
+        EXPECT_NE(errors[0].message.find("not valid JSON"), std::string::npos)
+            << errors[0].ToString();
+        SceneLoader::StopReadingAhead();
+    }
+}
+
 TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
     TestWorld world;
     WritePrefab(
         world, "Broken",
         R"({"name": "B", "components": [{"type": "TestAuthored", "fields": {"levelTime": "x"}}]})");
     WritePrefab(world, "Loop", R"({"prefab": "Loop", "name": "L"})");
+    // A prefab that holds itself as a child: the nesting counts through children.
+    WritePrefab(world, "Nest", R"({"name": "N", "children": [{"prefab": "Nest"}]})");
+    // Its components are not a list, so the ones of the prefab below cannot be added to.
+    WritePrefab(world, "Cover",
+                R"({"prefab": "Broken", "name": "C", "components": {"type": "TestTarget"}})");
     struct Case {
         const char* scene;
         const char* path;
@@ -254,6 +344,12 @@ TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
         {R"({"objects": [{"prefab": "Loop"}]})",
          "/objects/0/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/prefab",
          "nest deeper"},
+        {R"({"objects": [{"prefab": "Nest"}]})",
+         "/objects/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/"
+         "<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/prefab",
+         "nest deeper"},
+        {R"({"objects": [{"prefab": "Cover"}]})", "/objects/0/<Cover>/<Broken>/components",
+         "expected a list, got an object"},
     };
     for (const Case& c : cases) {
         world.WriteScene("Bad", c.scene);
