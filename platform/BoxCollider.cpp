@@ -121,3 +121,10 @@ Vector3 BoxCollider::PushOut(Vector3 body, float radius, float bottom, float top
     push.y = 0;
     return push;
 }
+
+Collider::ShapeFields BoxCollider::Shape() const {
+    ShapeFields f;
+    f.vectors[0] = &center;
+    f.vectors[1] = &size;
+    return f;
+}

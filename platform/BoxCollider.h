@@ -15,6 +15,7 @@ public:
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
+    ShapeFields Shape() const override;
     Vector3 WorldHalfExtents() const { return World().half; }
 
     static void Reflect(TypeBuilder<BoxCollider>& t);

@@ -90,3 +90,11 @@ Vector3 CapsuleCollider::PushOut(Vector3 body, float bodyRadius, float bottom, f
     if (dist < 1e-5f) return {need, 0, 0};
     return d * ((need - dist) / dist);
 }
+
+Collider::ShapeFields CapsuleCollider::Shape() const {
+    ShapeFields f;
+    f.vectors[0] = &center;
+    f.scalars[0] = &radius;
+    f.scalars[1] = &height;
+    return f;
+}

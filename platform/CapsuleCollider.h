@@ -15,6 +15,7 @@ public:
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
+    ShapeFields Shape() const override;
     float WorldRadius() const;
     // The two centres of the end spheres, in world space.
     void Segment(Vector3& a, Vector3& b) const;

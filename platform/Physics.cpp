@@ -56,6 +56,7 @@ Physics::Physics(Engine& e) : engine(e) {
 
 Physics::~Physics() {
     engine.RemoveFrameHook(hook);
+    for (Collider* c : colliders) Unlink(*c);
 }
 
 Physics& Physics::Current() {
@@ -63,12 +64,56 @@ Physics& Physics::Current() {
 }
 
 void Physics::Add(Collider& c) {
-    if (std::find(colliders.begin(), colliders.end(), &c) == colliders.end())
-        colliders.push_back(&c);
+    if (c.world == this) return;
+    if (c.world) c.world->Remove(c);
+    c.world = this;
+    c.slot = colliders.size();
+    colliders.push_back(&c);
+    Kept k;
+    k.shape = c.Shape();
+    kept.push_back(k);
+    Transform& t = c.GetTransform();
+    c.nextOnTransform = t.colliders;
+    t.colliders = &c;
 }
 
 void Physics::Remove(Collider& c) {
-    std::erase(colliders, &c);
+    if (c.world != this) return;
+    const size_t at = c.slot;
+    colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(at));
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
+    Unlink(c);
+}
+
+void Physics::Unlink(Collider& c) {
+    Collider** link = &c.GetTransform().colliders;
+    while (*link && *link != &c) link = &(*link)->nextOnTransform;
+    if (*link) *link = c.nextOnTransform;
+    c.nextOnTransform = nullptr;
+    c.world = nullptr;
+}
+
+void Physics::TransformMoved(Collider& first) {
+    for (Collider* c = &first; c; c = c->nextOnTransform) c->world->kept[c->slot].moved = true;
+}
+
+const Bounds& Physics::KeptBounds(size_t i) const {
+    Kept& k = kept[i];
+    bool fresh = !k.moved;
+    for (int j = 0; j < 2 && fresh; ++j) {
+        if (k.shape.vectors[j] && !(*k.shape.vectors[j] == k.vectors[j])) fresh = false;
+        if (k.shape.scalars[j] && !(*k.shape.scalars[j] == k.scalars[j])) fresh = false;
+    }
+    if (fresh) return k.bounds;
+    for (int j = 0; j < 2; ++j) {
+        if (k.shape.vectors[j]) k.vectors[j] = *k.shape.vectors[j];
+        if (k.shape.scalars[j]) k.scalars[j] = *k.shape.scalars[j];
+    }
+    // Asking makes the transform up to date, so its next change is told again.
+    k.bounds = colliders[i]->WorldBounds();
+    k.moved = false;
+    return k.bounds;
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
@@ -79,12 +124,15 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     const Ray ray{origin, dir};
     const RayForBoxes quick(ray);
     std::optional<RaycastHit> best;
-    for (Collider* c : colliders) {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        // The kept bounds first: most colliders are turned away there
+        // without a look at the collider or its object.
+        const float limit = best ? best->distance : maxDistance;
+        if (!quick.MayHit(KeptBounds(i), limit)) continue;
+        Collider* c = colliders[i];
         const int layer = c->Owner().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
         if (!hitTriggers && c->isTrigger) continue;
-        const float limit = best ? best->distance : maxDistance;
-        if (!quick.MayHit(c->WorldBounds(), limit)) continue;
         if (ignore) {
             bool inside = false;
             for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())

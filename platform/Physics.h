@@ -43,6 +43,11 @@ public:
     void Add(Collider& c);
     void Remove(Collider& c);
     const std::vector<Collider*>& Colliders() const { return colliders; }
+    // The world bounds of Colliders()[i], as WorldBounds() gives them, kept
+    // until the collider's transform or authored shape changes.
+    const Bounds& KeptBounds(size_t i) const;
+    // Called by a transform whose world values go stale, with the first of its colliders.
+    static void TransformMoved(Collider& first);
 
     // Marks an object as a walking body for trigger events (the player).
     void SetCharacterBody(Collider* body) {
@@ -60,6 +65,18 @@ private:
     Engine& engine;
     int hook = 0;
     std::vector<Collider*> colliders;
+    // Beside `colliders`, one for one: their bounds and what those were made
+    // from. A ray cast or a push-out asks about every collider, and most are
+    // furniture that never moves; working each box out again was most of it.
+    struct Kept {
+        Bounds bounds;
+        Collider::ShapeFields shape;
+        Vector3 vectors[2];
+        float scalars[2] = {0, 0};
+        bool moved = true;  // the transform went stale since `bounds` was made
+    };
+    mutable std::vector<Kept> kept;
+    void Unlink(Collider& c);
     // Instance ids of the (trigger, other) pairs overlapping at the last
     // check, sorted; the next check's list is made in `touchingNow`.
     std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;

@@ -56,3 +56,10 @@ Vector3 SphereCollider::PushOut(Vector3 body, float bodyRadius, float bottom, fl
     if (dist < 1e-5f) return {need, 0, 0};
     return d * ((need - dist) / dist);
 }
+
+Collider::ShapeFields SphereCollider::Shape() const {
+    ShapeFields f;
+    f.vectors[0] = &center;
+    f.scalars[0] = &radius;
+    return f;
+}

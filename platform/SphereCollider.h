@@ -13,6 +13,7 @@ public:
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
+    ShapeFields Shape() const override;
     float WorldRadius() const;
 
     static void Reflect(TypeBuilder<SphereCollider>& t);
