@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/SceneObject.h"
+#include "platform/ShapeValueCodec.h"
 #include "platform/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(BoxCollider);
@@ -23,8 +24,9 @@ const BoxCollider::WorldBox& BoxCollider::World() const {
     world.size = size;
     world.worldCenter = t.TransformPoint(center);
     const Vector3 s = t.LossyScale();
-    world.half = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
-                  std::fabs(size.z * s.z) * 0.5f};
+    const Vector3& z = size;
+    world.half = {std::fabs(z.x * s.x) * 0.5f, std::fabs(z.y * s.y) * 0.5f,
+                  std::fabs(z.z * s.z) * 0.5f};
     world.rotation = t.Rotation();
     world.inverse = world.rotation.Inverse();
     const Quaternion& r = world.rotation;
@@ -120,11 +122,4 @@ Vector3 BoxCollider::PushOut(Vector3 body, float radius, float bottom, float top
     Vector3 push = w.rotation * pushLocal;
     push.y = 0;
     return push;
-}
-
-Collider::ShapeFields BoxCollider::Shape() const {
-    ShapeFields f;
-    f.vectors[0] = &center;
-    f.vectors[1] = &size;
-    return f;
 }

@@ -10,12 +10,11 @@ class TypeBuilder;
 
 class BoxCollider : public Collider {
 public:
-    Vector3 size = Vector3::One();
+    ShapeValue<Vector3> size = Vector3::One();
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
-    ShapeFields Shape() const override;
     Vector3 WorldHalfExtents() const { return World().half; }
 
     static void Reflect(TypeBuilder<BoxCollider>& t);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/SceneObject.h"
+#include "platform/ShapeValueCodec.h"
 #include "platform/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(CapsuleCollider);
@@ -89,12 +90,4 @@ Vector3 CapsuleCollider::PushOut(Vector3 body, float bodyRadius, float bottom, f
     if (dist >= need) return {};
     if (dist < 1e-5f) return {need, 0, 0};
     return d * ((need - dist) / dist);
-}
-
-Collider::ShapeFields CapsuleCollider::Shape() const {
-    ShapeFields f;
-    f.vectors[0] = &center;
-    f.scalars[0] = &radius;
-    f.scalars[1] = &height;
-    return f;
 }

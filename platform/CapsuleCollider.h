@@ -9,13 +9,12 @@ class TypeBuilder;
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    ShapeValue<float> radius = 0.5f;
+    ShapeValue<float> height = 2.0f;
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
-    ShapeFields Shape() const override;
     float WorldRadius() const;
     // The two centres of the end spheres, in world space.
     void Segment(Vector3& a, Vector3& b) const;

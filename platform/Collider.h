@@ -3,6 +3,9 @@
 // that reports when something enters it. Colliders join the physics world
 // while they are enabled on an active object.
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -19,6 +22,34 @@ struct Bounds {
     }
 };
 
+// Counts the writes of every collider's authored shape (centre, size,
+// radius, height): the physics world keeps each collider's world bounds and
+// looks here before it trusts them. Such writes are rare after a load.
+inline std::atomic<uint64_t> colliderShapeWrites{0};
+
+// An authored value of a collider's shape. It reads as the plain value and is
+// assigned like one; an assignment is counted in `colliderShapeWrites`, so
+// that no kept bounds outlive it. `.Get()` reads a part of it.
+template <typename T>
+class ShapeValue {
+public:
+    ShapeValue() = default;
+    ShapeValue(const T& v) : value(v) {}  // NOLINT: reads as the plain value
+    ShapeValue(const ShapeValue&) = delete;
+    ShapeValue& operator=(const ShapeValue& other) { return *this = other.value; }
+    ShapeValue& operator=(const T& v) {
+        value = v;
+        colliderShapeWrites.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    operator const T&() const { return value; }
+    const T& Get() const { return value; }
+    bool operator==(const T& o) const { return value == o; }
+
+private:
+    T value{};
+};
+
 struct Ray {
     Vector3 origin;
     Vector3 direction;  // unit length
@@ -26,21 +57,12 @@ struct Ray {
 
 class Collider : public Component {
 public:
-    Vector3 center;  // in the object's local space
+    ShapeValue<Vector3> center;  // in the object's local space
     bool isTrigger = false;
 
     ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
-
-    // The authored values the shape's world bounds are made from, besides the
-    // transform: the physics world keeps copies and compares them before it
-    // trusts the bounds it kept, as nothing tells it when they are written.
-    struct ShapeFields {
-        const Vector3* vectors[2] = {nullptr, nullptr};
-        const float* scalars[2] = {nullptr, nullptr};
-    };
-    virtual ShapeFields Shape() const = 0;
 
     virtual Bounds WorldBounds() const = 0;
     // Distance along the ray to the first contact, or a negative value for none.

@@ -11,6 +11,8 @@ namespace {
 
 // A ray made ready for quick tests against many boxes: the divisions are
 // made once per ray instead of once per box.
+constexpr float kMargin = 1e-3f;
+
 struct RayForBoxes {
     float origin[3];
     float inverse[3];  // 1 / direction, per axis
@@ -30,7 +32,6 @@ struct RayForBoxes {
     // shape's own. The box is widened a little so that rounding never turns
     // away a ray that the exact test would let touch the shape's surface.
     bool MayHit(const Bounds& b, float limit) const {
-        constexpr float kMargin = 1e-3f;
         const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
         const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
         float tMin = 0.0f, tMax = limit + kMargin;
@@ -69,9 +70,12 @@ void Physics::Add(Collider& c) {
     c.world = this;
     c.slot = colliders.size();
     colliders.push_back(&c);
-    Kept k;
-    k.shape = c.Shape();
-    kept.push_back(k);
+    kept.push_back(Kept{});
+    movedSlots.push_back(c.slot);
+    for (int a = 0; a < 3; ++a) {
+        low[a].push_back(0);
+        high[a].push_back(0);
+    }
     Transform& t = c.GetTransform();
     c.nextOnTransform = t.colliders;
     t.colliders = &c;
@@ -82,7 +86,14 @@ void Physics::Remove(Collider& c) {
     const size_t at = c.slot;
     colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(at));
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
+    for (int a = 0; a < 3; ++a) {
+        low[a].erase(low[a].begin() + static_cast<std::ptrdiff_t>(at));
+        high[a].erase(high[a].begin() + static_cast<std::ptrdiff_t>(at));
+    }
     for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
+    std::erase(movedSlots, at);
+    for (size_t& m : movedSlots)
+        if (m > at) --m;
     Unlink(c);
 }
 
@@ -95,25 +106,38 @@ void Physics::Unlink(Collider& c) {
 }
 
 void Physics::TransformMoved(Collider& first) {
-    for (Collider* c = &first; c; c = c->nextOnTransform) c->world->kept[c->slot].moved = true;
+    for (Collider* c = &first; c; c = c->nextOnTransform) c->world->MarkMoved(c->slot);
+}
+
+void Physics::MarkMoved(size_t slot) const {
+    if (kept[slot].moved) return;
+    kept[slot].moved = true;
+    movedSlots.push_back(slot);
+}
+
+void Physics::RefreshAll() const {
+    const uint64_t shapeWrites = colliderShapeWrites.load(std::memory_order_relaxed);
+    if (shapeWrites != shapeWritesSeen) {
+        shapeWritesSeen = shapeWrites;
+        for (size_t i = 0; i < kept.size(); ++i) MarkMoved(i);
+    }
+    for (size_t m = 0; m < movedSlots.size(); ++m) {
+        const size_t i = movedSlots[m];
+        // Asking makes the transform up to date, so that its next change is told again.
+        const Bounds b = colliders[i]->WorldBounds();
+        kept[i] = {b, false};
+        const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+        for (int a = 0; a < 3; ++a) {
+            low[a][i] = lo[a] - kMargin;
+            high[a][i] = hi[a] + kMargin;
+        }
+    }
+    movedSlots.clear();
 }
 
 const Bounds& Physics::KeptBounds(size_t i) const {
-    Kept& k = kept[i];
-    bool fresh = !k.moved;
-    for (int j = 0; j < 2 && fresh; ++j) {
-        if (k.shape.vectors[j] && !(*k.shape.vectors[j] == k.vectors[j])) fresh = false;
-        if (k.shape.scalars[j] && !(*k.shape.scalars[j] == k.scalars[j])) fresh = false;
-    }
-    if (fresh) return k.bounds;
-    for (int j = 0; j < 2; ++j) {
-        if (k.shape.vectors[j]) k.vectors[j] = *k.shape.vectors[j];
-        if (k.shape.scalars[j]) k.scalars[j] = *k.shape.scalars[j];
-    }
-    // Asking makes the transform up to date, so its next change is told again.
-    k.bounds = colliders[i]->WorldBounds();
-    k.moved = false;
-    return k.bounds;
+    RefreshAll();
+    return kept[i].bounds;
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
@@ -123,12 +147,40 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     if (dir.SqrMagnitude() < 0.5f || maxDistance <= 0.0f) return std::nullopt;
     const Ray ray{origin, dir};
     const RayForBoxes quick(ray);
+    // First every box against the whole length of the ray, in arrays; what
+    // is left is tried in order exactly as one pass over all colliders would,
+    // as a box turned away at the whole length is turned away at any shorter.
+    RefreshAll();
+    const size_t n = colliders.size();
+    tNear.assign(n, 0.0f);
+    tFar.assign(n, maxDistance + kMargin);
+    for (int a = 0; a < 3; ++a) {
+        const float o = quick.origin[a], inv = quick.inverse[a];
+        const float* lo = low[a].data();
+        const float* hi = high[a].data();
+        float* tn = tNear.data();
+        float* tf = tFar.data();
+        if (quick.parallel[a]) {
+            for (size_t i = 0; i < n; ++i)  // never meets a slab it is beside
+                tf[i] = (o < lo[i] || o > hi[i]) ? -1.0f : tf[i];
+            continue;
+        }
+        // The same operations in the same order as MayHit, written so that they vectorise.
+        for (size_t i = 0; i < n; ++i) {
+            const float t1 = (lo[i] - o) * inv;
+            const float t2 = (hi[i] - o) * inv;
+            const float near = t2 < t1 ? t2 : t1, far = t1 < t2 ? t2 : t1;
+            tn[i] = tn[i] < near ? near : tn[i];
+            tf[i] = far < tf[i] ? far : tf[i];
+        }
+    }
+    candidates.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (tNear[i] <= tFar[i]) candidates.push_back(static_cast<uint32_t>(i));
     std::optional<RaycastHit> best;
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        // The kept bounds first: most colliders are turned away there
-        // without a look at the collider or its object.
+    for (const uint32_t i : candidates) {
         const float limit = best ? best->distance : maxDistance;
-        if (!quick.MayHit(KeptBounds(i), limit)) continue;
+        if (!quick.MayHit(kept[i].bounds, limit)) continue;
         Collider* c = colliders[i];
         const int layer = c->Owner().layer;
         if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;

@@ -65,18 +65,26 @@ private:
     Engine& engine;
     int hook = 0;
     std::vector<Collider*> colliders;
-    // Beside `colliders`, one for one: their bounds and what those were made
-    // from. A ray cast or a push-out asks about every collider, and most are
-    // furniture that never moves; working each box out again was most of it.
+    // Beside `colliders`, one for one: their world bounds, kept until the
+    // collider's transform goes stale (it tells us) or any collider's shape is
+    // written. A ray cast or a push-out asks about every collider, and most
+    // are furniture that never moves; working each out again was most of it.
     struct Kept {
         Bounds bounds;
-        Collider::ShapeFields shape;
-        Vector3 vectors[2];
-        float scalars[2] = {0, 0};
-        bool moved = true;  // the transform went stale since `bounds` was made
+        bool moved = true;  // on `movedSlots`, to be worked out again
     };
     mutable std::vector<Kept> kept;
+    mutable std::vector<size_t> movedSlots;
+    mutable uint64_t shapeWritesSeen = 0;
+    // The kept bounds again, widened by the ray test's margin, one array per
+    // axis and side: the first look of a ray cast goes through all of them
+    // at once, several colliders to an instruction.
+    mutable std::vector<float> low[3], high[3];
+    mutable std::vector<float> tNear, tFar;
+    mutable std::vector<uint32_t> candidates;
     void Unlink(Collider& c);
+    void MarkMoved(size_t slot) const;
+    void RefreshAll() const;
     // Instance ids of the (trigger, other) pairs overlapping at the last
     // check, sorted; the next check's list is made in `touchingNow`.
     std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/SceneObject.h"
+#include "platform/ShapeValueCodec.h"
 #include "platform/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(SphereCollider);
@@ -55,11 +56,4 @@ Vector3 SphereCollider::PushOut(Vector3 body, float bodyRadius, float bottom, fl
     if (dist >= need) return {};
     if (dist < 1e-5f) return {need, 0, 0};
     return d * ((need - dist) / dist);
-}
-
-Collider::ShapeFields SphereCollider::Shape() const {
-    ShapeFields f;
-    f.vectors[0] = &center;
-    f.scalars[0] = &radius;
-    return f;
 }

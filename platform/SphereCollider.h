@@ -8,12 +8,11 @@ class TypeBuilder;
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    ShapeValue<float> radius = 0.5f;
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
-    ShapeFields Shape() const override;
     float WorldRadius() const;
 
     static void Reflect(TypeBuilder<SphereCollider>& t);
