@@ -70,6 +70,9 @@ public:
     // Pushes a vertical cylinder (a walking body) out of this shape in the
     // horizontal plane; returns the push to apply to the body's position.
     virtual Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const = 0;
+    // Whether PushOut leaves a body alone once its cylinder is clear of
+    // WorldBounds() in the horizontal plane (and by a hair more).
+    virtual bool PushesOnlyWithinBounds() const { return true; }
 
     Vector3 WorldCenter() const;
 

@@ -125,7 +125,9 @@ void Physics::RefreshAll() const {
         const size_t i = movedSlots[m];
         // Asking makes the transform up to date, so that its next change is told again.
         const Bounds b = colliders[i]->WorldBounds();
-        kept[i] = {b, false};
+        kept[i].bounds = b;
+        kept[i].moved = false;
+        kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();
         const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
         for (int a = 0; a < 3; ++a) {
             low[a][i] = lo[a] - kMargin;
@@ -138,6 +140,26 @@ void Physics::RefreshAll() const {
 const Bounds& Physics::KeptBounds(size_t i) const {
     RefreshAll();
     return kept[i].bounds;
+}
+
+const std::vector<Collider*>& Physics::SolidsNear(Vector3 body, float radius, float bottom,
+                                                  float top) const {
+    RefreshAll();
+    solidsNear.clear();
+    // The shapes' own first tests, on the same bounds: above or below the
+    // body, or clear of it sideways (by the box's own margin).
+    const float reach = radius + 1e-4f;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const Kept& k = kept[i];
+        const Bounds& b = k.bounds;
+        if (top <= b.min.y || bottom >= b.max.y) continue;
+        if (k.pushesWithin && (body.x <= b.min.x - reach || body.x >= b.max.x + reach ||
+                               body.z <= b.min.z - reach || body.z >= b.max.z + reach))
+            continue;
+        if (colliders[i]->isTrigger) continue;
+        solidsNear.push_back(colliders[i]);
+    }
+    return solidsNear;
 }
 
 std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
@@ -222,13 +244,16 @@ void Physics::CheckTriggers() {
         for (Collider* c : colliders)
             if (IsMoving(*c)) movingColliders.emplace_back(c);
     }
+    RefreshAll();
+    for (const Ref<Collider>& m : movingColliders)
+        if (Collider* c = m.Get(); c && c->world == this) kept[c->slot].moving = true;
     entries.clear();
     movers.clear();
-    for (Collider* c : colliders) {
-        bool moving = false;
-        for (const Ref<Collider>& m : movingColliders) moving = moving || m.Get() == c;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const bool moving = kept[i].moving;
+        kept[i].moving = false;
         if (moving) movers.push_back(entries.size());
-        entries.push_back({c, (moving || c->isTrigger) ? c->WorldBounds() : Bounds{}, moving});
+        entries.push_back({colliders[i], kept[i].bounds, moving});
     }
     touchingNow.clear();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
@@ -241,7 +266,6 @@ void Physics::CheckTriggers() {
             if (t.moving && other->InstanceId() < trigger->InstanceId())
                 return;  // two movers: once
         }
-        if (!o.moving && !other->isTrigger) o.bounds = other->WorldBounds();
         if (!t.bounds.Intersects(o.bounds)) return;
         const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
         touchingNow.push_back(key);  // each ordered pair comes up once a frame

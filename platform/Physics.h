@@ -46,6 +46,11 @@ public:
     // The world bounds of Colliders()[i], as WorldBounds() gives them, kept
     // until the collider's transform or authored shape changes.
     const Bounds& KeptBounds(size_t i) const;
+    // The solid colliders, in order, whose PushOut of a walking body (a
+    // vertical cylinder) can be other than zero; the others are passed over
+    // on their kept bounds. Valid until the next call.
+    const std::vector<Collider*>& SolidsNear(Vector3 bodyCenter, float radius, float bottom,
+                                             float top) const;
     // Called by a transform whose world values go stale, with the first of its colliders.
     static void TransformMoved(Collider& first);
 
@@ -71,7 +76,9 @@ private:
     // are furniture that never moves; working each out again was most of it.
     struct Kept {
         Bounds bounds;
-        bool moved = true;  // on `movedSlots`, to be worked out again
+        bool moved = true;         // on `movedSlots`, to be worked out again
+        bool pushesWithin = true;  // PushesOnlyWithinBounds()
+        bool moving = false;       // for the trigger check, set and cleared there
     };
     mutable std::vector<Kept> kept;
     mutable std::vector<size_t> movedSlots;
@@ -82,6 +89,7 @@ private:
     mutable std::vector<float> low[3], high[3];
     mutable std::vector<float> tNear, tFar;
     mutable std::vector<uint32_t> candidates;
+    mutable std::vector<Collider*> solidsNear;
     void Unlink(Collider& c);
     void MarkMoved(size_t slot) const;
     void RefreshAll() const;

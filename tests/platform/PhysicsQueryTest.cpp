@@ -65,7 +65,9 @@ protected:
         SceneObject* o =
             world.engine().CreateObject("Shape" + std::to_string(objects.size()), parent);
         o->transform.localPosition = {Uniform(-5, 5), Uniform(0, 3), Uniform(-5, 5)};
-        o->transform.SetLocalEulerAngles({Uniform(-20, 20), Uniform(0, 360), 0});
+        // Half stand upright, as furniture does; the others lean.
+        const float lean = random() % 2 ? Uniform(-20, 20) : 0.0f;
+        o->transform.SetLocalEulerAngles({lean, Uniform(0, 360), 0});
         Collider* c = nullptr;
         switch (random() % 3) {
             case 0: {
@@ -136,6 +138,22 @@ protected:
             EXPECT_EQ(got->normal, want->normal) << after << ", ray " << k;
         }
         EXPECT_GT(hits, 60) << after << ": too few rays hit anything to tell";
+        // Walking bodies: the push-outs summed over the colliders passed on
+        // are those summed over every solid collider.
+        int pushed = 0;
+        for (int k = 0; k < 300; ++k) {
+            const Vector3 body{Uniform(-7, 7), Uniform(0, 3), Uniform(-7, 7)};
+            const float radius = Uniform(0.1f, 0.5f), bottom = body.y - Uniform(0, 1),
+                        top = body.y + Uniform(0, 1);
+            Vector3 want, got;
+            for (Collider* c : physics.Colliders())
+                if (!c->isTrigger) want += c->PushOut(body, radius, bottom, top);
+            for (Collider* c : physics.SolidsNear(body, radius, bottom, top))
+                got += c->PushOut(body, radius, bottom, top);
+            EXPECT_EQ(got, want) << after << ", body " << k;
+            pushed += want == Vector3() ? 0 : 1;
+        }
+        EXPECT_GT(pushed, 60) << after << ": too few bodies touch anything to tell";
         for (size_t i = 0; i < physics.Colliders().size(); ++i) {
             const Bounds kept = physics.KeptBounds(i);
             const Bounds fresh = physics.Colliders()[i]->WorldBounds();
