@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ColliderValueCodec.h"
 #include "platform/SceneObject.h"
-#include "platform/ShapeValueCodec.h"
 #include "platform/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(BoxCollider);

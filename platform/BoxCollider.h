@@ -10,7 +10,7 @@ class TypeBuilder;
 
 class BoxCollider : public Collider {
 public:
-    ShapeValue<Vector3> size = Vector3::One();
+    ColliderValue<Vector3> size = Vector3::One();
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ColliderValueCodec.h"
 #include "platform/SceneObject.h"
-#include "platform/ShapeValueCodec.h"
 #include "platform/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(CapsuleCollider);

@@ -22,24 +22,25 @@ struct Bounds {
     }
 };
 
-// Counts the writes of every collider's authored shape (centre, size,
-// radius, height): the physics world keeps each collider's world bounds and
-// looks here before it trusts them. Such writes are rare after a load.
-inline std::atomic<uint64_t> colliderShapeWrites{0};
+// Counts the writes of every collider's authored values (centre, size,
+// radius, height, trigger flag): the physics world keeps each collider's
+// world bounds and kind and looks here before it trusts them. Such writes
+// are rare after a load.
+inline std::atomic<uint64_t> colliderValueWrites{0};
 
-// An authored value of a collider's shape. It reads as the plain value and is
-// assigned like one; an assignment is counted in `colliderShapeWrites`, so
+// An authored value of a collider. It reads as the plain value and is
+// assigned like one; an assignment is counted in `colliderValueWrites`, so
 // that no kept bounds outlive it. `.Get()` reads a part of it.
 template <typename T>
-class ShapeValue {
+class ColliderValue {
 public:
-    ShapeValue() = default;
-    ShapeValue(const T& v) : value(v) {}  // NOLINT: reads as the plain value
-    ShapeValue(const ShapeValue&) = delete;
-    ShapeValue& operator=(const ShapeValue& other) { return *this = other.value; }
-    ShapeValue& operator=(const T& v) {
+    ColliderValue() = default;
+    ColliderValue(const T& v) : value(v) {}  // NOLINT: reads as the plain value
+    ColliderValue(const ColliderValue&) = delete;
+    ColliderValue& operator=(const ColliderValue& other) { return *this = other.value; }
+    ColliderValue& operator=(const T& v) {
         value = v;
-        colliderShapeWrites.fetch_add(1, std::memory_order_relaxed);
+        colliderValueWrites.fetch_add(1, std::memory_order_relaxed);
         return *this;
     }
     operator const T&() const { return value; }
@@ -57,8 +58,8 @@ struct Ray {
 
 class Collider : public Component {
 public:
-    ShapeValue<Vector3> center;  // in the object's local space
-    bool isTrigger = false;
+    ColliderValue<Vector3> center;  // in the object's local space
+    ColliderValue<bool> isTrigger = false;
 
     ~Collider() override;
     void OnEnable() override;

@@ -116,7 +116,7 @@ void Physics::MarkMoved(size_t slot) const {
 }
 
 void Physics::RefreshAll() const {
-    const uint64_t shapeWrites = colliderShapeWrites.load(std::memory_order_relaxed);
+    const uint64_t shapeWrites = colliderValueWrites.load(std::memory_order_relaxed);
     if (shapeWrites != shapeWritesSeen) {
         shapeWritesSeen = shapeWrites;
         for (size_t i = 0; i < kept.size(); ++i) MarkMoved(i);
@@ -128,6 +128,7 @@ void Physics::RefreshAll() const {
         kept[i].bounds = b;
         kept[i].moved = false;
         kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();
+        kept[i].trigger = colliders[i]->isTrigger;
         const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
         for (int a = 0; a < 3; ++a) {
             low[a][i] = lo[a] - kMargin;
@@ -156,7 +157,7 @@ const std::vector<Collider*>& Physics::SolidsNear(Vector3 body, float radius, fl
         if (k.pushesWithin && (body.x <= b.min.x - reach || body.x >= b.max.x + reach ||
                                body.z <= b.min.z - reach || body.z >= b.max.z + reach))
             continue;
-        if (colliders[i]->isTrigger) continue;
+        if (k.trigger) continue;
         solidsNear.push_back(colliders[i]);
     }
     return solidsNear;
@@ -247,39 +248,37 @@ void Physics::CheckTriggers() {
     RefreshAll();
     for (const Ref<Collider>& m : movingColliders)
         if (Collider* c = m.Get(); c && c->world == this) kept[c->slot].moving = true;
-    entries.clear();
     movers.clear();
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        const bool moving = kept[i].moving;
-        kept[i].moving = false;
-        if (moving) movers.push_back(entries.size());
-        entries.push_back({colliders[i], kept[i].bounds, moving});
-    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].moving) movers.push_back(i);
     touchingNow.clear();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
-    auto consider = [&](const TriggerEntry& t, TriggerEntry& o) {
-        Collider* trigger = t.collider;
-        Collider* other = o.collider;
-        if (other == trigger || &other->Owner() == &trigger->Owner()) return;
-        if (other->isTrigger) {
-            if (!o.moving) return;  // a still trigger's own pass covers the pair
-            if (t.moving && other->InstanceId() < trigger->InstanceId())
+    // The kept boxes first, so that a collider is looked at only when its
+    // box meets the trigger's.
+    auto consider = [&](size_t t, size_t o) {
+        if (o == t || !kept[t].bounds.Intersects(kept[o].bounds)) return;
+        Collider* trigger = colliders[t];
+        Collider* other = colliders[o];
+        if (&other->Owner() == &trigger->Owner()) return;
+        if (kept[o].trigger) {
+            if (!kept[o].moving) return;  // a still trigger's own pass covers the pair
+            if (kept[t].moving && other->InstanceId() < trigger->InstanceId())
                 return;  // two movers: once
         }
-        if (!t.bounds.Intersects(o.bounds)) return;
         const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
         touchingNow.push_back(key);  // each ordered pair comes up once a frame
         if (!std::binary_search(touching.begin(), touching.end(), key))
             entered.emplace_back(trigger, other);
     };
-    for (TriggerEntry& t : entries) {
-        if (!t.collider->isTrigger) continue;
-        if (t.moving) {
-            for (TriggerEntry& o : entries) consider(t, o);
+    for (size_t t = 0; t < kept.size(); ++t) {
+        if (!kept[t].trigger) continue;
+        if (kept[t].moving) {
+            for (size_t o = 0; o < kept.size(); ++o) consider(t, o);
         } else {
-            for (size_t m : movers) consider(t, entries[m]);
+            for (size_t m : movers) consider(t, m);
         }
     }
+    for (size_t m : movers) kept[m].moving = false;
     std::sort(touchingNow.begin(), touchingNow.end());
     touching.swap(touchingNow);
     for (auto& [tr, other] : entered) {

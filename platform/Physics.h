@@ -72,12 +72,13 @@ private:
     std::vector<Collider*> colliders;
     // Beside `colliders`, one for one: their world bounds, kept until the
     // collider's transform goes stale (it tells us) or any collider's shape is
-    // written. A ray cast or a push-out asks about every collider, and most
-    // are furniture that never moves; working each out again was most of it.
+    // written (its kind is kept with them). A ray cast or a push-out asks about every collider, and
+    // most are furniture that never moves; working each out again was most of it.
     struct Kept {
         Bounds bounds;
         bool moved = true;         // on `movedSlots`, to be worked out again
         bool pushesWithin = true;  // PushesOnlyWithinBounds()
+        bool trigger = false;      // isTrigger
         bool moving = false;       // for the trigger check, set and cleared there
     };
     mutable std::vector<Kept> kept;
@@ -96,13 +97,7 @@ private:
     // Instance ids of the (trigger, other) pairs overlapping at the last
     // check, sorted; the next check's list is made in `touchingNow`.
     std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;
-    struct TriggerEntry {
-        Collider* collider;
-        Bounds bounds;
-        bool moving;
-    };
     // Kept between checks so a frame's check makes no allocations.
-    std::vector<TriggerEntry> entries;
     std::vector<size_t> movers;
     Ref<Collider> characterBody;
     // Which colliders move, kept between frames: finding out walks each
