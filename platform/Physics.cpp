@@ -71,6 +71,7 @@ void Physics::Add(Collider& c) {
     c.slot = colliders.size();
     colliders.push_back(&c);
     kept.push_back(Kept{});
+    triggerSlotsStale = true;
     movedSlots.push_back(c.slot);
     for (int a = 0; a < 3; ++a) {
         low[a].push_back(0);
@@ -91,6 +92,7 @@ void Physics::Remove(Collider& c) {
         high[a].erase(high[a].begin() + static_cast<std::ptrdiff_t>(at));
     }
     for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
+    triggerSlotsStale = true;
     std::erase(movedSlots, at);
     for (size_t& m : movedSlots)
         if (m > at) --m;
@@ -128,7 +130,9 @@ void Physics::RefreshAll() const {
         kept[i].bounds = b;
         kept[i].moved = false;
         kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();
-        kept[i].trigger = colliders[i]->isTrigger;
+        const bool trigger = colliders[i]->isTrigger;
+        if (kept[i].trigger != trigger) triggerSlotsStale = true;
+        kept[i].trigger = trigger;
         const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
         for (int a = 0; a < 3; ++a) {
             low[a][i] = lo[a] - kMargin;
@@ -232,7 +236,7 @@ bool Physics::IsMoving(const Collider& c) const {
 void Physics::CheckTriggers() {
     // Only pairs with a moving side can start to touch, and movers are few
     // (the player, a few bodies), so each trigger is tried against the movers
-    // only, with every box computed once a frame. No handler runs until every
+    // only, on the kept boxes and the kept list of triggers. No handler runs until every
     // pair is known, so the colliders stay as they are until then; the
     // handlers get weak handles, as one may enable, disable or destroy colliders.
     if (sceneLoadsSeen != engine.SceneLoadCount()) {
@@ -246,11 +250,18 @@ void Physics::CheckTriggers() {
             if (IsMoving(*c)) movingColliders.emplace_back(c);
     }
     RefreshAll();
-    for (const Ref<Collider>& m : movingColliders)
-        if (Collider* c = m.Get(); c && c->world == this) kept[c->slot].moving = true;
     movers.clear();
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (kept[i].moving) movers.push_back(i);
+    for (const Ref<Collider>& m : movingColliders)
+        if (Collider* c = m.Get(); c && c->world == this) movers.push_back(c->slot);
+    std::sort(movers.begin(), movers.end());
+    movers.erase(std::unique(movers.begin(), movers.end()), movers.end());
+    for (size_t m : movers) kept[m].moving = true;
+    if (triggerSlotsStale) {
+        triggerSlotsStale = false;
+        triggerSlots.clear();
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].trigger) triggerSlots.push_back(i);
+    }
     touchingNow.clear();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
     // The kept boxes first, so that a collider is looked at only when its
@@ -270,8 +281,7 @@ void Physics::CheckTriggers() {
         if (!std::binary_search(touching.begin(), touching.end(), key))
             entered.emplace_back(trigger, other);
     };
-    for (size_t t = 0; t < kept.size(); ++t) {
-        if (!kept[t].trigger) continue;
+    for (size_t t : triggerSlots) {
         if (kept[t].moving) {
             for (size_t o = 0; o < kept.size(); ++o) consider(t, o);
         } else {

@@ -91,6 +91,10 @@ private:
     mutable std::vector<float> tNear, tFar;
     mutable std::vector<uint32_t> candidates;
     mutable std::vector<Collider*> solidsNear;
+    // The slots of the triggers, in order, made again when a collider comes,
+    // goes or changes its kind: the trigger check of every frame starts there.
+    mutable std::vector<size_t> triggerSlots;
+    mutable bool triggerSlotsStale = true;
     void Unlink(Collider& c);
     void MarkMoved(size_t slot) const;
     void RefreshAll() const;
