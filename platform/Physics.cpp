@@ -118,15 +118,17 @@ void Physics::MarkMoved(size_t slot) const {
 }
 
 void Physics::RefreshAll() const {
-    const uint64_t shapeWrites = colliderValueWrites.load(std::memory_order_relaxed);
-    if (shapeWrites != shapeWritesSeen) {
-        shapeWritesSeen = shapeWrites;
+    const uint64_t writes = colliderValueWrites.load(std::memory_order_relaxed);
+    if (writes != valueWritesSeen) {
+        valueWritesSeen = writes;
         for (size_t i = 0; i < kept.size(); ++i) MarkMoved(i);
     }
     for (size_t m = 0; m < movedSlots.size(); ++m) {
         const size_t i = movedSlots[m];
-        // Asking makes the transform up to date, so that its next change is told again.
         const Bounds b = colliders[i]->WorldBounds();
+        // The transform up to date (whatever the shape asked), so that its
+        // next change marks the slot: a stale transform does not tell again.
+        colliders[i]->GetTransform().WorldVersion();
         kept[i].bounds = b;
         kept[i].moved = false;
         kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();

@@ -44,7 +44,7 @@ public:
     void Remove(Collider& c);
     const std::vector<Collider*>& Colliders() const { return colliders; }
     // The world bounds of Colliders()[i], as WorldBounds() gives them, kept
-    // until the collider's transform or authored shape changes.
+    // until the collider's transform or authored values change.
     const Bounds& KeptBounds(size_t i) const;
     // The solid colliders, in order, whose PushOut of a walking body (a
     // vertical cylinder) can be other than zero; the others are passed over
@@ -70,10 +70,11 @@ private:
     Engine& engine;
     int hook = 0;
     std::vector<Collider*> colliders;
-    // Beside `colliders`, one for one: their world bounds, kept until the
-    // collider's transform goes stale (it tells us) or any collider's shape is
-    // written (its kind is kept with them). A ray cast or a push-out asks about every collider, and
-    // most are furniture that never moves; working each out again was most of it.
+    // Beside `colliders`, one for one: their world bounds and kinds, kept
+    // until the collider's transform goes stale (it tells us) or any
+    // collider's authored values are written (`colliderValueWrites`). A ray
+    // cast or a push-out asks about every collider, and most are furniture
+    // that never moves; working each out again was most of it.
     struct Kept {
         Bounds bounds;
         bool moved = true;         // on `movedSlots`, to be worked out again
@@ -83,7 +84,7 @@ private:
     };
     mutable std::vector<Kept> kept;
     mutable std::vector<size_t> movedSlots;
-    mutable uint64_t shapeWritesSeen = 0;
+    mutable uint64_t valueWritesSeen = 0;
     // The kept bounds again, widened by the ray test's margin, one array per
     // axis and side: the first look of a ray cast goes through all of them
     // at once, several colliders to an instruction.
