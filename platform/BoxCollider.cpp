@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ColliderValueCodec.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeBuilder.h"
 
@@ -23,8 +24,9 @@ const BoxCollider::WorldBox& BoxCollider::World() const {
     world.size = size;
     world.worldCenter = t.TransformPoint(center);
     const Vector3 s = t.LossyScale();
-    world.half = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
-                  std::fabs(size.z * s.z) * 0.5f};
+    const Vector3& z = size;
+    world.half = {std::fabs(z.x * s.x) * 0.5f, std::fabs(z.y * s.y) * 0.5f,
+                  std::fabs(z.z * s.z) * 0.5f};
     world.rotation = t.Rotation();
     world.inverse = world.rotation.Inverse();
     const Quaternion& r = world.rotation;

@@ -10,11 +10,13 @@ class TypeBuilder;
 
 class BoxCollider : public Collider {
 public:
-    Vector3 size = Vector3::One();
+    ColliderValue<Vector3> size = Vector3::One();
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;
     Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const override;
+    // A tilted box pushes in its own x/z plane, which runs out of its bounds.
+    bool PushesOnlyWithinBounds() const override { return World().upright; }
     Vector3 WorldHalfExtents() const { return World().half; }
 
     static void Reflect(TypeBuilder<BoxCollider>& t);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ColliderValueCodec.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeBuilder.h"
 

@@ -9,8 +9,8 @@ class TypeBuilder;
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    ColliderValue<float> radius = 0.5f;
+    ColliderValue<float> height = 2.0f;
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;

@@ -3,6 +3,10 @@
 #include "platform/Physics.h"
 #include "platform/SceneObject.h"
 
+Collider::~Collider() {
+    if (world) world->Remove(*this);
+}
+
 void Collider::OnEnable() {
     Physics::Current().Add(*this);
 }

@@ -3,8 +3,14 @@
 // that reports when something enters it. Colliders join the physics world
 // while they are enabled on an active object.
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
+
+class Physics;
+class Transform;
 
 // A world-space bounding box, for overlaps and quick rejection.
 struct Bounds {
@@ -16,6 +22,35 @@ struct Bounds {
     }
 };
 
+// Counts the writes of every collider's authored values (centre, size,
+// radius, height, trigger flag): the physics world keeps each collider's
+// world bounds and kind and looks here before it trusts them. Such writes
+// are rare after a load.
+inline std::atomic<uint64_t> colliderValueWrites{0};
+
+// An authored value of a collider. It reads as the plain value and is
+// assigned like one; an assignment is counted in `colliderValueWrites`, so
+// that no kept bounds outlive it. `.Get()` reads a part of it.
+template <typename T>
+class ColliderValue {
+public:
+    ColliderValue() = default;
+    ColliderValue(const T& v) : value(v) {}  // NOLINT: reads as the plain value
+    ColliderValue(const ColliderValue&) = delete;
+    ColliderValue& operator=(const ColliderValue& other) { return *this = other.value; }
+    ColliderValue& operator=(const T& v) {
+        value = v;
+        colliderValueWrites.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    operator const T&() const { return value; }
+    const T& Get() const { return value; }
+    bool operator==(const T& o) const { return value == o; }
+
+private:
+    T value{};
+};
+
 struct Ray {
     Vector3 origin;
     Vector3 direction;  // unit length
@@ -23,9 +58,10 @@ struct Ray {
 
 class Collider : public Component {
 public:
-    Vector3 center;  // in the object's local space
-    bool isTrigger = false;
+    ColliderValue<Vector3> center;  // in the object's local space
+    ColliderValue<bool> isTrigger = false;
 
+    ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -35,6 +71,18 @@ public:
     // Pushes a vertical cylinder (a walking body) out of this shape in the
     // horizontal plane; returns the push to apply to the body's position.
     virtual Vector3 PushOut(Vector3 bodyCenter, float radius, float bottom, float top) const = 0;
+    // Whether PushOut leaves a body alone once its cylinder is clear of
+    // WorldBounds() in the horizontal plane (and by a hair more).
+    virtual bool PushesOnlyWithinBounds() const { return true; }
 
     Vector3 WorldCenter() const;
+
+private:
+    friend class Physics;
+    friend class Transform;
+    // While in a physics world: its slot there, and the next collider on the
+    // same transform, so that a move of the transform marks the slot.
+    Physics* world = nullptr;
+    size_t slot = 0;
+    Collider* nextOnTransform = nullptr;
 };

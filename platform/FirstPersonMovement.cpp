@@ -57,8 +57,8 @@ void FirstPersonMovement::Resolve() {
     for (int pass = 0; pass < 4; ++pass) {
         Vector3 total;
         const Vector3 centre = body->WorldCenter();
-        for (Collider* c : Physics::Current().Colliders()) {
-            if (c->isTrigger || c == body.Get() || &c->Owner() == &Owner()) continue;
+        for (Collider* c : Physics::Current().SolidsNear(centre, r, bottom, top)) {
+            if (c == body.Get() || &c->Owner() == &Owner()) continue;
             total += c->PushOut(centre, r, bottom, top);
         }
         if (total.SqrMagnitude() < 1e-12f) return;

@@ -43,6 +43,16 @@ public:
     void Add(Collider& c);
     void Remove(Collider& c);
     const std::vector<Collider*>& Colliders() const { return colliders; }
+    // The world bounds of Colliders()[i], as WorldBounds() gives them, kept
+    // until the collider's transform or authored values change.
+    const Bounds& KeptBounds(size_t i) const;
+    // The solid colliders, in order, whose PushOut of a walking body (a
+    // vertical cylinder) can be other than zero; the others are passed over
+    // on their kept bounds. Valid until the next call.
+    const std::vector<Collider*>& SolidsNear(Vector3 bodyCenter, float radius, float bottom,
+                                             float top) const;
+    // Called by a transform whose world values go stale, with the first of its colliders.
+    static void TransformMoved(Collider& first);
 
     // Marks an object as a walking body for trigger events (the player).
     void SetCharacterBody(Collider* body) {
@@ -60,16 +70,39 @@ private:
     Engine& engine;
     int hook = 0;
     std::vector<Collider*> colliders;
+    // Beside `colliders`, one for one: their world bounds and kinds, kept
+    // until the collider's transform goes stale (it tells us) or any
+    // collider's authored values are written (`colliderValueWrites`). A ray
+    // cast or a push-out asks about every collider, and most are furniture
+    // that never moves; working each out again was most of it.
+    struct Kept {
+        Bounds bounds;
+        bool moved = true;         // on `movedSlots`, to be worked out again
+        bool pushesWithin = true;  // PushesOnlyWithinBounds()
+        bool trigger = false;      // isTrigger
+        bool moving = false;       // for the trigger check, set and cleared there
+    };
+    mutable std::vector<Kept> kept;
+    mutable std::vector<size_t> movedSlots;
+    mutable uint64_t valueWritesSeen = 0;
+    // The kept bounds again, widened by the ray test's margin, one array per
+    // axis and side: the first look of a ray cast goes through all of them
+    // at once, several colliders to an instruction.
+    mutable std::vector<float> low[3], high[3];
+    mutable std::vector<float> tNear, tFar;
+    mutable std::vector<uint32_t> candidates;
+    mutable std::vector<Collider*> solidsNear;
+    // The slots of the triggers, in order, made again when a collider comes,
+    // goes or changes its kind: the trigger check of every frame starts there.
+    mutable std::vector<size_t> triggerSlots;
+    mutable bool triggerSlotsStale = true;
+    void Unlink(Collider& c);
+    void MarkMoved(size_t slot) const;
+    void RefreshAll() const;
     // Instance ids of the (trigger, other) pairs overlapping at the last
     // check, sorted; the next check's list is made in `touchingNow`.
     std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;
-    struct TriggerEntry {
-        Collider* collider;
-        Bounds bounds;
-        bool moving;
-    };
     // Kept between checks so a frame's check makes no allocations.
-    std::vector<TriggerEntry> entries;
     std::vector<size_t> movers;
     Ref<Collider> characterBody;
     // Which colliders move, kept between frames: finding out walks each

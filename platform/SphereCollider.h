@@ -8,7 +8,7 @@ class TypeBuilder;
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    ColliderValue<float> radius = 0.5f;
 
     Bounds WorldBounds() const override;
     float RaycastDistance(const Ray& ray, float maxDistance, Vector3& normal) const override;

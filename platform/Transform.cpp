@@ -1,6 +1,7 @@
 #include "platform/Transform.h"
 
 #include "platform/Matrix4x4.h"
+#include "platform/Physics.h"
 #include "platform/SceneObject.h"
 
 namespace {
@@ -19,6 +20,7 @@ Transform* Transform::Parent() const {
 void Transform::MarkStale() {
     if (stale) return;  // so is everything under it
     stale = true;
+    if (colliders) Physics::TransformMoved(*colliders);
     for (SceneObject* child : owner.Children()) child->transform.MarkStale();
 }
 

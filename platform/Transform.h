@@ -16,6 +16,7 @@
 
 #include "platform/Math.h"
 
+class Collider;
 class SceneObject;
 class Transform;
 struct Matrix4x4;
@@ -103,6 +104,7 @@ private:
     template <typename T>
     friend class TransformLocal;
     friend class SceneObject;
+    friend class Physics;
 
     // An affine map: x, y and z scale the three axes, then `origin` is added.
     struct Affine {
@@ -138,6 +140,9 @@ private:
     SceneObject& owner;
     mutable std::unique_ptr<Cache> cache;
     mutable bool stale = true;
+    // The colliders on this object that are in a physics world, told when
+    // the world values go stale: the world keeps their bounds until then.
+    Collider* colliders = nullptr;
 };
 
 template <typename T>
