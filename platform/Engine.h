@@ -163,7 +163,9 @@ private:
     TimeState time;
     RoutineScheduler scheduler;
 
-    std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> owned;
+    // Every object, in no order; each knows its slot. A load makes and ends
+    // some two thousand, and a map node and a hash for each cost more than the rest.
+    std::vector<std::unique_ptr<SceneObject>> owned;
     std::vector<SceneObject*> roots;
     std::string sceneName;
     std::string pendingScene;
