@@ -312,12 +312,16 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
                     LoadContext& ctx, const std::string& path, std::string_view typeName) {
     if (!j.is_object())
         return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
-    LoadContext::PathLease at(ctx, path, std::string_view());
+    LoadContext::PathLease at(ctx, path);
     for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
         const FieldInfo* field = nullptr;
-        for (const FieldInfo& f : fields)
-            if (f.name == it.key()) field = &f;
-        at.Set(path, it.key());
+        for (auto f = fields.rbegin(); f != fields.rend(); ++f)  // the last of a name wins
+            if (f->name == key) {
+                field = &*f;
+                break;
+            }
+        at.Key(key);
         if (!field) {
             ctx.Error(at, "unknown field '" + it.key() + "' of " + std::string(typeName));
             continue;
@@ -343,6 +347,13 @@ void LoadContext::PathLease::Set(const std::string& base, size_t index) {
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
     buffer.assign(base).append(1, '/').append(digits, static_cast<size_t>(end - digits));
+}
+
+void LoadContext::PathLease::Index(size_t index) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    buffer.resize(baseSize);
+    buffer.append(digits, static_cast<size_t>(end - digits));
 }
 
 void LoadContext::RunDeferred() {
