@@ -522,11 +522,15 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
 
     std::vector<SceneObject*> roots;
     Staging s{engine, ctx, roots, {}, {}, {}, 0};
-    // Sized as the last load's: a level restart loads the same file again,
-    // and growing these by doubling was a large part of its allocations.
-    thread_local size_t lastComponents = 0, lastPathBytes = 0;
-    s.components.reserve(lastComponents);
-    s.componentPaths.reserve(lastPathBytes);
+    // Buffers kept from the last load: a level restart loads the same file
+    // again, and growing these anew (or one large block each) was a large part
+    // of its allocation cost. Taken, not shared, should a load ever nest.
+    thread_local std::vector<Staging::Staged> keptComponents;
+    thread_local std::string keptPaths;
+    s.components = std::move(keptComponents);
+    s.componentPaths = std::move(keptPaths);
+    s.components.clear();
+    s.componentPaths.clear();
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         ctx.Error("", "expected {\"objects\": [...]} at the top");
     } else {
@@ -537,8 +541,6 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
         for (size_t i = 0; i < list.size(); ++i)
             ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
     }
-    lastComponents = s.components.size();
-    lastPathBytes = s.componentPaths.size();
     ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
     ctx.RunDeferred();
     std::string at;
@@ -548,6 +550,8 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
             c.component->Validate(ctx, at);
         }
     if (!ctx.HasErrors()) ctx.CheckNeeds();
+    keptComponents = std::move(s.components);
+    keptPaths = std::move(s.componentPaths);
 
     if (ctx.HasErrors()) {
         engine.DiscardStaged(roots);
