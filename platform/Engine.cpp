@@ -79,15 +79,16 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+void Engine::MarkInScene(SceneObject& o) {
+    o.inScene = true;
+    for (SceneObject* c : o.children) MarkInScene(*c);
+}
+
 void Engine::CommitStaged(const std::vector<SceneObject*>& stagedRoots) {
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        o.inScene = true;
-        for (SceneObject* c : o.children) mark(*c);
-    };
     std::vector<Ref<SceneObject>> committed;  // a hook may end a root before its turn
     committed.reserve(stagedRoots.size());
     for (SceneObject* r : stagedRoots) {
-        mark(*r);
+        MarkInScene(*r);
         roots.push_back(r);
         committed.emplace_back(r);
     }
@@ -247,6 +248,7 @@ void Engine::DisableComponent(Component& c) {
 }
 
 void Engine::StopRoutinesOf(Component& c) {
+    if (c.engineState.routines.empty()) return;  // most components never start one
     auto routines = std::move(c.engineState.routines);
     c.engineState.routines.clear();
     for (auto& r : routines) scheduler.Stop(r);

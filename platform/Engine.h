@@ -135,6 +135,7 @@ public:
     size_t UpdateListSize() const { return updateList.size(); }
 
 private:
+    static void MarkInScene(SceneObject& object);
     void Propagate(SceneObject& object, bool parentActive);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);

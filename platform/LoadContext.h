@@ -30,7 +30,8 @@ public:
     const std::vector<ContentError>& Errors() const { return errors; }
     const std::string& File() const { return file; }
 
-    // Runs after every object of the file exists (references, validation).
+    // Runs after every object of the file exists (references, validation),
+    // while the file's parsed JSON is still held: a step may point into it.
     void Defer(std::function<void()> step) { deferred.push_back(std::move(step)); }
     void RunDeferred();
 

@@ -197,7 +197,7 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const 
 }
 
 SceneObject* ResolveObjectPath(const Json& j, LoadContext& ctx, const std::string& path) {
-    const std::string target = j.get<std::string>();
+    const std::string& target = j.get_ref<const std::string&>();
     SceneObject* o = ctx.findObject ? ctx.findObject(target) : nullptr;
     if (!o) ctx.Error(path, "no object at path '" + target + "' in this file");
     return o;
@@ -209,9 +209,8 @@ void FieldCodec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& out, Lo
     if (j.is_null()) return;
     if (!j.is_string())
         return ctx.Error(path, "expected an object path or null, got " + DescribeJson(j));
-    const Json copy = j;
-    ctx.Defer([copy, &out, &ctx, path] {
-        if (SceneObject* o = ResolveObjectPath(copy, ctx, path)) out = o;
+    ctx.Defer([target = &j, &out, &ctx, path] {
+        if (SceneObject* o = ResolveObjectPath(*target, ctx, path)) out = o;
     });
 }
 

@@ -245,13 +245,12 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         }
         if (!target->is_string())
             return ctx.Error(path, "expected an object path, got " + DescribeJson(*target));
-        const Json copy = *target;
-        ctx.Defer([copy, &out, &ctx, path] {
-            SceneObject* o = ResolveObjectPath(copy, ctx, path);
+        ctx.Defer([target, &out, &ctx, path] {
+            SceneObject* o = ResolveObjectPath(*target, ctx, path);
             if (!o) return;
             T* c = o->GetComponent<T>();
             if (!c) {
-                ctx.Error(path, "object '" + copy.get<std::string>() +
+                ctx.Error(path, "object '" + target->get<std::string>() +
                                     "' has no component of the field's type");
                 return;
             }
