@@ -79,6 +79,11 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+void Engine::ReserveStaged(SceneObject& o, size_t components, size_t children) {
+    o.components.reserve(components);
+    o.children.reserve(children);
+}
+
 void Engine::MarkInScene(SceneObject& o) {
     o.inScene = true;
     for (SceneObject* c : o.children) MarkInScene(*c);

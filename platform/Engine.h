@@ -131,6 +131,8 @@ public:
     // Objects made for a load that are not yet in the scene; no hooks run for them.
     SceneObject* CreateStaged(std::string name, SceneObject* parent);
     void CommitStaged(const std::vector<SceneObject*>& stagedRoots);
+    // Room for the components and children a staged object's entry lists.
+    static void ReserveStaged(SceneObject& object, size_t components, size_t children);
     void DiscardStaged(const std::vector<SceneObject*>& stagedRoots);
     size_t UpdateListSize() const { return updateList.size(); }
 

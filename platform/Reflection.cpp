@@ -316,7 +316,7 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
         const std::string& key = it.key();
         const FieldInfo* field = nullptr;
         for (auto f = fields.rbegin(); f != fields.rend(); ++f)  // the last of a name wins
-            if (f->name == key) {
+            if (f->name.size() == key.size() && f->name[0] == key[0] && f->name == key) {
                 field = &*f;
                 break;
             }

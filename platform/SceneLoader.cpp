@@ -307,6 +307,13 @@ struct ObjectKeys {
     struct Lists {
         std::array<const Json*, kMaxPrefabDepth + 1> parts{};
         size_t count = 0;
+        // How many entries the lists hold together (0 for a value that is not a list).
+        size_t Size() const {
+            size_t n = 0;
+            for (size_t p = 0; p < count; ++p)
+                if (parts[p]->is_array()) n += parts[p]->size();
+            return n;
+        }
         void AddBelow(const Json& lower) {
             if (count == 0) {
                 parts[0] = &lower;
@@ -399,6 +406,7 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
 
     SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
+    s.engine.ReserveStaged(*o, k.components.Size(), k.children.Size());
     if (k.active) {
         bool value = true;
         at.Key("active");
