@@ -62,7 +62,8 @@ Engine::~Engine() {
 SceneObject* Engine::CreateStaged(std::string name, SceneObject* parent) {
     auto made = std::make_unique<SceneObject>(std::move(name));
     SceneObject* o = made.get();
-    owned.emplace(o, std::move(made));
+    o->ownedSlot = owned.size();
+    owned.push_back(std::move(made));
     if (parent) {
         o->parent = parent;
         parent->children.push_back(o);
@@ -78,18 +79,27 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+void Engine::ReserveStaged(SceneObject& o, size_t components, size_t children) {
+    o.components.reserve(components);
+    o.children.reserve(children);
+}
+
+void Engine::MarkInScene(SceneObject& o) {
+    o.inScene = true;
+    for (SceneObject* c : o.children) MarkInScene(*c);
+}
+
 void Engine::CommitStaged(const std::vector<SceneObject*>& stagedRoots) {
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        o.inScene = true;
-        for (SceneObject* c : o.children) mark(*c);
-    };
+    std::vector<Ref<SceneObject>> committed;  // a hook may end a root before its turn
+    committed.reserve(stagedRoots.size());
     for (SceneObject* r : stagedRoots) {
-        mark(*r);
+        MarkInScene(*r);
         roots.push_back(r);
+        committed.emplace_back(r);
     }
     // Hooks in file order, depth first: each component's Awake then OnEnable.
-    for (SceneObject* r : stagedRoots)
-        if (owned.count(r)) Propagate(*r, true);
+    for (const Ref<SceneObject>& r : committed)
+        if (SceneObject* o = r.Get()) Propagate(*o, true);
 }
 
 void Engine::DiscardStaged(const std::vector<SceneObject*>& stagedRoots) {
@@ -243,6 +253,7 @@ void Engine::DisableComponent(Component& c) {
 }
 
 void Engine::StopRoutinesOf(Component& c) {
+    if (c.engineState.routines.empty()) return;  // most components never start one
     auto routines = std::move(c.engineState.routines);
     c.engineState.routines.clear();
     for (auto& r : routines) scheduler.Stop(r);
@@ -401,7 +412,15 @@ void Engine::Delete(SceneObject& o) {
         RemoveFromList(lateList, *c, true);
         DropPendingStart(*c);
     }
-    owned.erase(&o);
+    // The last slot fills the gap; the object goes once the list is whole again.
+    const size_t slot = o.ownedSlot;
+    std::unique_ptr<SceneObject> going = std::move(owned[slot]);
+    if (slot + 1 != owned.size()) {
+        owned[slot] = std::move(owned.back());
+        owned[slot]->ownedSlot = slot;
+    }
+    owned.pop_back();
+    going.reset();
 }
 
 void Engine::DestroyObjectNow(SceneObject& o) {
@@ -464,19 +483,21 @@ bool Engine::LoadSceneNow(const std::string& name, std::vector<ContentError>* er
 }
 
 void Engine::UnloadSceneObjects() {
-    std::vector<SceneObject*> leaving;
+    std::vector<Ref<SceneObject>> leaving;  // a hook may end one before its turn
     for (SceneObject* r : roots)
-        if (!r->surviveSceneLoads) leaving.push_back(r);
-    for (SceneObject* o : leaving) {
-        const bool wasActive = o->activeSelf;
-        o->activeSelf = false;
-        Propagate(*o, false);
-        o->activeSelf = wasActive;
-    }
-    for (SceneObject* o : leaving) CallOnDestroy(*o);
+        if (!r->surviveSceneLoads) leaving.emplace_back(r);
+    for (const Ref<SceneObject>& r : leaving)
+        if (SceneObject* o = r.Get()) {
+            const bool wasActive = o->activeSelf;
+            o->activeSelf = false;
+            Propagate(*o, false);
+            o->activeSelf = wasActive;
+        }
+    for (const Ref<SceneObject>& r : leaving)
+        if (SceneObject* o = r.Get()) CallOnDestroy(*o);
     std::erase_if(roots, [](SceneObject* r) { return !r->surviveSceneLoads; });
-    for (SceneObject* o : leaving)
-        if (owned.count(o)) Delete(*o);
+    for (const Ref<SceneObject>& r : leaving)
+        if (SceneObject* o = r.Get()) Delete(*o);
     // Whatever was left to do for the old scene goes with it.
     std::erase_if(calls, [](const PendingCall& p) { return !p.target; });
     std::erase_if(timedDestroys, [](const PendingDestroy& p) { return !p.target; });

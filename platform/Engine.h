@@ -131,10 +131,13 @@ public:
     // Objects made for a load that are not yet in the scene; no hooks run for them.
     SceneObject* CreateStaged(std::string name, SceneObject* parent);
     void CommitStaged(const std::vector<SceneObject*>& stagedRoots);
+    // Room for the components and children a staged object's entry lists.
+    static void ReserveStaged(SceneObject& object, size_t components, size_t children);
     void DiscardStaged(const std::vector<SceneObject*>& stagedRoots);
     size_t UpdateListSize() const { return updateList.size(); }
 
 private:
+    static void MarkInScene(SceneObject& object);
     void Propagate(SceneObject& object, bool parentActive);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
@@ -163,7 +166,9 @@ private:
     TimeState time;
     RoutineScheduler scheduler;
 
-    std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> owned;
+    // Every object, in no order; each knows its slot. A load makes and ends
+    // some two thousand, and a map node and a hash for each cost more than the rest.
+    std::vector<std::unique_ptr<SceneObject>> owned;
     std::vector<SceneObject*> roots;
     std::string sceneName;
     std::string pendingScene;

@@ -30,7 +30,8 @@ public:
     const std::vector<ContentError>& Errors() const { return errors; }
     const std::string& File() const { return file; }
 
-    // Runs after every object of the file exists (references, validation).
+    // Runs after every object of the file exists (references, validation),
+    // while the file's parsed JSON is still held: a step may point into it.
     void Defer(std::function<void()> step) { deferred.push_back(std::move(step)); }
     void RunDeferred();
 
@@ -66,6 +67,13 @@ public:
             : ctx(context), buffer(ctx.TakeBuffer()) {
             Set(base, index);
         }
+        // For the keys or indices of one place: `base` and its '/' are written
+        // once, and each Key or Index writes only the last part.
+        PathLease(LoadContext& context, const std::string& base)
+            : ctx(context), buffer(ctx.TakeBuffer()) {
+            buffer.assign(base).append(1, '/');
+            baseSize = buffer.size();
+        }
         ~PathLease() { ctx.GiveBackBuffer(); }
         PathLease(const PathLease&) = delete;
         PathLease& operator=(const PathLease&) = delete;
@@ -74,12 +82,18 @@ public:
             buffer.assign(base).append(1, '/').append(key);
         }
         void Set(const std::string& base, size_t index);
+        void Key(std::string_view key) {
+            buffer.resize(baseSize);
+            buffer.append(key);
+        }
+        void Index(size_t index);
         const std::string& Str() const { return buffer; }
         operator const std::string&() const { return buffer; }
 
     private:
         LoadContext& ctx;
         std::string& buffer;
+        size_t baseSize = 0;
     };
 
 private:

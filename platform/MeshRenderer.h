@@ -16,7 +16,7 @@ class TypeBuilder;
 class MeshRenderer : public Component {
 public:
     PrimitiveType mesh = PrimitiveType::Box;
-    std::vector<Material> materials{Material{}};
+    std::vector<Material> materials = std::vector<Material>(1);  // made in place, not copied
 
     // The first material; one is added when the list is empty.
     Material& material();

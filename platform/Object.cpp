@@ -4,10 +4,8 @@ namespace {
 uint64_t nextInstanceId = 1;
 }
 
-Object::Object() : life(std::make_shared<ObjectLife>()), instanceId(nextInstanceId++) {
-    life->target = this;
-}
+Object::Object() : instanceId(nextInstanceId++) {}
 
 Object::~Object() {
-    life->target = nullptr;
+    if (life) life->target = nullptr;
 }

@@ -24,7 +24,12 @@ public:
     Object& operator=(const Object&) = delete;
 
     uint64_t InstanceId() const { return instanceId; }
-    const std::shared_ptr<ObjectLife>& Life() const { return life; }
+    // Made when the first Ref is taken: most objects of a loaded scene never
+    // get one, and a load makes thousands of them.
+    const std::shared_ptr<ObjectLife>& Life() const {
+        if (!life) life = std::make_shared<ObjectLife>(ObjectLife{const_cast<Object*>(this)});
+        return life;
+    }
     // True from the moment destruction is requested until the object is gone.
     bool IsDestroyRequested() const { return destroyRequested; }
 
@@ -33,7 +38,7 @@ protected:
     bool destroyRequested = false;
 
 private:
-    std::shared_ptr<ObjectLife> life;
+    mutable std::shared_ptr<ObjectLife> life;
     uint64_t instanceId;
 };
 

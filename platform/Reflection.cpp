@@ -197,7 +197,7 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx, const 
 }
 
 SceneObject* ResolveObjectPath(const Json& j, LoadContext& ctx, const std::string& path) {
-    const std::string target = j.get<std::string>();
+    const std::string& target = j.get_ref<const std::string&>();
     SceneObject* o = ctx.findObject ? ctx.findObject(target) : nullptr;
     if (!o) ctx.Error(path, "no object at path '" + target + "' in this file");
     return o;
@@ -209,9 +209,8 @@ void FieldCodec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& out, Lo
     if (j.is_null()) return;
     if (!j.is_string())
         return ctx.Error(path, "expected an object path or null, got " + DescribeJson(j));
-    const Json copy = j;
-    ctx.Defer([copy, &out, &ctx, path] {
-        if (SceneObject* o = ResolveObjectPath(copy, ctx, path)) out = o;
+    ctx.Defer([target = &j, &out, &ctx, path] {
+        if (SceneObject* o = ResolveObjectPath(*target, ctx, path)) out = o;
     });
 }
 
@@ -312,12 +311,16 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
                     LoadContext& ctx, const std::string& path, std::string_view typeName) {
     if (!j.is_object())
         return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
-    LoadContext::PathLease at(ctx, path, std::string_view());
+    LoadContext::PathLease at(ctx, path);
     for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
         const FieldInfo* field = nullptr;
-        for (const FieldInfo& f : fields)
-            if (f.name == it.key()) field = &f;
-        at.Set(path, it.key());
+        for (auto f = fields.rbegin(); f != fields.rend(); ++f)  // the last of a name wins
+            if (f->name.size() == key.size() && f->name[0] == key[0] && f->name == key) {
+                field = &*f;
+                break;
+            }
+        at.Key(key);
         if (!field) {
             ctx.Error(at, "unknown field '" + it.key() + "' of " + std::string(typeName));
             continue;
@@ -343,6 +346,13 @@ void LoadContext::PathLease::Set(const std::string& base, size_t index) {
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
     buffer.assign(base).append(1, '/').append(digits, static_cast<size_t>(end - digits));
+}
+
+void LoadContext::PathLease::Index(size_t index) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    buffer.resize(baseSize);
+    buffer.append(digits, static_cast<size_t>(end - digits));
 }
 
 void LoadContext::RunDeferred() {

@@ -257,24 +257,28 @@ void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::str
     const Json* typeName = nullptr;
     const Json* enabled = nullptr;
     const Json* fields = nullptr;
+    bool unknownKeys = false;
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
-            if (key == "type")
+            const std::string_view key = it.key();
+            if (key == "type"sv)
                 typeName = &it.value();
-            else if (key == "enabled")
+            else if (key == "enabled"sv)
                 enabled = &it.value();
-            else if (key == "fields")
+            else if (key == "fields"sv)
                 fields = &it.value();
+            else
+                unknownKeys = true;
         }
     }
     if (!typeName || !typeName->is_string())
         return s.ctx.Error(path,
                            "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
-            s.ctx.Error(path + "/" + it.key(),
-                        "unknown key in a component (known: type, enabled, fields)");
+    if (unknownKeys)  // reported after the type, as a component without one says nothing more
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
+                s.ctx.Error(path + "/" + it.key(),
+                            "unknown key in a component (known: type, enabled, fields)");
     const std::string& name = typeName->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::Get().Find(name);
     if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + name + "'");
@@ -303,6 +307,13 @@ struct ObjectKeys {
     struct Lists {
         std::array<const Json*, kMaxPrefabDepth + 1> parts{};
         size_t count = 0;
+        // How many entries the lists hold together (0 for a value that is not a list).
+        size_t Size() const {
+            size_t n = 0;
+            for (size_t p = 0; p < count; ++p)
+                if (parts[p]->is_array()) n += parts[p]->size();
+            return n;
+        }
         void AddBelow(const Json& lower) {
             if (count == 0) {
                 parts[0] = &lower;
@@ -373,49 +384,62 @@ void ReadLists(Staging& s, const ObjectKeys::Lists& lists, const std::string& pa
     if (!lists.parts[0]->is_array())
         return s.ctx.Error(path, "expected a list, got " + DescribeJson(*lists.parts[0]));
     size_t index = 0;
-    LoadContext::PathLease at(s.ctx, path, std::string_view());
+    LoadContext::PathLease at(s.ctx, path);
     for (size_t p = 0; p < lists.count; ++p)
         for (const Json& element : *lists.parts[p]) {
-            at.Set(path, index++);
+            at.Index(index++);
             readOne(element, at.Str());
         }
 }
 
 void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std::string& path) {
+    LoadContext::PathLease at(s.ctx, path);  // one path for each key in turn
     std::string objectName;
-    if (!k.name)
+    if (!k.name) {
         s.ctx.Error(path, "an object needs a \"name\"");
-    else
-        ReadField(*k.name, objectName, s.ctx, LoadContext::PathLease(s.ctx, path, "name"));
+    } else {
+        at.Key("name");
+        ReadField(*k.name, objectName, s.ctx, at);
+    }
     if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
     SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
+    s.engine.ReserveStaged(*o, k.components.Size(), k.children.Size());
     if (k.active) {
         bool value = true;
-        ReadField(*k.active, value, s.ctx, LoadContext::PathLease(s.ctx, path, "active"));
+        at.Key("active");
+        ReadField(*k.active, value, s.ctx, at);
         o->SetActive(value);
     }
-    if (k.tag) ReadField(*k.tag, o->tag, s.ctx, LoadContext::PathLease(s.ctx, path, "tag"));
-    if (k.layer) {
-        ReadField(*k.layer, o->layer, s.ctx, LoadContext::PathLease(s.ctx, path, "layer"));
-        if (o->layer < 0 || o->layer > 31)
-            s.ctx.Error(path + "/layer", "expected a layer in 0..31");
+    if (k.tag) {
+        at.Key("tag");
+        ReadField(*k.tag, o->tag, s.ctx, at);
     }
-    if (k.position)
-        ReadField(*k.position, o->transform.localPosition, s.ctx,
-                  LoadContext::PathLease(s.ctx, path, "position"));
-    if (k.rotation)
-        ReadField(*k.rotation, o->transform.localRotation, s.ctx,
-                  LoadContext::PathLease(s.ctx, path, "rotation"));
-    if (k.scale)
-        ReadField(*k.scale, o->transform.localScale, s.ctx,
-                  LoadContext::PathLease(s.ctx, path, "scale"));
-    ReadLists(s, k.components, LoadContext::PathLease(s.ctx, path, "components"),
-              [&](const Json& c, const std::string& at) { ReadComponent(s, *o, c, at); });
-    ReadLists(s, k.children, LoadContext::PathLease(s.ctx, path, "children"),
-              [&](const Json& c, const std::string& at) { ReadObject(s, o, c, at); });
+    if (k.layer) {
+        at.Key("layer");
+        ReadField(*k.layer, o->layer, s.ctx, at);
+        if (o->layer < 0 || o->layer > 31) s.ctx.Error(at, "expected a layer in 0..31");
+    }
+    if (k.position) {
+        at.Key("position");
+        ReadField(*k.position, o->transform.localPosition, s.ctx, at);
+    }
+    if (k.rotation) {
+        at.Key("rotation");
+        ReadField(*k.rotation, o->transform.localRotation, s.ctx, at);
+    }
+    if (k.scale) {
+        at.Key("scale");
+        ReadField(*k.scale, o->transform.localScale, s.ctx, at);
+    }
+    at.Key("components");
+    ReadLists(s, k.components, at,
+              [&](const Json& c, const std::string& where) { ReadComponent(s, *o, c, where); });
+    at.Key("children");
+    ReadLists(s, k.children, at,
+              [&](const Json& c, const std::string& where) { ReadObject(s, o, c, where); });
 }
 
 void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
@@ -506,6 +530,15 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
 
     std::vector<SceneObject*> roots;
     Staging s{engine, ctx, roots, {}, {}, {}, 0};
+    // Buffers kept from the last load: a level restart loads the same file
+    // again, and growing these anew (or one large block each) was a large part
+    // of its allocation cost. Taken, not shared, should a load ever nest.
+    thread_local std::vector<Staging::Staged> keptComponents;
+    thread_local std::string keptPaths;
+    s.components = std::move(keptComponents);
+    s.componentPaths = std::move(keptPaths);
+    s.components.clear();
+    s.componentPaths.clear();
     if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
         ctx.Error("", "expected {\"objects\": [...]} at the top");
     } else {
@@ -525,6 +558,8 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
             c.component->Validate(ctx, at);
         }
     if (!ctx.HasErrors()) ctx.CheckNeeds();
+    keptComponents = std::move(s.components);
+    keptPaths = std::move(s.componentPaths);
 
     if (ctx.HasErrors()) {
         engine.DiscardStaged(roots);

@@ -72,6 +72,7 @@ private:
     bool activeInHierarchy = false;  // set by the engine when the object joins a scene
     bool inScene = false;
     bool surviveSceneLoads = false;
+    size_t ownedSlot = 0;  // where the engine keeps it, for a removal without a search
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -109,7 +109,7 @@ template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& out, LoadContext& ctx, const std::string& path) {
         if (!j.is_string()) return ctx.Error(path, "expected a string, got " + DescribeJson(j));
-        out = j.get<std::string>();
+        out = j.get_ref<const std::string&>();  // into the field's own buffer, no temporary
     }
 };
 
@@ -181,7 +181,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& out, LoadContext& ctx, const std::string& path) {
         if constexpr (HasEnumNames<E>) {
             if (j.is_string()) {
-                const std::string s = j.get<std::string>();
+                const std::string& s = j.get_ref<const std::string&>();
                 for (const EnumName& n : EnumNames(E{})) {
                     if (n.name == s) {
                         out = static_cast<E>(n.value);
@@ -213,9 +213,9 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) return ctx.Error(path, "expected a list, got " + DescribeJson(j));
         out.clear();
         out.resize(j.size());
-        LoadContext::PathLease at(ctx, path, std::string_view());
+        LoadContext::PathLease at(ctx, path);
         for (size_t i = 0; i < j.size(); ++i) {
-            at.Set(path, i);
+            at.Index(i);
             ReadField(j[i], out[i], ctx, at);
         }
     }
@@ -245,13 +245,12 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         }
         if (!target->is_string())
             return ctx.Error(path, "expected an object path, got " + DescribeJson(*target));
-        const Json copy = *target;
-        ctx.Defer([copy, &out, &ctx, path] {
-            SceneObject* o = ResolveObjectPath(copy, ctx, path);
+        ctx.Defer([target, &out, &ctx, path] {
+            SceneObject* o = ResolveObjectPath(*target, ctx, path);
             if (!o) return;
             T* c = o->GetComponent<T>();
             if (!c) {
-                ctx.Error(path, "object '" + copy.get<std::string>() +
+                ctx.Error(path, "object '" + target->get<std::string>() +
                                     "' has no component of the field's type");
                 return;
             }
