@@ -1,5 +1,7 @@
 // velmo: the game. Without options it opens a window; see --help.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,7 +12,20 @@
 #include "app/DesktopRun.h"
 #endif
 
+namespace {
+// Every level start frees and remakes a few thousand scene objects: memory the
+// allocator keeps between loads is reused without fresh page faults, and
+// mid-sized blocks (sound clips, file buffers) come from the heap instead of
+// a new mapping each time. Untouched pages are not counted as resident.
+void KeepFreedMemoryForReuse() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator accepts
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    KeepFreedMemoryForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
