@@ -6,11 +6,4 @@
 #include "platform/TypeBuilder.h"
 
 template <typename T>
-struct FieldCodec<ColliderValue<T>> {
-    static void Read(const Json& j, ColliderValue<T>& out, LoadContext& ctx,
-                     const std::string& path) {
-        T v = out;
-        FieldCodec<T>::Read(j, v, ctx, path);
-        out = v;
-    }
-};
+struct FieldCodec<ColliderValue<T>> : AssignedFieldCodec<ColliderValue<T>, T> {};

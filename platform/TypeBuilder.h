@@ -158,17 +158,20 @@ struct FieldCodec<Quaternion> {
     }
 };
 
-// A transform's local value is read as the plain value and then assigned, so
-// the transform learns that it changed.
-template <typename T>
-struct FieldCodec<TransformLocal<T>> {
-    static void Read(const Json& j, TransformLocal<T>& out, LoadContext& ctx,
-                     const std::string& path) {
+// A wrapper that must see every write to its value (a transform's local
+// values mark the transform stale, a collider's shape values are counted) is
+// read as the plain value and then assigned.
+template <typename Wrapper, typename T>
+struct AssignedFieldCodec {
+    static void Read(const Json& j, Wrapper& out, LoadContext& ctx, const std::string& path) {
         T value = out;
         FieldCodec<T>::Read(j, value, ctx, path);
         out = value;
     }
 };
+
+template <typename T>
+struct FieldCodec<TransformLocal<T>> : AssignedFieldCodec<TransformLocal<T>, T> {};
 
 // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
