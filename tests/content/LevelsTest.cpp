@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestWorld.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/SceneObject.h"
@@ -77,35 +77,13 @@ json ReadJson(const fs::path& file) {
     return in ? json::parse(in, nullptr, false) : json();
 }
 
-// A folder of its own for each run, so two test runs at once (two checkouts
-// on one machine) never share a preference file; removed when the test ends.
-class FreshDir {
-public:
-    explicit FreshDir(const std::string& name) {
-        std::string pattern =
-            (fs::temp_directory_path() / ("velmo-levels-" + name + "-XXXXXX")).string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
-    }
-    ~FreshDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    FreshDir(const FreshDir&) = delete;
-    FreshDir& operator=(const FreshDir&) = delete;
-    fs::path operator/(const char* file) const { return dir / file; }
-
-private:
-    fs::path dir;
-};
-
 constexpr int kLevels = 10;
 constexpr int kStartCoins = 500;
 
 }  // namespace
 
 TEST(ShippedLevels, ShippedContentPassesTheContentCheck) {
-    const FreshDir dir("check");
+    const TempDir dir("velmo-levels-check");
     const ChildRun r = Velmo("--check-content --prefs " + (dir / "p.json").string());
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string scene = (fs::path(VELMO_CONTENT_DIR) / "scenes/GamePlay.json").string();
@@ -177,7 +155,7 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
 TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
     for (int n = 1; n <= kLevels; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        const FreshDir dir("level" + std::to_string(n));
+        const TempDir dir("velmo-levels-level" + std::to_string(n));
         const fs::path prefs = dir / "prefs.json";
         const ChildRun r = Velmo("--headless --autoplay --level " + std::to_string(n) +
                                  " --quiet --prefs " + prefs.string());
@@ -206,7 +184,7 @@ TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
 }
 
 TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
-    const FreshDir dir("whole");
+    const TempDir dir("velmo-levels-whole");
     const ChildRun r =
         Velmo("--headless --autoplay --quiet --prefs " + (dir / "prefs.json").string());
     EXPECT_EQ(r.status, 0) << r.out;
@@ -224,7 +202,7 @@ TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
 }
 
 TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
-    const FreshDir dir("two-runs");
+    const TempDir dir("velmo-levels-two-runs");
     const std::string prefs = " --prefs " + (dir / "prefs.json").string();
     const ChildRun first = Velmo("--headless --autoplay --quiet --level 1" + prefs);
     ASSERT_EQ(first.status, 0) << first.out;

@@ -20,29 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/PreferenceStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "velmo-prefs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    fs::path path;
-};
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -79,7 +62,7 @@ protected:
         return all;
     }
 
-    TempDir dir;
+    TempDir dir{"velmo-prefs"};
     fs::path file = dir.path / "prefs.json";
     std::vector<std::string> logLines;
 };
