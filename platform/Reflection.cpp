@@ -342,17 +342,21 @@ void LoadContext::CheckNeeds() {
     needs.clear();
 }
 
-void LoadContext::PathLease::Set(const std::string& base, size_t index) {
+namespace {
+void AppendIndex(std::string& buffer, size_t index) {
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-    buffer.assign(base).append(1, '/').append(digits, static_cast<size_t>(end - digits));
+    buffer.append(digits, static_cast<size_t>(end - digits));
+}
+}  // namespace
+
+void LoadContext::PathLease::Set(const std::string& base, size_t index) {
+    AppendIndex(buffer.assign(base).append(1, '/'), index);
 }
 
 void LoadContext::PathLease::Index(size_t index) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
     buffer.resize(baseSize);
-    buffer.append(digits, static_cast<size_t>(end - digits));
+    AppendIndex(buffer, index);
 }
 
 void LoadContext::RunDeferred() {
