@@ -3,10 +3,10 @@
 #include <span>
 
 #include "ads/AdsManager.h"
-#include "platform/AdNetworkSimulation.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 using Sdk = FirstAdNetworkSdk;
 

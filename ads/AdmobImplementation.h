@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ads/AdsImplement.h"
-#include "platform/FirstAdNetworkSdk.h"
+#include "platform/adnetworks/FirstAdNetworkSdk.h"
 
 template <typename T>
 class TypeBuilder;

@@ -1,5 +1,5 @@
 #include "ads/AdsImplement.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(AdsImplement);

@@ -4,7 +4,7 @@
 // overrides what its network supports. "Requested" means a load is under way,
 // "loaded" that an advert of that format is ready to show.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class AdsImplement : public Component {
 public:

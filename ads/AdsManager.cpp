@@ -4,10 +4,10 @@
 
 #include "ads/AdmobImplementation.h"
 #include "ads/UnityAdsImplementation.h"
-#include "platform/CalendarClock.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/CalendarClock.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<AdsManager> AdsManager::Instance;
 

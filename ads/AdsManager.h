@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "ads/AdsImplement.h"
-#include "platform/DateTime.h"
-#include "platform/Routine.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Routine.h"
 
 template <typename T>
 class TypeBuilder;

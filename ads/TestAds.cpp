@@ -1,8 +1,8 @@
 #include "ads/TestAds.h"
 
 #include "ads/AdsManager.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIText.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIText.h"
 
 VELMO_REGISTER_COMPONENT(TestAds);
 

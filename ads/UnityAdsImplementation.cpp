@@ -3,8 +3,8 @@
 #include <span>
 
 #include "ads/AdsManager.h"
-#include "platform/Debug.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/TypeBuilder.h"
 
 static std::span<const EnumName> EnumNames(SecondAdNetworkSdk::BannerPosition) {
     static const EnumName names[] = {{"TopLeft", 0},    {"TopCenter", 1},    {"TopRight", 2},

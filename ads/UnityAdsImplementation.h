@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ads/AdsImplement.h"
-#include "platform/SecondAdNetworkSdk.h"
+#include "platform/adnetworks/SecondAdNetworkSdk.h"
 
 template <typename T>
 class TypeBuilder;

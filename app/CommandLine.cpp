@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/AdSimulationConfig.h"
+#include "platform/adnetworks/AdSimulationConfig.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <optional>
 #include <thread>
 
-#include "app/Autoplay.h"
 #include "app/GameApp.h"
 #include "app/RunStats.h"
-#include "platform/Engine.h"
-#include "platform/SystemPlatform.h"
+#include "app/autoplay/Autoplay.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopClock.h"
+#include "platform/desktop/SystemPlatform.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 // A screenshot without --frames shows the scene one second in, when fades have settled.

@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/RunStats.h"
-#include "platform/AdNetworkSimulation.h"
-#include "platform/AudioSystem.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneLoader.h"
+#include "app/autoplay/Autoplay.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PreferenceStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneLoader.h"
 
 #ifndef VELMO_CONTENT_DIR
 #define VELMO_CONTENT_DIR "content"

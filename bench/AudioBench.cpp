@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/PreferenceStore.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/PreferenceStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
 

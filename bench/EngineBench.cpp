@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/PreferenceStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
 
 namespace {
 

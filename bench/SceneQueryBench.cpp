@@ -7,12 +7,12 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Engine.h"
-#include "platform/FirstPersonMovement.h"
-#include "platform/Physics.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/firstperson/FirstPersonMovement.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "camera/MoveCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/TypeBuilder.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<MoveCamera> MoveCamera::instance;
 

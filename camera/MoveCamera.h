@@ -5,10 +5,10 @@
 // vertical angle (finger moving up and down), each within limits; neither
 // moves or turns anything.
 
-#include "platform/Component.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Component.h"
 
 class SceneObject;
 template <typename T>

@@ -1,8 +1,8 @@
 #include "camera/Velmo_CameraFollow.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
 
 void Velmo_CameraFollow::Start() {
     // The first active object tagged "Player"; without one, whatever was authored stays.

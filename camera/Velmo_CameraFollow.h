@@ -2,8 +2,8 @@
 // A camera that keeps turning smoothly towards the object tagged "Player":
 // each frame it closes `speed` x frame time of the remaining turn.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
 
 class SceneObject;
 template <typename T>

@@ -1,7 +1,7 @@
 #include "camera/Velmo_DragCamera.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 void Velmo_DragCamera::Start() {
     StartRoutine(BindCamera());

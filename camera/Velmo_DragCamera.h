@@ -5,9 +5,9 @@
 // there is none.
 
 #include "camera/MoveCamera.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

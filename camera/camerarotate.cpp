@@ -1,8 +1,8 @@
 #include "camera/camerarotate.h"
 
-#include "platform/Engine.h"
-#include "platform/TouchInputKit.h"
-#include "platform/TypeBuilder.h"
+#include "platform/input/TouchInputKit.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 void camerarotate::Update() {
     TouchInputKit& kit = TouchInputKit::Current();

@@ -4,7 +4,7 @@
 // the pause key (Escape flips `stop`), keeps the cursor unlocked, and picks the
 // aiming or normal sensitivity.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

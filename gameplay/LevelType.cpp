@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 constexpr std::array<EnumName, 3> kNames{{{"FREE", 0}, {"EASY", 1}, {"HARD", 2}}};

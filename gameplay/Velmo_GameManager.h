@@ -14,7 +14,7 @@
 
 #include "gameplay/LevelsList.h"
 #include "gameplay/Velmo_Level.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 struct Material;
 class SceneObject;

@@ -1,6 +1,6 @@
 #include "gameplay/Velmo_Level.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 void Velmo_Level::Reflect(FieldTable<Velmo_Level>& t) {
     t.Field("type", &Velmo_Level::type)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gameplay/LevelType.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 class SceneObject;
 class LoadContext;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 constexpr std::array<EnumName, 3> kNames{{{"LOW", 1}, {"MEDIUM", 2}, {"HIGH", 3}}};

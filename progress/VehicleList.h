@@ -1,7 +1,7 @@
 #pragma once
 // The vehicle catalogue in its authored order.
 
-#include "gameplay/RecordList.h"
+#include "platform/core/RecordList.h"
 #include "progress/Velmo_Vehicle.h"
 
 class VehicleList : public RecordList<Velmo_Vehicle> {};

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/Application.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 #include "ui/Velmo_GUIManager.h"
 
 Ref<Velmo_AppDataManager> Velmo_AppDataManager::Instance;

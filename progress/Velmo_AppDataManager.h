@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gameplay/LevelType.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "progress/QualityType.h"
 
 template <typename T>

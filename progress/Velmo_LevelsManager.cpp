@@ -1,10 +1,10 @@
 #include "progress/Velmo_LevelsManager.h"
 
-#include "gameplay/RecordListCodec.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/RecordListCodec.h"
+#include "platform/scene/TypeBuilder.h"
 #include "progress/Velmo_AppDataManager.h"
 
 Ref<Velmo_LevelsManager> Velmo_LevelsManager::Instance;

@@ -11,7 +11,7 @@
 
 #include "gameplay/LevelType.h"
 #include "gameplay/LevelsList.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

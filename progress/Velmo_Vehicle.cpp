@@ -1,6 +1,6 @@
 #include "progress/Velmo_Vehicle.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 void Velmo_Vehicle::Reflect(FieldTable<Velmo_Vehicle>& t) {
     t.Field("vehiclePrefab", &Velmo_Vehicle::vehiclePrefab)

@@ -1,10 +1,10 @@
 #include "progress/Velmo_VehiclesManager.h"
 
-#include "gameplay/RecordListCodec.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/RecordListCodec.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<Velmo_VehiclesManager> Velmo_VehiclesManager::Instance;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "progress/VehicleList.h"
 
 template <typename T>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 constexpr const char* kVolumeKey = "MUSIC_VOLUME";

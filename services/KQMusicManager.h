@@ -3,8 +3,8 @@
 // stored music volume. What plays, and whether it starts by itself and loops,
 // is authored on the source. App-wide: the first copy survives scene loads.
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

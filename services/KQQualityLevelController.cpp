@@ -1,8 +1,8 @@
 #include "services/KQQualityLevelController.h"
 
-#include "platform/Engine.h"
-#include "platform/QualitySettings.h"
-#include "platform/TypeBuilder.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<KQQualityLevelController> KQQualityLevelController::Instance;
 

@@ -5,7 +5,7 @@
 // the first copy survives scene loads, later copies remove their objects
 // (after setting the level once more).
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

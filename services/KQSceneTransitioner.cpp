@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<KQSceneTransitioner> KQSceneTransitioner::Instance;
 bool KQSceneTransitioner::isFirstTime = true;

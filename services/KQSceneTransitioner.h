@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Component.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

@@ -1,7 +1,7 @@
 #include "services/KQSound.h"
 
-#include "platform/AudioClipCodec.h"
-#include "platform/TypeBuilder.h"
+#include "platform/audio/AudioClipCodec.h"
+#include "platform/scene/TypeBuilder.h"
 
 void KQSound::Reflect(FieldTable<KQSound>& t) {
     t.Field("clips", &KQSound::clips)

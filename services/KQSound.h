@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 #include "services/SoundType.h"
 
 template <typename T>

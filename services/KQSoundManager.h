@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Component.h"
 #include "services/KQSound.h"
 #include "services/SoundType.h"
 

@@ -1,9 +1,9 @@
 #include "services/KQVibrationsManager.h"
 
-#include "platform/Engine.h"
-#include "platform/Haptics.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Haptics.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 constexpr const char* kEnabledKey = "IsVibrationEnabled";

@@ -4,7 +4,7 @@
 // from the store on every call. Lives with its scene; a second copy in the
 // same scene removes its object.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

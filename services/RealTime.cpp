@@ -1,7 +1,7 @@
 #include "services/RealTime.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(RealTime);
 

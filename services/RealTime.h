@@ -2,7 +2,7 @@
 // Real-time readings for components that must run while the game's time scale
 // is 0 (tweens on the pause and result screens).
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class RealTime : public Component {
 public:

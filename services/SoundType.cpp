@@ -1,6 +1,6 @@
 #include "services/SoundType.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 std::span<const EnumName> EnumNames(SoundType) {
     static const EnumName names[] = {{"BUTTON", 1}, {"Coins", 2},  {"GameStart", 3},

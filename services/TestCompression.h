@@ -1,7 +1,7 @@
 #pragma once
 // A component that may sit in scene content and has no behaviour.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class TestCompression : public Component {
 public:

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 constexpr std::array<EnumName, 9> kNames{{

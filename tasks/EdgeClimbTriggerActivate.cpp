@@ -1,7 +1,7 @@
 #include "tasks/EdgeClimbTriggerActivate.h"
 
-#include "platform/BoxCollider.h"
-#include "platform/TypeBuilder.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(EdgeClimbTriggerActivate);
 

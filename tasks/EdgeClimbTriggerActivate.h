@@ -1,8 +1,8 @@
 #pragma once
 // A trigger that switches another collider on when anything enters it.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
 
 class BoxCollider;
 class Collider;

@@ -1,6 +1,6 @@
 #include "tasks/Gizmose.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Gizmose);
 

@@ -2,7 +2,7 @@
 // A marker for level authoring: a red sphere of gizmoseSize around the object
 // in an editor view. It does nothing in the game.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

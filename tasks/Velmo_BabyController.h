@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
 
 class Animator;
 class AudioSource;

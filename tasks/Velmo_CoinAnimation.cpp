@@ -1,8 +1,8 @@
 #include "tasks/Velmo_CoinAnimation.h"
 
-#include "platform/Debug.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
 #include "services/KQVibrationsManager.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_CoinAnimation);

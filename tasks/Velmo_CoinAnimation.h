@@ -3,9 +3,9 @@
 // time so that it arrives while the game is frozen; there the counter pops
 // and the icon goes away.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Tween.h"
+#include "platform/animation/Tween.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
 
 class SceneObject;
 template <typename T>

@@ -1,10 +1,10 @@
 #include "tasks/Velmo_CoinsController.h"
 
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/Collider.h"
-#include "platform/SceneObject.h"
-#include "platform/Tween.h"
-#include "platform/TypeBuilder.h"
+#include "platform/animation/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
 #include "services/KQSoundManager.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_CoinsController);

@@ -3,7 +3,7 @@
 // up and, once there, counts 10 coins for the level and disappears. Anything
 // else that touches it is ignored.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Collider;
 template <typename T>

@@ -1,11 +1,11 @@
 #include "tasks/Velmo_GlowMaterial.h"
 
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_GlowMaterial);
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Material.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Component.h"
 
 class MeshRenderer;
 template <typename T>

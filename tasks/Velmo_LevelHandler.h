@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
 #include "tasks/BabyItemState.h"
 #include "tasks/BabyState.h"
 #include "tasks/PlayerItemState.h"

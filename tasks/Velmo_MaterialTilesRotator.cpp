@@ -1,8 +1,8 @@
 #include "tasks/Velmo_MaterialTilesRotator.h"
 
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
-#include "platform/TypeBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_MaterialTilesRotator);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Scrolls the main texture of its renderer's material with the game clock.
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
+#include "platform/scene/Component.h"
 
 class MeshRenderer;
 template <typename T>

@@ -1,7 +1,7 @@
 #include "tasks/Velmo_ObjectDestroyer.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_ObjectDestroyer);
 

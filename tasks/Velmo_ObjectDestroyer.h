@@ -1,7 +1,7 @@
 #pragma once
 // Removes its own object a set time (game seconds) after its first frame.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

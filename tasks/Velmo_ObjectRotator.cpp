@@ -1,7 +1,7 @@
 #include "tasks/Velmo_ObjectRotator.h"
 
-#include "platform/Transform.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_ObjectRotator);
 

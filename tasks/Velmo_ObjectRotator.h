@@ -2,8 +2,8 @@
 // Turns its object about its own axes by speed x direction degrees each
 // rendered frame (so the turn rate follows the frame rate).
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

@@ -20,7 +20,7 @@
 #include <span>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Animator;
 class SceneObject;

@@ -1,6 +1,6 @@
 #include "tasks/Velmo_ReferenceManager.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<Velmo_ReferenceManager> Velmo_ReferenceManager::Instance;
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/Debug.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PreferenceStore.h"
 
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Engine.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/scene/Engine.h"
 
 class TestWorld {
 public:

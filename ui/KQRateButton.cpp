@@ -1,6 +1,6 @@
 #include "ui/KQRateButton.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 #include "ui/KQRateManager.h"
 #include "ui/VelmoScreenName.h"
 

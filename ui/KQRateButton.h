@@ -4,7 +4,7 @@
 // button bound to that copy would go dead after the first return to the menu.
 // This per-scene component asks whichever rate manager is in charge.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

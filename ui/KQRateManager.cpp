@@ -1,8 +1,8 @@
 #include "ui/KQRateManager.h"
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 #include "ui/VelmoScreen_RatingPopUp.h"
 #include "ui/Velmo_GUIManager.h"
 

@@ -3,7 +3,7 @@
 // prompt and hands it the game's own identifier. App-wide: the first copy
 // survives scene loads, later copies remove their objects.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

@@ -1,8 +1,8 @@
 #include "ui/VelmoScreen.h"
 
-#include "platform/Engine.h"
-#include "platform/LoadContext.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/LoadContext.h"
+#include "platform/scene/TypeBuilder.h"
 
 void VelmoScreen::CallCompleteEvent(ScreenEvent screenEvent, float waitTime) {
     StartRoutine(CompleteAfter(std::move(screenEvent), waitTime));

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Reflection.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/EventList.h"
 #include "ui/VelmoScreenName.h"
 
 class SceneObject;

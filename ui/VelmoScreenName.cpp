@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/LoadContext.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/LoadContext.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 constexpr std::array<EnumName, 22> kNames{{

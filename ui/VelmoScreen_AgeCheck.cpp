@@ -1,9 +1,9 @@
 #include "ui/VelmoScreen_AgeCheck.h"
 
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/LoadContext.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/LoadContext.h"
+#include "platform/scene/TypeBuilder.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"

@@ -6,7 +6,7 @@
 // red and black). While it is up the menu top bar is hidden; each show asks
 // for a banner.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
 
 class UIText;

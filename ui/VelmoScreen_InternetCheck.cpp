@@ -1,9 +1,9 @@
 #include "ui/VelmoScreen_InternetCheck.h"
 
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/Application.h"
-#include "platform/Debug.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/TypeBuilder.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "ui/Velmo_GUIManager.h"

@@ -4,7 +4,7 @@
 // over the pause or level-failed screen leaves the level paused: those
 // screens say the game is stopped, and the countdown must not run under them.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
 
 template <typename T>

@@ -4,9 +4,9 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIText.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gameplay/Velmo_Level.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
 
 class SceneObject;

@@ -2,9 +2,9 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"

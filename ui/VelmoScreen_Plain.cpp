@@ -1,6 +1,6 @@
 #include "ui/VelmoScreen_Plain.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 void VelmoScreen_Plain::PreShow(ScreenEvent onComplete) {
     onComplete();

@@ -1,8 +1,8 @@
 #include "ui/VelmoScreen_PrivacyPolicy.h"
 
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIButton.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIButton.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"

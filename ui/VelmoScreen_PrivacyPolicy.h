@@ -5,7 +5,7 @@
 // Close instead for the rest of the run. Leaving it leads on to the age check
 // while that is due, and otherwise steps back.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class UIButton;
 template <typename T>

@@ -1,8 +1,8 @@
 #include "ui/VelmoScreen_RatingPopUp.h"
 
-#include "platform/Application.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIImage.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIImage.h"
 #include "ui/Velmo_GUIManager.h"
 
 void VelmoScreen_RatingPopUp::PreShow(ScreenEvent onComplete) {

@@ -1,9 +1,9 @@
 #include "ui/VelmoScreen_Settings.h"
 
-#include "platform/Application.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIImage.h"
-#include "platform/UISlider.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISlider.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "services/KQMusicManager.h"
 #include "services/KQSoundManager.h"

@@ -1,10 +1,10 @@
 #include "ui/Velmo_GUIManager.h"
 
-#include "platform/Application.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/LoadContext.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/LoadContext.h"
+#include "platform/scene/TypeBuilder.h"
 
 Ref<Velmo_GUIManager> Velmo_GUIManager::Instance;
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
 #include "ui/VelmoScreenName.h"
 

@@ -1,7 +1,7 @@
 #include "ui/Velmo_StarHandler.h"
 
-#include "platform/TypeBuilder.h"
-#include "platform/UIImage.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIImage.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 

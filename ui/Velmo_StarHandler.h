@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gameplay/LevelsList.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class UIImage;
 template <typename T>

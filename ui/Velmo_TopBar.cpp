@@ -1,9 +1,9 @@
 #include "ui/Velmo_TopBar.h"
 
 #include "ads/AdsManager.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIImage.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIImage.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "ui/Velmo_GUIManager.h"

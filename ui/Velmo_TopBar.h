@@ -5,7 +5,7 @@
 // on a frozen game, and it stops when the bar is deactivated. The gameplay
 // HUD hides the bar while the HUD is up. One per scene.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class UIImage;
 template <typename T>

@@ -1,6 +1,6 @@
 #include "ui/iOSReviewRequest.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/scene/TypeBuilder.h"
 
 void iOSReviewRequest::Request() {}
 

@@ -2,7 +2,7 @@
 // A hook for a platform's own review dialog. No platform this game runs on
 // has one, so Request does nothing; scene data may still bind it.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 template <typename T>
 class TypeBuilder;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/AdNetworkSimulation.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/core/Debug.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 const Color kTitle{1.0f, 1.0f, 1.0f, 1.0f};

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 #include "platform/desktop/UIRenderer.h"
 
 class Engine;

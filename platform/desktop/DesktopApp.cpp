@@ -11,12 +11,9 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/Application.h"
-#include "platform/AudioSystem.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Reflection.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Reflection.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DesktopClock.h"
 #include "platform/desktop/DesktopInput.h"
@@ -27,6 +24,9 @@
 #include "platform/desktop/PngImage.h"
 #include "platform/desktop/SdlAudioMixer.h"
 #include "platform/desktop/UIRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

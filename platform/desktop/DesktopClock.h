@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 class DesktopClock final : public Clock {
 public:

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/UIRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 constexpr float kDeadZone = 0.18f;

@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Input.h"
 #include "platform/desktop/KeyBindings.h"
+#include "platform/input/Input.h"
 
 class Engine;
 class DesktopWindow;

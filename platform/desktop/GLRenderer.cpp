@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Light.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/VideoPlayer.h"
 #include "platform/desktop/PngImage.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/VideoPlayer.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Matrix4x4.h"
-#include "platform/Mesh.h"
+#include "platform/core/Matrix4x4.h"
 #include "platform/desktop/GLShader.h"
-#include "platform/desktop/MeshDetail.h"
-#include "platform/desktop/OcclusionBuffer.h"
 #include "platform/desktop/TextureLibrary.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshDetail.h"
+#include "platform/render/OcclusionBuffer.h"
 
 class Engine;
 class MeshRenderer;

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 struct InputStep {
     enum class Kind { KeyDown, KeyUp, Click, Move, Look, MouseDown, MouseUp, Tap, Blur, Focus };

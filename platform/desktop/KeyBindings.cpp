@@ -1,7 +1,7 @@
 #include "platform/desktop/KeyBindings.h"
 
-#include "platform/Debug.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PreferenceStore.h"
 
 const char* KeyBindings::ActionName(Action a) {
     static const char* names[] = {"Forward", "Back", "Left", "Right", "Use", "Pause"};

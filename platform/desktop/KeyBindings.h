@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 class PreferenceStore;
 

@@ -2,18 +2,13 @@
 // RGBA8 images read from and written to PNG files with libpng: screenshots
 // out, textures and sprites in.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-class PngImage {
+#include "platform/render/RgbaImage.h"
+
+class PngImage : public RgbaImage {
 public:
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  // rows top first, 4 bytes a pixel
-
-    bool Empty() const { return width <= 0 || height <= 0; }
     // Reads any PNG (palette, grey, 16-bit, with or without alpha) as RGBA8.
     // On failure returns false and says why in `error` (naming the file).
     bool Read(const std::filesystem::path& path, std::string& error);

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/AudioSystem.h"
+#include "platform/audio/AudioSystem.h"
 
 class SdlAudioMixer final : public AudioMixer {
 public:

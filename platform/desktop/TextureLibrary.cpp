@@ -1,9 +1,9 @@
 #include "platform/desktop/TextureLibrary.h"
 
-#include "platform/Debug.h"
-#include "platform/desktop/Mipmaps.h"
+#include "platform/core/Debug.h"
 #include "platform/desktop/PngImage.h"
 #include "platform/desktop/ProceduralTextures.h"
+#include "platform/render/Mipmaps.h"
 
 namespace {
 // Names come from content: only plain names reach the file system.
@@ -34,7 +34,7 @@ TextureLibrary::Texture TextureLibrary::Upload(const PngImage& image, bool repea
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        PngImage level = image;
+        RgbaImage level = image;
         for (GLint i = 1; level.width > 1 || level.height > 1; ++i) {
             level = Mipmaps::NextLevel(level);
             glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/Canvas.h"
-#include "platform/Debug.h"
-#include "platform/Engine.h"
-#include "platform/Matrix4x4.h"
-#include "platform/UIButton.h"
-#include "platform/UIImage.h"
-#include "platform/UIRect.h"
-#include "platform/UISlider.h"
-#include "platform/UIText.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Matrix4x4.h"
 #include "platform/desktop/PngImage.h"
 #include "platform/desktop/TextureLibrary.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
 
 namespace {
 

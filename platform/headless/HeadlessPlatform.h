@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/scene/Application.h"
 
 class HeadlessPlatform final : public PlatformServices {
 public:

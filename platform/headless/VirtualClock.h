@@ -2,7 +2,7 @@
 // Headless time: every frame moves real time on by a fixed step (1/60 s by
 // default); a test may also move it on by hand between frames.
 
-#include "platform/Clock.h"
+#include "platform/core/Clock.h"
 
 class VirtualClock final : public Clock {
 public:

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsRig.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace {
 

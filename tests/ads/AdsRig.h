@@ -15,8 +15,8 @@
 #include "ads/AdmobImplementation.h"
 #include "ads/AdsManager.h"
 #include "ads/UnityAdsImplementation.h"
-#include "platform/AdNetworkSimulation.h"
-#include "platform/CalendarClock.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/scene/CalendarClock.h"
 
 constexpr double kNetworksStarted = 0.6;
 constexpr double kRequested = 1.6;

@@ -5,8 +5,8 @@
 
 #include "AdsRig.h"
 #include "ads/TestAds.h"
-#include "platform/UIButton.h"
-#include "platform/UIText.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
 
 namespace {
 

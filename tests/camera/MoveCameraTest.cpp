@@ -9,8 +9,8 @@
 #include "TestCamera.h"
 #include "TestWorld.h"
 #include "camera/MoveCamera.h"
-#include "platform/Input.h"
-#include "platform/Rigidbody.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace {
 

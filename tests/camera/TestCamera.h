@@ -1,7 +1,9 @@
 #pragma once
 // The camera component that the camera behaviours look for.
 
-#include "platform/Camera.h"
-#include "platform/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
 
-inline Component* AddTestCamera(SceneObject& object) { return object.AddComponent<Camera>(); }
+inline Component* AddTestCamera(SceneObject& object) {
+    return object.AddComponent<Camera>();
+}

@@ -9,7 +9,7 @@
 #include "TestWorld.h"
 #include "camera/MoveCamera.h"
 #include "camera/Velmo_DragCamera.h"
-#include "platform/Reflection.h"
+#include "platform/core/Reflection.h"
 
 namespace {
 

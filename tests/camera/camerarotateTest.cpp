@@ -6,9 +6,9 @@
 
 #include "TestWorld.h"
 #include "camera/camerarotate.h"
-#include "platform/Input.h"
-#include "platform/Reflection.h"
-#include "platform/TouchInputKit.h"
+#include "platform/core/Reflection.h"
+#include "platform/input/Input.h"
+#include "platform/input/TouchInputKit.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "app/MenuPilot.h"
+#include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/Canvas.h"
-#include "platform/Input.h"
-#include "platform/ParticleEmitter.h"
-#include "platform/UIButton.h"
-#include "platform/UIImage.h"
-#include "platform/UIRect.h"
-#include "platform/UIText.h"
+#include "platform/input/Input.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {

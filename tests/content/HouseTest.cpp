@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "app/FirstPersonPilot.h"
-#include "platform/Animator.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Collider.h"
-#include "platform/FirstPersonLook.h"
-#include "platform/FirstPersonMovement.h"
-#include "platform/FirstPersonUse.h"
-#include "platform/NavWaypoint.h"
-#include "platform/Physics.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "app/autoplay/FirstPersonPilot.h"
+#include "platform/animation/Animator.h"
+#include "platform/firstperson/FirstPersonLook.h"
+#include "platform/firstperson/FirstPersonMovement.h"
+#include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavWaypoint.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "TempDir.h"
 #include "TestWorld.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_PickableItem.h"

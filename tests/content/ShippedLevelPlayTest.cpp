@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "app/Autoplay.h"
-#include "app/MenuPilot.h"
+#include "app/autoplay/Autoplay.h"
+#include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/AdNetworkSimulation.h"
-#include "platform/Application.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/scene/Application.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
 

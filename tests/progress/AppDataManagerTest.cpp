@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "ui/RecordingScreen.h"
 #include "ui/Velmo_GUIManager.h"

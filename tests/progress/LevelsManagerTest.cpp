@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestWorld.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
 #include "progress/Velmo_VehiclesManager.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/AudioSystem.h"
-#include "platform/PreferenceStore.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/PreferenceStore.h"
 #include "services/KQMusicManager.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/PreferenceStore.h"
-#include "platform/QualitySettings.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
 #include "services/KQQualityLevelController.h"
 #include "services/RealTime.h"
 

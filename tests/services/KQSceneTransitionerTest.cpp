@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/Animator.h"
-#include "platform/UIImage.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/UIImage.h"
 #include "services/KQSceneTransitioner.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "TestWorld.h"
-#include "platform/AudioSystem.h"
-#include "platform/PreferenceStore.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/PreferenceStore.h"
 #include "services/KQSoundManager.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
-#include "platform/Haptics.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Haptics.h"
 #include "services/KQVibrationsManager.h"
 
 namespace {

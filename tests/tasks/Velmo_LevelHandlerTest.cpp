@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "TaskLevelRig.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "tasks/Velmo_BabyController.h"
 

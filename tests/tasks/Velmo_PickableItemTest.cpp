@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "TaskLevelRig.h"
-#include "platform/Animator.h"
-#include "platform/Physics.h"
-#include "platform/VideoPlayer.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/VideoPlayer.h"
 #include "tasks/Velmo_GlowMaterial.h"
 #include "tasks/Velmo_ObjectRotator.h"
 

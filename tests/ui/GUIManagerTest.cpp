@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/Engine.h"
-#include "platform/UIButton.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UIButton.h"
 #include "ui/RecordingScreen.h"
 #include "ui/Velmo_GUIManager.h"
 

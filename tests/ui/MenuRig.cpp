@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "ads/AdsManager.h"
-#include "platform/AudioSource.h"
-#include "platform/AudioSystem.h"
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UIButton.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIButton.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQMusicManager.h"

@@ -17,7 +17,7 @@
 
 #include "TestWorld.h"
 #include "ads/AdsImplement.h"
-#include "platform/Haptics.h"
+#include "platform/scene/Haptics.h"
 
 class AdsManager;
 class KQMusicManager;

@@ -1,7 +1,7 @@
 #include "ui/RecordingScreen.h"
 
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
 
 std::vector<std::string> TestRecordingScreen::journal;
 

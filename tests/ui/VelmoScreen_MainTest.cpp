@@ -5,9 +5,9 @@
 
 #include <climits>
 
-#include "platform/AudioSystem.h"
-#include "platform/PreferenceStore.h"
-#include "platform/UIImage.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/ui/UIImage.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "ui/MenuRig.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "ui/MenuRig.h"
 #include "ui/Velmo_GUIManager.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/UIImage.h"
+#include "platform/ui/UIImage.h"
 #include "ui/KQRateManager.h"
 #include "ui/MenuRig.h"
 #include "ui/VelmoScreen_RatingPopUp.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/PreferenceStore.h"
-#include "platform/UIImage.h"
-#include "platform/UISlider.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISlider.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "services/KQMusicManager.h"
 #include "services/KQSoundManager.h"
@@ -79,9 +79,8 @@ json Scene(json settings = Settings()) {
                                      {"fields",
                                       {{"button_Accept", "Privacy/Content/Accept"},
                                        {"button_Close", "Privacy/Content/Close"}}}});
-    return json::array(
-        {MenuRig::Screen("Main", "VelmoScreen_Plain", "Main", true, true), settings, privacy,
-         MenuRig::Screen("Age", "VelmoScreen_Plain", "AgeChecker", true)});
+    return json::array({MenuRig::Screen("Main", "VelmoScreen_Plain", "Main", true, true), settings,
+                        privacy, MenuRig::Screen("Age", "VelmoScreen_Plain", "AgeChecker", true)});
 }
 
 class VelmoScreen_SettingsTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "ui/MenuRig.h"
 #include "ui/Velmo_BottomBar.h"
 #include "ui/Velmo_GUIManager.h"

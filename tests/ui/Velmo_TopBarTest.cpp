@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 #include "ui/MenuRig.h"
 #include "ui/Velmo_GUIManager.h"
 #include "ui/Velmo_TopBar.h"

@@ -1,0 +1,96 @@
+#pragma once
+// The autopilot of `velmo --headless --autoplay`: plays the game from the
+// menu's Play button through each level and each level-won screen's Next
+// button, with only what a player has: on-screen buttons (clicked through
+// hit-testing) and the first-person controls (walk, turn, aim, use). It prints
+// one line per level and succeeds only when every level was won.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/autoplay/FirstPersonPilot.h"
+
+class Engine;
+class PreferenceStore;
+class Velmo_PickableItem;
+
+struct LevelResult {
+    int number = 0;  // as the player reads it: 1 for the first level
+    bool won = false;
+    float timeUsed = 0.0f;
+    float timeLimit = 0.0f;
+    int stars = 0;
+    int coins = 0;
+    std::string Line() const;
+};
+
+// An autoplay plays on a fresh preference store, in a temporary folder that
+// is removed afterwards, unless --prefs names the store to play on.
+class AutoplayStore {
+public:
+    // Points `options.prefsPath` at the fresh store when it names none.
+    explicit AutoplayStore(LaunchOptions& options);
+    ~AutoplayStore();
+    AutoplayStore(const AutoplayStore&) = delete;
+    AutoplayStore& operator=(const AutoplayStore&) = delete;
+    bool Ready() const { return ready; }
+    // Lets the store opened on the fresh file skip the syncs and write a
+    // frame's changes together: nothing of it outlives the run, so a crash
+    // could lose nothing worth keeping. A store named by --prefs is left durable.
+    void Relax(PreferenceStore& prefs) const;
+
+private:
+    std::filesystem::path dir;
+    bool ready = true;
+};
+
+class Autoplay {
+public:
+    // The run that --autoplay [--level N] asks for, on an engine whose store
+    // is open: level N is selected so the menu's Play button starts it.
+    static Autoplay ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out);
+
+    // `onlyLevel` > 0 stops after that many levels have been played from the
+    // start (the caller selects the level); 0 plays every level of the list.
+    Autoplay(Engine& engine, int levelsToPlay, double timeoutSeconds, std::FILE* out);
+
+    // Feeds the input for the coming frame; false once the run is over.
+    bool BeforeFrame();
+    const std::vector<LevelResult>& Results() const { return results; }
+    bool AllWon() const;
+    const std::string& Failure() const { return failure; }
+    // Prints why the run stopped early, if it did, and the levels won; the
+    // exit status: 0 when every level was won.
+    int Report() const;
+
+private:
+    bool InMenu();
+    bool InLevel();
+    void Finish(std::string why);
+    SceneObject* FindTarget();
+
+    Engine& engine;
+    int levelsToPlay;
+    double timeout;
+    std::FILE* out;
+    FirstPersonPilot pilot;
+    std::vector<LevelResult> results;
+    bool recordedThisLevel = false;
+    uint64_t levelScene = 0;  // the scene load that began the level being played
+    double levelStart = 0.0;
+    double lastProgress = 0.0;
+    int expectedLevels = 0;
+    bool done = false;
+    std::string failure;
+    int clickCooldown = 0;
+    Ref<SceneObject> currentTarget;
+    int searchCooldown = 0;
+    // The level's usable items, gathered once per scene load: the house does
+    // not gain items while a level runs, and walking the whole scene each
+    // time between tasks cost more than the rest of the autopilot.
+    std::vector<Ref<Velmo_PickableItem>> items;
+    uint64_t itemsScene = 0;
+};

@@ -1,9 +1,0 @@
-#pragma once
-// Reading a collider's authored value from a scene file: as the plain value,
-// then assigned, so that the write is counted.
-
-#include "platform/Collider.h"
-#include "platform/TypeBuilder.h"
-
-template <typename T>
-struct FieldCodec<ColliderValue<T>> : AssignedFieldCodec<ColliderValue<T>, T> {};

@@ -1,0 +1,58 @@
+#include "platform/desktop/SystemPlatform.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/Debug.h"
+
+extern char** environ;
+
+void SystemPlatform::OpenURL(const std::string& url) {
+    // Only web and store links; a path or an option-like string is not ours to open.
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 ||
+                     url.rfind("market://", 0) == 0 || url.rfind("itms-apps://", 0) == 0;
+    if (!web || url.find_first_of("\r\n") != std::string::npos) {
+        Debug::LogWarning("Not opening a link that is not a web or store address: " + url);
+        return;
+    }
+    std::string prog = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Debug::LogWarning("Could not start xdg-open for " + url);
+        return;
+    }
+    openers.push_back(pid);
+    Reap(false);
+}
+
+SystemPlatform::~SystemPlatform() {
+    Reap(true);
+}
+
+void SystemPlatform::Reap(bool block) {
+    // The opener hands the link on and exits; reaping later keeps the frame short.
+    std::erase_if(openers, [block](int pid) {
+        int status = 0;
+        return waitpid(pid, &status, block ? 0 : WNOHANG) != 0;
+    });
+}
+
+NetworkReachability SystemPlatform::Reachability() const {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    bool up = false;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP)) continue;
+        if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
+    }
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork
+              : NetworkReachability::NotReachable;
+}

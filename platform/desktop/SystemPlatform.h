@@ -1,0 +1,23 @@
+#pragma once
+// Application services of a real desktop run (with or without a window):
+// links open in the system's opener, reachability comes from the network
+// interfaces, quit ends the main loop.
+
+#include <vector>
+
+#include "platform/scene/Application.h"
+
+class SystemPlatform final : public PlatformServices {
+public:
+    void Quit() override { quit = true; }
+    // Spawns `xdg-open URL` directly (argument vector, no shell), so nothing in
+    // the URL can run as a command.
+    void OpenURL(const std::string& url) override;
+    NetworkReachability Reachability() const override;
+    ~SystemPlatform() override;
+    bool quit = false;
+
+private:
+    void Reap(bool block);
+    std::vector<int> openers;  // spawned openers not yet reaped
+};

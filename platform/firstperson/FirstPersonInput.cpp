@@ -1,0 +1,23 @@
+#include "platform/firstperson/FirstPersonInput.h"
+
+#include "platform/input/Input.h"
+#include "platform/scene/TypeBuilder.h"
+
+VELMO_REGISTER_COMPONENT(FirstPersonInput);
+
+void FirstPersonInput::Reflect(TypeBuilder<FirstPersonInput>&) {}
+
+Vector2 FirstPersonInput::Move() const {
+    if (!IsActiveAndEnabled()) return {};
+    Vector2 m = Input::Current().Movement();
+    const float len = m.Magnitude();
+    if (len > 1.0f) m = m * (1.0f / len);  // diagonal keys are no faster
+    return m;
+}
+
+bool FirstPersonInput::UsePressed() const {
+    if (!IsActiveAndEnabled()) return false;
+    const Input& in = Input::Current();
+    return in.GetKeyDown(KeyCode::E) || (in.GetMouseButtonDown(MouseButton::Left) &&
+                                         in.Cursor().lockState == CursorLockMode::Locked);
+}

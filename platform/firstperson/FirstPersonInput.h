@@ -1,0 +1,22 @@
+#pragma once
+// The input switch of the first-person controller kit, on the player object.
+// While it is enabled the player's walking and use action follow the input;
+// switched off, both stop (the look is a separate component). What it reads
+// comes from the Input service: keys, sticks and touches fed by the front end,
+// or the autopilot feeding the same controls.
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+template <typename T>
+class TypeBuilder;
+
+class FirstPersonInput : public Component {
+public:
+    // Walking intent in -1..1 (x: strafe right, y: forward); zero while switched off.
+    Vector2 Move() const;
+    // The use action was triggered this frame (E, or a left click while the cursor is locked).
+    bool UsePressed() const;
+
+    static void Reflect(TypeBuilder<FirstPersonInput>& t);
+};

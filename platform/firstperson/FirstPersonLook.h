@@ -1,0 +1,30 @@
+#pragma once
+// The look component of the first-person controller kit, on the camera: the
+// look input turns the view, its vertical angle held within the limits (up is
+// positive, in degrees). Walking follows where the view faces.
+
+#include "platform/scene/Component.h"
+
+template <typename T>
+class TypeBuilder;
+
+class FirstPersonLook : public Component {
+public:
+    float sensitivity = 2.0f;  // degrees per unit of look input
+    float minimumVertical = -85.0f;
+    float maximumVertical = 85.0f;
+
+    // Takes up the view as it stands: code may have turned the camera while the look was off.
+    void OnEnable() override;
+    void Update() override;
+    void SetVerticalLimits(float minimum, float maximum);
+    float Yaw() const { return yaw; }
+    float Vertical() const { return vertical; }
+
+    static void Reflect(TypeBuilder<FirstPersonLook>& t);
+
+private:
+    void Apply();
+    float yaw = 0.0f;
+    float vertical = 0.0f;
+};

@@ -1,0 +1,299 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+
+// A ray made ready for quick tests against many boxes: the divisions are
+// made once per ray instead of once per box.
+constexpr float kMargin = 1e-3f;
+
+struct RayForBoxes {
+    float origin[3];
+    float inverse[3];  // 1 / direction, per axis
+    bool parallel[3];  // direction too small to divide by on that axis
+
+    explicit RayForBoxes(const Ray& ray) {
+        const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+        const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        for (int i = 0; i < 3; ++i) {
+            origin[i] = o[i];
+            parallel[i] = std::fabs(d[i]) < 1e-8f;
+            inverse[i] = parallel[i] ? 0.0f : 1.0f / d[i];
+        }
+    }
+
+    // Whether the ray can meet the box within `limit`: the quick test before a
+    // shape's own. The box is widened a little so that rounding never turns
+    // away a ray that the exact test would let touch the shape's surface.
+    bool MayHit(const Bounds& b, float limit) const {
+        const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
+        const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
+        float tMin = 0.0f, tMax = limit + kMargin;
+        for (int i = 0; i < 3; ++i) {
+            if (parallel[i]) {
+                if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+                continue;
+            }
+            const float t1 = (lo[i] - origin[i]) * inverse[i];
+            const float t2 = (hi[i] - origin[i]) * inverse[i];
+            tMin = std::max(tMin, std::min(t1, t2));
+            tMax = std::min(tMax, std::max(t1, t2));
+        }
+        return tMin <= tMax;
+    }
+};
+
+}  // namespace
+
+Physics::Physics(Engine& e) : engine(e) {
+    hook = engine.AddFrameHook(FramePhase::Physics, [this] { CheckTriggers(); });
+}
+
+Physics::~Physics() {
+    engine.RemoveFrameHook(hook);
+    for (Collider* c : colliders) Unlink(*c);
+}
+
+Physics& Physics::Current() {
+    return Engine::Current().Service<Physics>();
+}
+
+void Physics::Add(Collider& c) {
+    if (c.world == this) return;
+    if (c.world) c.world->Remove(c);
+    c.world = this;
+    c.slot = colliders.size();
+    colliders.push_back(&c);
+    kept.push_back(Kept{});
+    triggerSlotsStale = true;
+    movedSlots.push_back(c.slot);
+    for (int a = 0; a < 3; ++a) {
+        low[a].push_back(0);
+        high[a].push_back(0);
+    }
+    c.GetTransform().AddWatcher(c);
+}
+
+void Physics::Remove(Collider& c) {
+    if (c.world != this) return;
+    const size_t at = c.slot;
+    colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(at));
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
+    for (int a = 0; a < 3; ++a) {
+        low[a].erase(low[a].begin() + static_cast<std::ptrdiff_t>(at));
+        high[a].erase(high[a].begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
+    triggerSlotsStale = true;
+    std::erase(movedSlots, at);
+    for (size_t& m : movedSlots)
+        if (m > at) --m;
+    Unlink(c);
+}
+
+void Physics::Unlink(Collider& c) {
+    c.GetTransform().RemoveWatcher(c);
+    c.world = nullptr;
+}
+
+void Physics::MarkMoved(size_t slot) const {
+    if (kept[slot].moved) return;
+    kept[slot].moved = true;
+    movedSlots.push_back(slot);
+}
+
+void Physics::RefreshAll() const {
+    const uint64_t writes = colliderValueWrites.load(std::memory_order_relaxed);
+    if (writes != valueWritesSeen) {
+        valueWritesSeen = writes;
+        for (size_t i = 0; i < kept.size(); ++i) MarkMoved(i);
+    }
+    for (size_t m = 0; m < movedSlots.size(); ++m) {
+        const size_t i = movedSlots[m];
+        const Bounds b = colliders[i]->WorldBounds();
+        // The transform up to date (whatever the shape asked), so that its
+        // next change marks the slot: a stale transform does not tell again.
+        colliders[i]->GetTransform().WorldVersion();
+        kept[i].bounds = b;
+        kept[i].moved = false;
+        kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();
+        const bool trigger = colliders[i]->isTrigger;
+        if (kept[i].trigger != trigger) triggerSlotsStale = true;
+        kept[i].trigger = trigger;
+        const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
+        for (int a = 0; a < 3; ++a) {
+            low[a][i] = lo[a] - kMargin;
+            high[a][i] = hi[a] + kMargin;
+        }
+    }
+    movedSlots.clear();
+}
+
+const Bounds& Physics::KeptBounds(size_t i) const {
+    RefreshAll();
+    return kept[i].bounds;
+}
+
+const std::vector<Collider*>& Physics::SolidsNear(Vector3 body, float radius, float bottom,
+                                                  float top) const {
+    RefreshAll();
+    solidsNear.clear();
+    // The shapes' own first tests, on the same bounds: above or below the
+    // body, or clear of it sideways (by the box's own margin).
+    const float reach = radius + 1e-4f;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const Kept& k = kept[i];
+        const Bounds& b = k.bounds;
+        if (top <= b.min.y || bottom >= b.max.y) continue;
+        if (k.pushesWithin && (body.x <= b.min.x - reach || body.x >= b.max.x + reach ||
+                               body.z <= b.min.z - reach || body.z >= b.max.z + reach))
+            continue;
+        if (k.trigger) continue;
+        solidsNear.push_back(colliders[i]);
+    }
+    return solidsNear;
+}
+
+std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                           unsigned layerMask, const SceneObject* ignore,
+                                           bool hitTriggers) const {
+    const Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() < 0.5f || maxDistance <= 0.0f) return std::nullopt;
+    const Ray ray{origin, dir};
+    const RayForBoxes quick(ray);
+    // First every box against the whole length of the ray, in arrays; what
+    // is left is tried in order exactly as one pass over all colliders would,
+    // as a box turned away at the whole length is turned away at any shorter.
+    RefreshAll();
+    const size_t n = colliders.size();
+    tNear.assign(n, 0.0f);
+    tFar.assign(n, maxDistance + kMargin);
+    for (int a = 0; a < 3; ++a) {
+        const float o = quick.origin[a], inv = quick.inverse[a];
+        const float* lo = low[a].data();
+        const float* hi = high[a].data();
+        float* tn = tNear.data();
+        float* tf = tFar.data();
+        if (quick.parallel[a]) {
+            for (size_t i = 0; i < n; ++i)  // never meets a slab it is beside
+                tf[i] = (o < lo[i] || o > hi[i]) ? -1.0f : tf[i];
+            continue;
+        }
+        // The same operations in the same order as MayHit, written so that they vectorise.
+        for (size_t i = 0; i < n; ++i) {
+            const float t1 = (lo[i] - o) * inv;
+            const float t2 = (hi[i] - o) * inv;
+            const float near = t2 < t1 ? t2 : t1, far = t1 < t2 ? t2 : t1;
+            tn[i] = tn[i] < near ? near : tn[i];
+            tf[i] = far < tf[i] ? far : tf[i];
+        }
+    }
+    candidates.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (tNear[i] <= tFar[i]) candidates.push_back(static_cast<uint32_t>(i));
+    std::optional<RaycastHit> best;
+    for (const uint32_t i : candidates) {
+        const float limit = best ? best->distance : maxDistance;
+        if (!quick.MayHit(kept[i].bounds, limit)) continue;
+        Collider* c = colliders[i];
+        const int layer = c->Owner().layer;
+        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+        if (!hitTriggers && c->isTrigger) continue;
+        if (ignore) {
+            bool inside = false;
+            for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())
+                inside = o == ignore;
+            if (inside) continue;
+        }
+        Vector3 normal;
+        const float t = c->RaycastDistance(ray, limit, normal);
+        if (t < 0.0f || t > limit) continue;
+        best = RaycastHit{c, origin + dir * t, normal, t};
+    }
+    return best;
+}
+
+bool Physics::IsMoving(const Collider& c) const {
+    if (&c == characterBody.Get()) return true;
+    for (SceneObject* o = &c.Owner(); o; o = o->Parent())
+        if (o->GetComponent<Rigidbody>()) return true;
+    return false;
+}
+
+void Physics::CheckTriggers() {
+    // Only pairs with a moving side can start to touch, and movers are few
+    // (the player, a few bodies), so each trigger is tried against the movers
+    // only, on the kept boxes and the kept list of triggers. No handler runs until every
+    // pair is known, so the colliders stay as they are until then; the
+    // handlers get weak handles, as one may enable, disable or destroy colliders.
+    if (sceneLoadsSeen != engine.SceneLoadCount()) {
+        sceneLoadsSeen = engine.SceneLoadCount();
+        bodiesChanged = true;  // objects may have moved under other parents
+    }
+    if (bodiesChanged) {
+        bodiesChanged = false;
+        movingColliders.clear();
+        for (Collider* c : colliders)
+            if (IsMoving(*c)) movingColliders.emplace_back(c);
+    }
+    RefreshAll();
+    movers.clear();
+    for (const Ref<Collider>& m : movingColliders)
+        if (Collider* c = m.Get(); c && c->world == this) movers.push_back(c->slot);
+    std::sort(movers.begin(), movers.end());
+    movers.erase(std::unique(movers.begin(), movers.end()), movers.end());
+    for (size_t m : movers) kept[m].moving = true;
+    if (triggerSlotsStale) {
+        triggerSlotsStale = false;
+        triggerSlots.clear();
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].trigger) triggerSlots.push_back(i);
+    }
+    touchingNow.clear();
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
+    // The kept boxes first, so that a collider is looked at only when its
+    // box meets the trigger's.
+    auto consider = [&](size_t t, size_t o) {
+        if (o == t || !kept[t].bounds.Intersects(kept[o].bounds)) return;
+        Collider* trigger = colliders[t];
+        Collider* other = colliders[o];
+        if (&other->Owner() == &trigger->Owner()) return;
+        if (kept[o].trigger) {
+            if (!kept[o].moving) return;  // a still trigger's own pass covers the pair
+            if (kept[t].moving && other->InstanceId() < trigger->InstanceId())
+                return;  // two movers: once
+        }
+        const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
+        touchingNow.push_back(key);  // each ordered pair comes up once a frame
+        if (!std::binary_search(touching.begin(), touching.end(), key))
+            entered.emplace_back(trigger, other);
+    };
+    for (size_t t : triggerSlots) {
+        if (kept[t].moving) {
+            for (size_t o = 0; o < kept.size(); ++o) consider(t, o);
+        } else {
+            for (size_t m : movers) consider(t, m);
+        }
+    }
+    for (size_t m : movers) kept[m].moving = false;
+    std::sort(touchingNow.begin(), touchingNow.end());
+    touching.swap(touchingNow);
+    for (auto& [tr, other] : entered) {
+        auto notify = [](Collider* at, Collider* with) {
+            SceneObject& obj = at->Owner();
+            if (!obj.ActiveInHierarchy()) return;
+            for (size_t i = 0; i < obj.Components().size(); ++i) {
+                Component& comp = *obj.Components()[i];
+                if (comp.IsActiveAndEnabled()) comp.OnTriggerEnter(*with);
+            }
+        };
+        if (tr && other) notify(tr.Get(), other.Get());
+        if (tr && other) notify(other.Get(), tr.Get());
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The physics world: the enabled colliders, ray casts and trigger-entry
+// events. Enough for a player walking through furnished rooms and aiming at
+// things; there is no simulation of falling or bouncing bodies.
+//
+// Trigger events: when a trigger collider and another collider start to
+// overlap and one of the two objects carries a Rigidbody (or is the walking
+// body of the player), every component of each object gets OnTriggerEnter with
+// the other collider. Overlaps are checked once a frame, before Update.
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0.0f;
+};
+
+class Physics final : public EngineService {
+public:
+    // Layer 2 is the one that ray casts skip by default.
+    static constexpr int kIgnoreRaycastLayer = 2;
+    static constexpr unsigned kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
+    explicit Physics(Engine& engine);
+    ~Physics() override;
+    static Physics& Current();
+
+    // Colliders of `ignore` and of everything under it are passed through (the
+    // caster's own body).
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                      unsigned layerMask = kDefaultRaycastLayers,
+                                      const SceneObject* ignore = nullptr,
+                                      bool hitTriggers = true) const;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    const std::vector<Collider*>& Colliders() const { return colliders; }
+    // The world bounds of Colliders()[i], as WorldBounds() gives them, kept
+    // until the collider's transform or authored values change.
+    const Bounds& KeptBounds(size_t i) const;
+    // The solid colliders, in order, whose PushOut of a walking body (a
+    // vertical cylinder) can be other than zero; the others are passed over
+    // on their kept bounds. Valid until the next call.
+    const std::vector<Collider*>& SolidsNear(Vector3 bodyCenter, float radius, float bottom,
+                                             float top) const;
+
+    // Marks an object as a walking body for trigger events (the player).
+    void SetCharacterBody(Collider* body) {
+        characterBody = body;
+        bodiesChanged = true;
+    }
+    // A rigid body came or went: which colliders move is worked out again.
+    void BodiesChanged() { bodiesChanged = true; }
+    Collider* CharacterBody() const { return characterBody.Get(); }
+
+    void CheckTriggers();
+
+private:
+    bool IsMoving(const Collider& c) const;
+    Engine& engine;
+    int hook = 0;
+    std::vector<Collider*> colliders;
+    // Beside `colliders`, one for one: their world bounds and kinds, kept
+    // until the collider's transform goes stale (it tells us) or any
+    // collider's authored values are written (`colliderValueWrites`). A ray
+    // cast or a push-out asks about every collider, and most are furniture
+    // that never moves; working each out again was most of it.
+    struct Kept {
+        Bounds bounds;
+        bool moved = true;         // on `movedSlots`, to be worked out again
+        bool pushesWithin = true;  // PushesOnlyWithinBounds()
+        bool trigger = false;      // isTrigger
+        bool moving = false;       // for the trigger check, set and cleared there
+    };
+    mutable std::vector<Kept> kept;
+    mutable std::vector<size_t> movedSlots;
+    mutable uint64_t valueWritesSeen = 0;
+    // The kept bounds again, widened by the ray test's margin, one array per
+    // axis and side: the first look of a ray cast goes through all of them
+    // at once, several colliders to an instruction.
+    mutable std::vector<float> low[3], high[3];
+    mutable std::vector<float> tNear, tFar;
+    mutable std::vector<uint32_t> candidates;
+    mutable std::vector<Collider*> solidsNear;
+    // The slots of the triggers, in order, made again when a collider comes,
+    // goes or changes its kind: the trigger check of every frame starts there.
+    mutable std::vector<size_t> triggerSlots;
+    mutable bool triggerSlotsStale = true;
+    friend class Collider;  // a collider marks its own slot when its transform moves
+    void Unlink(Collider& c);
+    void MarkMoved(size_t slot) const;
+    void RefreshAll() const;
+    // Instance ids of the (trigger, other) pairs overlapping at the last
+    // check, sorted; the next check's list is made in `touchingNow`.
+    std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;
+    // Kept between checks so a frame's check makes no allocations.
+    std::vector<size_t> movers;
+    Ref<Collider> characterBody;
+    // Which colliders move, kept between frames: finding out walks each
+    // collider's parents for a Rigidbody, too slow to do every frame.
+    std::vector<Ref<Collider>> movingColliders;
+    bool bodiesChanged = true;
+    uint64_t sceneLoadsSeen = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Draws a primitive mesh at its object's transform with a list of materials:
+// the mesh is drawn once per material, in list order. Disabled renderers and
+// renderers on inactive objects are not drawn.
+
+#include <string>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/Component.h"
+
+template <typename T>
+class TypeBuilder;
+
+class MeshRenderer : public Component {
+public:
+    PrimitiveType mesh = PrimitiveType::Box;
+    std::vector<Material> materials = std::vector<Material>(1);  // made in place, not copied
+
+    // The first material; one is added when the list is empty.
+    Material& material();
+    // Appends `m` unless a material of that name is already in the list.
+    void AddMaterial(const Material& m);
+    // Removes every material named `name`; returns how many went.
+    int RemoveMaterial(const std::string& name);
+
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+    static void Reflect(TypeBuilder<MeshRenderer>& t);
+};

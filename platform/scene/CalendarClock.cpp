@@ -1,0 +1,15 @@
+#include "platform/scene/CalendarClock.h"
+
+#include <ctime>
+
+DateTime CalendarClock::Now() const {
+    return fixed ? *fixed : DeviceNow();
+}
+
+DateTime CalendarClock::DeviceNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}

@@ -1,0 +1,605 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <thread>
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/TypeBuilder.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct Staging {
+    Engine& engine;
+    LoadContext& ctx;
+    std::vector<SceneObject*>& roots;
+    struct Staged {
+        Component* component;
+        size_t pathAt, pathSize;  // its JSON path in `componentPaths`
+    };
+    std::vector<Staged> components;
+    std::string componentPaths;                                  // one buffer for them all
+    std::map<std::string, std::shared_ptr<const Json>> prefabs;  // read once per load
+    int prefabDepth = 0;
+};
+
+constexpr int kMaxPrefabDepth = 8;
+
+std::string LineAndColumn(const std::string& text, size_t byte);
+
+// What stat says of a file; any write to it changes the change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+    static FileStamp Of(const struct stat& info) {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == o.device && inode == o.inode && size == o.size &&
+               same(modified, o.modified) && same(changed, o.changed);
+    }
+};
+
+// Parsed files, kept between loads: a level restart reads the same large
+// scene and prefab files again, and parsing is most of a load. An entry is
+// used only while the file's text is the same, so an edited file is read anew.
+// The text is compared unless the file's stamp is unchanged and the file had
+// already been left alone for a while when it was read: a write after that
+// read would have moved its change time, whatever the clock's granularity
+// (the rule git uses against "racily clean" files).
+struct ParsedFile {
+    std::string text;
+    std::shared_ptr<const Json> json;
+    FileStamp stamp;
+    bool settled = false;
+};
+
+constexpr time_t kSettledSeconds = 2;
+
+time_t WallSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+time_t (*wallClock)() = WallSeconds;
+
+// The whole file with plain reads into a kept buffer: iostreams and stdio
+// cost more than the read itself, and a load reads some sixty files.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& text, struct stat& info) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    text.clear();
+    if (ok) {
+        // The size is a hint: a file that grows while it is read is read to its end.
+        text.resize(static_cast<size_t>(info.st_size) + 1);
+        size_t at = 0;
+        for (;;) {
+            if (at == text.size()) text.resize(text.size() * 2);
+            const ssize_t got = ::read(fd, text.data() + at, text.size() - at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            at += static_cast<size_t>(got);
+        }
+        text.resize(at);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The kept parses, shared by the loads and by the threads that read files
+// ahead of them. One party at a time works on a file (it is "in flight"), so
+// an entry does not change while its file is being read.
+class ParseCache {
+public:
+    static ParseCache& Get() {
+        static ParseCache cache;
+        return cache;
+    }
+    ~ParseCache() { StopReadingAhead(); }
+
+    std::shared_ptr<const Json> Read(const std::filesystem::path& file, std::string& error);
+    void ReadAhead(std::vector<std::filesystem::path> list, int threadCount);
+    void StopReadingAhead();
+
+private:
+    void ReadQueued();
+
+    std::mutex mutex;
+    std::condition_variable landed;  // a file is no longer in flight
+    std::map<std::string, ParsedFile, std::less<>> files;
+    std::set<std::string, std::less<>> inFlight;
+    std::vector<std::filesystem::path> queue;
+    size_t nextQueued = 0;
+    bool stopping = false;
+    std::vector<std::thread> readers;
+};
+
+std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
+                                             std::string& error) {
+    thread_local std::string text;  // one buffer per thread for every file it reads
+    const std::string& key = file.native();
+    std::unique_lock lock(mutex);
+    landed.wait(lock, [&] { return !inFlight.contains(key); });
+    inFlight.insert(key);
+    const auto known = files.find(key);
+    ParsedFile* entry = known != files.end() ? &known->second : nullptr;
+    lock.unlock();
+    std::shared_ptr<const Json> result;
+    std::optional<ParsedFile> made;
+    struct stat info {};
+    if (entry && entry->settled && ::stat(file.c_str(), &info) == 0 &&
+        FileStamp::Of(info) == entry->stamp) {
+        result = entry->json;
+    } else if (!ReadWholeFile(file, text, info)) {
+        error = "cannot read the file";
+    } else {
+        const time_t now = wallClock();
+        const bool settled = info.st_mtim.tv_sec + kSettledSeconds < now &&
+                             info.st_ctim.tv_sec + kSettledSeconds < now;
+        if (entry && entry->text == text) {
+            entry->stamp = FileStamp::Of(info);
+            entry->settled = settled;
+            result = entry->json;
+        } else {
+            try {
+                result = std::make_shared<const Json>(Json::parse(text));
+                made = ParsedFile{text, result, FileStamp::Of(info), settled};
+            } catch (const Json::parse_error& e) {
+                error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
+            }
+        }
+    }
+    lock.lock();
+    if (made) files[key] = std::move(*made);
+    inFlight.erase(key);
+    lock.unlock();
+    landed.notify_all();
+    return result;
+}
+
+void ParseCache::ReadAhead(std::vector<std::filesystem::path> list, int threadCount) {
+    StopReadingAhead();
+    std::lock_guard lock(mutex);
+    stopping = false;
+    queue = std::move(list);
+    nextQueued = 0;
+    for (int i = 0; i < threadCount; ++i) readers.emplace_back([this] { ReadQueued(); });
+}
+
+void ParseCache::ReadQueued() {
+    for (;;) {
+        std::filesystem::path file;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || nextQueued == queue.size()) return;
+            file = queue[nextQueued++];
+        }
+        std::string ignored;  // the load that needs the file reports its problems
+        Read(file, ignored);
+    }
+}
+
+void ParseCache::StopReadingAhead() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    for (std::thread& t : readers) t.join();
+    readers.clear();
+}
+
+std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+    return ParseCache::Get().Read(file, error);
+}
+
+bool IsPrefabName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// The object entry of content/prefabs/NAME.json, or null after reporting why not.
+// The object entry of content/prefabs/NAME.json, or null after reporting why
+// not under `path`/prefab.
+const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& path) {
+    if (auto it = s.prefabs.find(name); it != s.prefabs.end()) return it->second.get();
+    if (!IsPrefabName(name)) {
+        s.ctx.Error(path + "/prefab",
+                    "expected a prefab name of letters, digits, '_' or '-', got \"" + name + "\"");
+        return nullptr;
+    }
+    const std::filesystem::path file = s.engine.ContentDir() / "prefabs" / (name + ".json");
+    std::string error;
+    std::shared_ptr<const Json> j = ReadJsonFile(file, error);
+    if (!j) {
+        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + ": " + error);
+        return nullptr;
+    }
+    if (!j->is_object()) {
+        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + " must hold one object");
+        return nullptr;
+    }
+    return s.prefabs.emplace(name, std::move(j)).first->second.get();
+}
+
+bool KnownKey(const std::string& key, std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::string& path) {
+    const Json* typeName = nullptr;
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    bool unknownKeys = false;
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string_view key = it.key();
+            if (key == "type"sv)
+                typeName = &it.value();
+            else if (key == "enabled"sv)
+                enabled = &it.value();
+            else if (key == "fields"sv)
+                fields = &it.value();
+            else
+                unknownKeys = true;
+        }
+    }
+    if (!typeName || !typeName->is_string())
+        return s.ctx.Error(path,
+                           "expected {\"type\": name, \"fields\": {...}}, got " + DescribeJson(j));
+    if (unknownKeys)  // reported after the type, as a component without one says nothing more
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!KnownKey(it.key(), {"type", "enabled", "fields"}))
+                s.ctx.Error(path + "/" + it.key(),
+                            "unknown key in a component (known: type, enabled, fields)");
+    const std::string& name = typeName->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Get().Find(name);
+    if (!type) return s.ctx.Error(path + "/type", "unknown component type '" + name + "'");
+    if (!type->create)
+        return s.ctx.Error(path + "/type", "component type '" + name + "' cannot be authored");
+    Component* c = owner.AddComponent(*type);
+    if (enabled) {
+        bool value = true;
+        ReadField(*enabled, value, s.ctx, LoadContext::PathLease(s.ctx, path, "enabled"));
+        c->SetEnabled(value);
+    }
+    if (fields)
+        ReadFieldsInto(c, type->fields, *fields, s.ctx,
+                       LoadContext::PathLease(s.ctx, path, "fields"), name);
+    s.components.push_back({c, s.componentPaths.size(), path.size()});
+    s.componentPaths += path;
+}
+
+// The keys of an object entry. An entry built from a prefab sees the prefab's
+// keys folded in below its own: the entry's values win, and its components and
+// children come after the prefab's. Folding points into the parsed files
+// instead of merging copies of them.
+struct ObjectKeys {
+    // Lists read one after the other, the deepest prefab's first; or a single
+    // value that is not a list, reported as such.
+    struct Lists {
+        std::array<const Json*, kMaxPrefabDepth + 1> parts{};
+        size_t count = 0;
+        // How many entries the lists hold together (0 for a value that is not a list).
+        size_t Size() const {
+            size_t n = 0;
+            for (size_t p = 0; p < count; ++p)
+                if (parts[p]->is_array()) n += parts[p]->size();
+            return n;
+        }
+        void AddBelow(const Json& lower) {
+            if (count == 0) {
+                parts[0] = &lower;
+                count = 1;
+            } else if (lower.is_array() && parts[0]->is_array() && count < parts.size()) {
+                std::copy_backward(parts.begin(), parts.begin() + count, parts.begin() + count + 1);
+                parts[0] = &lower;
+                ++count;
+            }
+        }
+    };
+    const Json* name = nullptr;
+    const Json* active = nullptr;
+    const Json* tag = nullptr;
+    const Json* layer = nullptr;
+    const Json* position = nullptr;
+    const Json* rotation = nullptr;
+    const Json* scale = nullptr;
+    const Json* prefab = nullptr;  // of the layer folded last: the next one down
+    Lists components;
+    Lists children;
+};
+
+// Folds the keys of `layer` in below those seen so far; unknown keys are
+// reported under `path`. One pass over the keys: scene files are large.
+void FoldKeys(Staging& s, const Json& layer, ObjectKeys& k, const std::string& path) {
+    k.prefab = nullptr;
+    auto keep = [](const Json*& slot, const Json& value) {
+        if (!slot) slot = &value;
+    };
+    for (auto it = layer.begin(); it != layer.end(); ++it) {
+        const std::string_view key = it.key();
+        const Json& value = it.value();
+        if (key == "name"sv)
+            keep(k.name, value);
+        else if (key == "active"sv)
+            keep(k.active, value);
+        else if (key == "tag"sv)
+            keep(k.tag, value);
+        else if (key == "layer"sv)
+            keep(k.layer, value);
+        else if (key == "position"sv)
+            keep(k.position, value);
+        else if (key == "rotation"sv)
+            keep(k.rotation, value);
+        else if (key == "scale"sv)
+            keep(k.scale, value);
+        else if (key == "components"sv)
+            k.components.AddBelow(value);
+        else if (key == "children"sv)
+            k.children.AddBelow(value);
+        else if (key == "prefab"sv)
+            k.prefab = &value;
+        else
+            s.ctx.Error(path + "/" + it.key(),
+                        "unknown key in an object (known: name, active, tag, layer, position, "
+                        "rotation, scale, components, children, prefab)");
+    }
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& path);
+
+// Reads `lists` as one list under `path` (".../components" or ".../children").
+template <typename ReadOne>
+void ReadLists(Staging& s, const ObjectKeys::Lists& lists, const std::string& path,
+               ReadOne&& readOne) {
+    if (lists.count == 0) return;
+    if (!lists.parts[0]->is_array())
+        return s.ctx.Error(path, "expected a list, got " + DescribeJson(*lists.parts[0]));
+    size_t index = 0;
+    LoadContext::PathLease at(s.ctx, path);
+    for (size_t p = 0; p < lists.count; ++p)
+        for (const Json& element : *lists.parts[p]) {
+            at.Index(index++);
+            readOne(element, at.Str());
+        }
+}
+
+void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std::string& path) {
+    LoadContext::PathLease at(s.ctx, path);  // one path for each key in turn
+    std::string objectName;
+    if (!k.name) {
+        s.ctx.Error(path, "an object needs a \"name\"");
+    } else {
+        at.Key("name");
+        ReadField(*k.name, objectName, s.ctx, at);
+    }
+    if (objectName.find('/') != std::string::npos)
+        s.ctx.Error(path + "/name", "an object name cannot hold '/'");
+
+    SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
+    if (!parent) s.roots.push_back(o);
+    s.engine.ReserveStaged(*o, k.components.Size(), k.children.Size());
+    if (k.active) {
+        bool value = true;
+        at.Key("active");
+        ReadField(*k.active, value, s.ctx, at);
+        o->SetActive(value);
+    }
+    if (k.tag) {
+        at.Key("tag");
+        ReadField(*k.tag, o->tag, s.ctx, at);
+    }
+    if (k.layer) {
+        at.Key("layer");
+        ReadField(*k.layer, o->layer, s.ctx, at);
+        if (o->layer < 0 || o->layer > 31) s.ctx.Error(at, "expected a layer in 0..31");
+    }
+    if (k.position) {
+        at.Key("position");
+        ReadField(*k.position, o->transform.localPosition, s.ctx, at);
+    }
+    if (k.rotation) {
+        at.Key("rotation");
+        ReadField(*k.rotation, o->transform.localRotation, s.ctx, at);
+    }
+    if (k.scale) {
+        at.Key("scale");
+        ReadField(*k.scale, o->transform.localScale, s.ctx, at);
+    }
+    at.Key("components");
+    ReadLists(s, k.components, at,
+              [&](const Json& c, const std::string& where) { ReadComponent(s, *o, c, where); });
+    at.Key("children");
+    ReadLists(s, k.children, at,
+              [&](const Json& c, const std::string& where) { ReadObject(s, o, c, where); });
+}
+
+void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
+    if (!j.is_object()) return s.ctx.Error(entryPath, "expected an object, got " + DescribeJson(j));
+    ObjectKeys k;
+    FoldKeys(s, j, k, entryPath);
+    // A prefab entry: the object is built from the prefab's own entry, which
+    // may name a prefab in turn; nesting counts through children too, so a
+    // prefab that holds itself is caught.
+    const std::string* path = &entryPath;
+    std::string prefabPath;  // made only for a prefab entry
+    const int depthBefore = s.prefabDepth;
+    bool ok = true;
+    while (k.prefab) {
+        if (!k.prefab->is_string()) {
+            s.ctx.Error(*path + "/prefab",
+                        "expected a prefab name, got " + DescribeJson(*k.prefab));
+            ok = false;
+            break;
+        }
+        if (s.prefabDepth >= kMaxPrefabDepth) {
+            s.ctx.Error(*path + "/prefab", "prefabs nest deeper than " +
+                                               std::to_string(kMaxPrefabDepth) + " (a cycle?)");
+            ok = false;
+            break;
+        }
+        const std::string& prefabName = k.prefab->get_ref<const std::string&>();
+        const Json* base = LoadPrefab(s, prefabName, *path);
+        if (!base) {
+            ok = false;
+            break;
+        }
+        if (path != &prefabPath) prefabPath = entryPath;
+        prefabPath.append("/<").append(prefabName).append(">");
+        path = &prefabPath;
+        ++s.prefabDepth;
+        FoldKeys(s, *base, k, *path);
+    }
+    if (ok) BuildObject(s, parent, k, *path);
+    s.prefabDepth = depthBefore;
+}
+
+SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view path) {
+    const std::vector<SceneObject*>* level = &roots;
+    SceneObject* at = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        at = nullptr;
+        for (SceneObject* o : *level)
+            if (o->name == part) {
+                at = o;
+                break;
+            }
+        if (!at) return nullptr;
+        level = &at->Children();
+        start = end + 1;
+    }
+    return at;
+}
+
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
+                        std::vector<SceneObject*>& stagedRoots, std::vector<ContentError>& errors) {
+    LoadContext ctx(file.string());
+    std::string readError;
+    const std::shared_ptr<const Json> parsed = ReadJsonFile(file, readError);
+    if (!parsed) {
+        errors.push_back({file.string(), "", readError});
+        return false;
+    }
+    const Json& root = *parsed;
+
+    std::vector<SceneObject*> roots;
+    Staging s{engine, ctx, roots, {}, {}, {}, 0};
+    // Buffers kept from the last load: a level restart loads the same file
+    // again, and growing these anew (or one large block each) was a large part
+    // of its allocation cost. Taken, not shared, should a load ever nest.
+    thread_local std::vector<Staging::Staged> keptComponents;
+    thread_local std::string keptPaths;
+    s.components = std::move(keptComponents);
+    s.componentPaths = std::move(keptPaths);
+    s.components.clear();
+    s.componentPaths.clear();
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+        ctx.Error("", "expected {\"objects\": [...]} at the top");
+    } else {
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "objects")
+                ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
+        const Json& list = root["objects"];
+        for (size_t i = 0; i < list.size(); ++i)
+            ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
+    }
+    ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
+    ctx.RunDeferred();
+    std::string at;
+    if (!ctx.HasErrors())
+        for (const Staging::Staged& c : s.components) {
+            at.assign(s.componentPaths, c.pathAt, c.pathSize);
+            c.component->Validate(ctx, at);
+        }
+    if (!ctx.HasErrors()) ctx.CheckNeeds();
+    keptComponents = std::move(s.components);
+    keptPaths = std::move(s.componentPaths);
+
+    if (ctx.HasErrors()) {
+        engine.DiscardStaged(roots);
+        errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+        return false;
+    }
+    stagedRoots.insert(stagedRoots.end(), roots.begin(), roots.end());
+    return true;
+}
+
+void SceneLoader::ReadAhead(const std::filesystem::path& contentDir) {
+    std::vector<std::pair<std::uintmax_t, std::filesystem::path>> found;
+    for (const char* folder : {"scenes", "prefabs"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(contentDir / folder, ec)) {
+            std::error_code sizeError;
+            if (entry.path().extension() == ".json" && entry.is_regular_file(sizeError))
+                found.emplace_back(entry.file_size(sizeError), entry.path());
+        }
+    }
+    // Largest first: the big scene files take longest and are wanted soonest.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> files;
+    for (auto& [size, path] : found) files.push_back(std::move(path));
+    ParseCache::Get().ReadAhead(std::move(files), 2);
+}
+
+void SceneLoader::StopReadingAhead() {
+    ParseCache::Get().StopReadingAhead();
+}
+
+void SceneLoader::SetWallClock(time_t (*now)()) {
+    wallClock = now ? now : WallSeconds;
+}
+
+bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file,
+                        std::vector<ContentError>& errors) {
+    std::vector<SceneObject*> staged;
+    if (!Stage(engine, file, staged, errors)) return false;
+    engine.DiscardStaged(staged);
+    return true;
+}

@@ -1,0 +1,170 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
+
+namespace {
+
+Canvas::Display& DisplayState() {
+    return Engine::Current().Service<Canvas::Display>();
+}
+
+bool TakesHits(const Component& c) {
+    if (!c.Enabled()) return false;
+    if (const auto* image = dynamic_cast<const UIImage*>(&c)) return image->raycastTarget;
+    if (const auto* text = dynamic_cast<const UIText*>(&c)) return text->raycastTarget;
+    return dynamic_cast<const UIButton*>(&c) || dynamic_cast<const UISlider*>(&c);
+}
+
+// The button or slider on this object or above it, up to the canvas's object.
+Component* SelectableAbove(SceneObject& from, const SceneObject& canvasObject) {
+    for (SceneObject* o = &from; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (!c->Enabled()) continue;
+            if (dynamic_cast<UIButton*>(c.get()) || dynamic_cast<UISlider*>(c.get()))
+                return c.get();
+        }
+        if (o == &canvasObject) break;
+    }
+    return nullptr;
+}
+
+bool IsInteractable(const Component* c) {
+    if (!c || !c->IsActiveAndEnabled()) return false;
+    if (const auto* b = dynamic_cast<const UIButton*>(c)) return b->interactable;
+    if (const auto* s = dynamic_cast<const UISlider*>(c)) return s->interactable;
+    return false;
+}
+
+void Walk(SceneObject& o, const SceneObject& canvasObject, std::vector<SceneObject*>& out) {
+    if (!o.ActiveInHierarchy()) return;
+    // A canvas nested inside this one draws and hit-tests on its own.
+    if (&o != &canvasObject && o.GetComponent<Canvas>()) return;
+    out.push_back(&o);
+    for (SceneObject* child : o.Children()) Walk(*child, canvasObject, out);
+}
+
+}  // namespace
+
+Vector2 Canvas::ScreenSize() {
+    return DisplayState().screenSize;
+}
+
+void Canvas::SetScreenSize(Vector2 pixels) {
+    DisplayState().screenSize = {std::max(1.0f, pixels.x), std::max(1.0f, pixels.y)};
+}
+
+float Canvas::ScaleFactor() const {
+    const Vector2 screen = ScreenSize();
+    const float refW = std::max(1.0f, referenceResolution.x);
+    const float refH = std::max(1.0f, referenceResolution.y);
+    const float m = Mathf::Clamp01(matchWidthOrHeight);
+    // Blended in log space, so that halving one axis and doubling the other cancel out.
+    return std::exp(std::log(screen.x / refW) * (1.0f - m) + std::log(screen.y / refH) * m);
+}
+
+Vector2 Canvas::Size() const {
+    const float s = ScaleFactor();
+    const Vector2 screen = ScreenSize();
+    return {screen.x / s, screen.y / s};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screenPixels) const {
+    const float s = ScaleFactor();
+    return {screenPixels.x / s, screenPixels.y / s};
+}
+
+std::vector<UIRect*> Canvas::DrawOrder() const {
+    std::vector<SceneObject*> objects;
+    Walk(Owner(), Owner(), objects);
+    std::vector<UIRect*> out;
+    for (SceneObject* o : objects)
+        if (UIRect* r = o->GetComponent<UIRect>()) out.push_back(r);
+    return out;
+}
+
+Component* Canvas::InteractableAt(Vector2 canvasPoint) const {
+    if (!IsActiveAndEnabled()) return nullptr;
+    const std::vector<UIRect*> order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        UIRect* rect = *it;
+        bool takesHits = false;
+        for (const auto& c : rect->Owner().Components()) takesHits = takesHits || TakesHits(*c);
+        if (!takesHits || !rect->CanvasRect().Contains(canvasPoint)) continue;
+        Component* selectable = SelectableAbove(rect->Owner(), Owner());
+        return IsInteractable(selectable) ? selectable : nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<Canvas*> Canvas::ActiveCanvases() {
+    std::vector<Canvas*> all;
+    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
+        if (c->IsActiveAndEnabled()) all.push_back(c);
+    std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return all;
+}
+
+Component* Canvas::FindInteractableAtScreen(Vector2 screenPixels) {
+    const std::vector<Canvas*> canvases = ActiveCanvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Vector2 p = (*it)->ScreenToCanvas(screenPixels);
+        // A canvas covers the whole window: whatever it has on top there decides.
+        const std::vector<UIRect*> order = (*it)->DrawOrder();
+        bool covered = false;
+        for (UIRect* r : order) {
+            bool takesHits = false;
+            for (const auto& c : r->Owner().Components()) takesHits = takesHits || TakesHits(*c);
+            if (takesHits && r->CanvasRect().Contains(p)) {
+                covered = true;
+                break;
+            }
+        }
+        if (covered) return (*it)->InteractableAt(p);
+    }
+    return nullptr;
+}
+
+void Canvas::PointerDown(Vector2 screenPixels) {
+    Component* hit = FindInteractableAtScreen(screenPixels);
+    DisplayState().pressed = hit;
+    if (auto* slider = dynamic_cast<UISlider*>(hit)) slider->SetValueFromScreenPoint(screenPixels);
+}
+
+void Canvas::PointerMove(Vector2 screenPixels) {
+    if (auto* slider = dynamic_cast<UISlider*>(DisplayState().pressed.Get()))
+        if (IsInteractable(slider)) slider->SetValueFromScreenPoint(screenPixels);
+}
+
+void Canvas::PointerUp(Vector2 screenPixels) {
+    Component* pressed = DisplayState().pressed.Get();
+    DisplayState().pressed.Reset();
+    if (auto* button = dynamic_cast<UIButton*>(pressed))
+        if (FindInteractableAtScreen(screenPixels) == button) button->Click();
+}
+
+void Canvas::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+        ctx.Error(jsonPath + "/fields/referenceResolution", "expected a width and height above 0");
+    if (matchWidthOrHeight < 0.0f || matchWidthOrHeight > 1.0f)
+        ctx.Error(jsonPath + "/fields/matchWidthOrHeight", "expected a value in 0..1");
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+VELMO_REGISTER_COMPONENT(Canvas);

@@ -1,0 +1,42 @@
+#pragma once
+// A horizontal slider over minValue..maxValue. A change of value invokes
+// onValueChanged with the new value (calls authored without an argument get
+// it). The optional fill image shows the value as its fill amount.
+
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/EventList.h"
+
+class UIImage;
+template <typename T>
+class TypeBuilder;
+
+class UISlider : public Component {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    EventList onValueChanged;
+    Ref<UIImage> fill;
+
+    float Value() const { return value; }
+    // Clamped to the range (and rounded with wholeNumbers); notifies when it changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    float NormalizedValue() const;
+    void SetNormalizedValue(float t);
+    // Where a pointer at this point of the window puts the value (along the slider's width).
+    void SetValueFromScreenPoint(Vector2 screenPixels);
+
+    void Awake() override;
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
+    static void Reflect(TypeBuilder<UISlider>& t);
+
+private:
+    float Constrain(float v) const;
+    void ShowFill();
+    float value = 0.0f;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// A line or block of text on a canvas, in one colour.
+
+#include <span>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+struct EnumName;
+template <typename T>
+class TypeBuilder;
+
+enum class TextAlignment : int { Left = 0, Center = 1, Right = 2 };
+std::span<const EnumName> EnumNames(TextAlignment);
+
+class UIText : public Component {
+public:
+    std::string text;
+    Color color = Color::Black();
+    int fontSize = 14;  // reference pixels
+    TextAlignment alignment = TextAlignment::Center;
+    bool raycastTarget = true;
+
+    void SetText(std::string value) { text = std::move(value); }
+
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
+    static void Reflect(TypeBuilder<UIText>& t);
+};

@@ -1,0 +1,65 @@
+// The autopilot's hands on the controls: it walks round a wall along the
+// waypoints, aims and uses the item, only through fed input.
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "app/autoplay/FirstPersonPilot.h"
+#include "platform/firstperson/FirstPersonLook.h"
+#include "platform/firstperson/FirstPersonUse.h"
+#include "platform/scene/TypeBuilder.h"
+
+namespace {
+
+class TestPilotItem : public Component {
+public:
+    int uses = 0;
+    void PickUpItem() { ++uses; }
+    static void Reflect(TypeBuilder<TestPilotItem>& t) {
+        t.Op("PickUpItem", &TestPilotItem::PickUpItem);
+    }
+};
+VELMO_REGISTER_COMPONENT(TestPilotItem);
+
+constexpr const char* kRoom = R"({"objects": [
+  {"name": "Divider", "position": [-1, 1.25, 0], "components": [{"type": "BoxCollider", "fields": {"size": [4, 2.5, 0.2]}}]},
+  {"name": "Back", "position": [0, 1.25, 3.1], "components": [{"type": "BoxCollider", "fields": {"size": [6, 2.5, 0.2]}}]},
+  {"name": "Toy", "tag": "Usable", "position": [-2, 0.8, 2.2],
+   "components": [{"type": "SphereCollider", "fields": {"radius": 0.2, "isTrigger": true}}, {"type": "TestPilotItem"}]},
+  {"name": "W1", "position": [-2, 0, -1.5], "components": [{"type": "NavWaypoint", "fields": {"links": ["W2"]}}]},
+  {"name": "W2", "position": [2, 0, -1.5], "components": [{"type": "NavWaypoint", "fields": {"links": ["W3"]}}]},
+  {"name": "W3", "position": [2, 0, 1.5], "components": [{"type": "NavWaypoint", "fields": {"links": ["W4"]}}]},
+  {"name": "W4", "position": [-2, 0, 1.5], "components": [{"type": "NavWaypoint"}]},
+  {"name": "Player", "position": [-2, 0, -2], "components": [
+      {"type": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.3, "height": 1.8}},
+      {"type": "FirstPersonInput"},
+      {"type": "FirstPersonMovement", "fields": {"view": "Player/Camera"}},
+      {"type": "FirstPersonUse", "fields": {"view": "Player/Camera"}}],
+   "children": [{"name": "Camera", "position": [0, 1.6, 0], "components": [{"type": "FirstPersonLook"}]}]}]})";
+
+TEST(FirstPersonPilot, WalksRoundTheWallAimsAndUsesTheItem) {
+    TestWorld world;
+    world.WriteScene("Room", kRoom);
+    ASSERT_TRUE(world.LoadScene("Room"));
+    world.Frames(1);
+    SceneObject* player = world.engine().Find("Player");
+    FirstPersonPilot::Player p{
+        player, world.engine().Find("Player/Camera")->GetComponent<FirstPersonLook>(),
+        player->GetComponent<FirstPersonUse>()};
+    SceneObject* toy = world.engine().Find("Toy");
+    FirstPersonPilot pilot;
+    int pressed = 0;
+    int frames = 0;
+    for (; frames < 60 * 30 && toy->GetComponent<TestPilotItem>()->uses == 0; ++frames) {
+        if (pilot.Drive(p, *toy)) ++pressed;
+        world.Frames(1);
+    }
+    pilot.Release();
+    EXPECT_EQ(toy->GetComponent<TestPilotItem>()->uses, 1);
+    EXPECT_EQ(pressed, 1) << "one press, and it landed";
+    EXPECT_LT(frames, 60 * 15) << "about 12 m of walking should take well under 15 s";
+    EXPECT_GT(player->transform.Position().x, -2.5f);
+    EXPECT_GT(player->transform.Position().z, 0.2f) << "it went round the divider, not through it";
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// Scene files: fields, references and event lists read through the
+// reflection registry, and the errors that refuse a broken file.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/TypeBuilder.h"
+
+namespace {
+
+enum class TestKind { None, Feeder, Door };
+constexpr EnumName kTestKindNames[] = {{"None", 0}, {"Feeder", 1}, {"Door", 2}};
+std::span<const EnumName> EnumNames(TestKind) {
+    return kTestKindNames;
+}
+
+struct TestRecord {
+    std::string name;
+    int seconds = 0;
+    Ref<SceneObject> item;
+    static void Reflect(FieldTable<TestRecord>& t) {
+        t.Field("name", &TestRecord::name)
+            .Field("seconds", &TestRecord::seconds)
+            .Field("item", &TestRecord::item);
+    }
+};
+
+class TestTarget : public Component {
+public:
+    int hits = 0;
+    int lastArg = 0;
+    void Hit() { ++hits; }
+    void HitWith(int n) { lastArg = n; }
+    static void Reflect(TypeBuilder<TestTarget>& t) {
+        t.Op("Hit", &TestTarget::Hit).Op("HitWith", &TestTarget::HitWith);
+    }
+};
+VELMO_REGISTER_COMPONENT(TestTarget);
+
+class TestAuthored : public Component {
+public:
+    float levelTime = 60.0f;
+    bool flag = false;
+    TestKind kind = TestKind::None;
+    Vector3 where;
+    Color tint;
+    std::vector<TestRecord> records;
+    Ref<SceneObject> other;
+    Ref<TestTarget> target;
+    EventList onClick;
+    static void Reflect(TypeBuilder<TestAuthored>& t) {
+        t.Field("levelTime", &TestAuthored::levelTime)
+            .Field("flag", &TestAuthored::flag)
+            .Field("kind", &TestAuthored::kind)
+            .Field("where", &TestAuthored::where)
+            .Field("tint", &TestAuthored::tint)
+            .Field("records", &TestAuthored::records)
+            .Field("other", &TestAuthored::other)
+            .Field("target", &TestAuthored::target)
+            .Field("onClick", &TestAuthored::onClick);
+    }
+};
+VELMO_REGISTER_COMPONENT(TestAuthored);
+
+TEST(SceneLoader, ReadsFieldsReferencesAndEventLists) {
+    TestWorld world;
+    world.WriteScene("S", R"({"objects": [
+      {"name": "Root", "tag": "Usable", "layer": 2, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "TestAuthored", "fields": {
+          "levelTime": 45, "flag": true, "kind": "Door", "where": [4, 5, 6], "tint": "#ff000080",
+          "records": [{"name": "a", "seconds": 3, "item": "Root/Child"}, {"name": "b"}],
+          "other": "Root/Child", "target": "Root/Child",
+          "onClick": [{"target": "Root/Child", "component": "TestTarget", "op": "Hit"},
+                      {"target": "Root/Child", "component": "TestTarget", "op": "HitWith", "arg": 7}]}}],
+       "children": [{"name": "Child", "active": false, "components": [{"type": "TestTarget"}]}]}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* root = world.engine().Roots().at(0);
+    auto* a = root->GetComponent<TestAuthored>();
+    ASSERT_NE(a, nullptr);
+    SceneObject* child = root->GetChild(0);
+    EXPECT_EQ(root->tag, "Usable");
+    EXPECT_EQ(root->layer, 2);
+    EXPECT_EQ(root->transform.Position(), Vector3(1, 2, 3));
+    EXPECT_NEAR(root->transform.EulerAngles().y, 90.0f, 1e-3);
+    EXPECT_FLOAT_EQ(a->levelTime, 45.0f);
+    EXPECT_TRUE(a->flag);
+    EXPECT_EQ(a->kind, TestKind::Door);
+    EXPECT_EQ(a->where, Vector3(4, 5, 6));
+    EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
+    ASSERT_EQ(a->records.size(), 2u);
+    EXPECT_EQ(a->records[0].item, child);
+    EXPECT_EQ(a->records[1].seconds, 0);
+    EXPECT_EQ(a->other, child);
+    EXPECT_EQ(a->target.Get(), child->GetComponent<TestTarget>());
+    EXPECT_FALSE(child->ActiveSelf());
+
+    a->onClick.Invoke();  // authored calls reach inactive targets too
+    EXPECT_EQ(a->target->hits, 1);
+    EXPECT_EQ(a->target->lastArg, 7);
+}
+
+struct ErrorCase {
+    const char* what;
+    const char* scene;
+    const char* expectedPath;
+    const char* expectedText;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SceneLoaderErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(SceneLoaderErrors, NameTheFileThePathAndWhatWasExpectedAndRefuseTheScene) {
+    const ErrorCase& c = GetParam();
+    TestWorld world;
+    world.WriteScene("Good", R"({"objects": [{"name": "Kept"}]})");
+    ASSERT_TRUE(world.LoadScene("Good"));
+    world.WriteScene("Bad", c.scene);
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Bad", &errors));
+    ASSERT_FALSE(errors.empty());
+    const std::string text = errors[0].ToString();
+    EXPECT_NE(text.find("Bad.json"), std::string::npos) << text;
+    EXPECT_EQ(errors[0].jsonPath, c.expectedPath) << text;
+    EXPECT_NE(text.find(c.expectedText), std::string::npos) << text;
+    // The scene that was there stays, and nothing of the broken file is left.
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Good");
+    ASSERT_EQ(world.engine().Roots().size(), 1u);
+    EXPECT_EQ(world.engine().Roots()[0]->name, "Kept");
+    world.Frames(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneLoaderErrors,
+    ::testing::Values(
+        ErrorCase{"unknown type",
+                  R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})",
+                  "/objects/0/components/0/type", "unknown component type 'NoSuchType'"},
+        ErrorCase{
+            "unknown field",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"levelTim": 3}}]}]})",
+            "/objects/0/components/0/fields/levelTim", "unknown field 'levelTim'"},
+        ErrorCase{
+            "wrong value type",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"levelTime": "sixty"}}]}]})",
+            "/objects/0/components/0/fields/levelTime", "expected a number, got a string"},
+        ErrorCase{
+            "dangling reference",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestAuthored", "fields": {"records": [{"item": "A/Nope"}]}}]}]}]})",
+            "/objects/0/children/0/components/0/fields/records/0/item",
+            "no object at path 'A/Nope'"},
+        ErrorCase{
+            "reference to an object without the component",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"target": "A"}}]}]})",
+            "/objects/0/components/0/fields/target", "has no component"},
+        ErrorCase{
+            "unknown enum name",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"kind": "Fridge"}}]}]})",
+            "/objects/0/components/0/fields/kind", "known: None, Feeder, Door"},
+        ErrorCase{
+            "event list naming a missing operation",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}, {"type": "TestAuthored", "fields": {"onClick": [{"target": "A", "component": "TestTarget", "op": "Miss"}]}}]}]})",
+            "/objects/0/components/1/fields/onClick/0/op", "has no operation 'Miss'"},
+        ErrorCase{
+            "event argument of the wrong kind",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestTarget"}, {"type": "TestAuthored", "fields": {"onClick": [{"target": "A", "component": "TestTarget", "op": "HitWith", "arg": "x"}]}}]}]})",
+            "/objects/0/components/1/fields/onClick/0/arg", "expected an integer"},
+        ErrorCase{
+            "colour of the wrong length",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"tint": "#ff000"}}]}]})",
+            "/objects/0/components/0/fields/tint", "expected a colour \"#rrggbb\""},
+        ErrorCase{
+            "colour with a letter that is not hex",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"tint": "#ff00g0"}}]}]})",
+            "/objects/0/components/0/fields/tint", "expected a colour \"#rrggbb\""},
+        ErrorCase{"integer out of range", R"({"objects": [{"name": "A", "layer": 99999999999}]})",
+                  "/objects/0/layer", "32-bit"},
+        ErrorCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",
+                  "/objects/0/colour", "unknown key in an object"},
+        ErrorCase{"not JSON", "{\"objects\": [\n  {\"name\": }", "", "not valid JSON at line 2"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& p) {
+        std::string n = p.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST(SceneLoader, MissingSceneFileIsAnErrorNotACrash) {
+    TestWorld world;
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Nowhere", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].ToString().find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+void WritePrefab(TestWorld& world, const std::string& name, const std::string& json) {
+    std::filesystem::create_directories(world.Dir() / "content" / "prefabs");
+    std::ofstream(world.Dir() / "content" / "prefabs" / (name + ".json")) << json;
+}
+
+TEST(SceneLoaderPrefabs, BuildTheObjectWithOverridesAndAddedParts) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable", "position": [1, 0, 0],
+        "components": [{"type": "TestTarget"}], "children": [{"name": "Handle"}]})");
+    WritePrefab(world, "DoubleDoor",
+                R"({"prefab": "Door", "name": "DoubleDoor", "children": [{"name": "Second"}]})");
+    world.WriteScene("S", R"({"objects": [
+        {"prefab": "Door", "name": "FridgeDoor", "position": [0, 2, 0],
+         "components": [{"type": "TestAuthored", "fields": {"target": "FridgeDoor"}}]},
+        {"prefab": "DoubleDoor", "children": [{"name": "Third"}]}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* door = world.engine().Find("FridgeDoor");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->tag, "Usable");
+    EXPECT_EQ(door->transform.Position(), Vector3(0, 2, 0));
+    EXPECT_EQ(door->GetComponent<TestAuthored>()->target.Get(), door->GetComponent<TestTarget>());
+    EXPECT_NE(world.engine().Find("FridgeDoor/Handle"), nullptr);
+    SceneObject* twin = world.engine().Find("DoubleDoor");
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(twin->ChildCount(), 3);
+    EXPECT_EQ(twin->GetChild(2)->name, "Third");
+}
+
+// The parsed prefab is kept between uses and between loads: what one use adds
+// or overrides must not show up in another use, in a later load, or stay
+// after the prefab file was edited.
+TEST(SceneLoaderPrefabs, EachUseAndEachLoadStartsFromThePrefabFile) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable",
+        "components": [{"type": "TestTarget"}], "children": [{"name": "Handle"}]})");
+    world.WriteScene("S", R"({"objects": [
+        {"prefab": "Door", "name": "A", "tag": "Untagged",
+         "components": [{"type": "TestAuthored"}], "children": [{"name": "Knob"}]},
+        {"prefab": "Door", "name": "B"}]})");
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(world.LoadScene("S"));
+        SceneObject* a = world.engine().Find("A");
+        SceneObject* b = world.engine().Find("B");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->tag, "Untagged");
+        EXPECT_NE(a->GetComponent<TestAuthored>(), nullptr);
+        ASSERT_EQ(a->ChildCount(), 2);
+        EXPECT_EQ(a->GetChild(0)->name, "Handle");
+        EXPECT_EQ(a->GetChild(1)->name, "Knob");
+        EXPECT_EQ(b->tag, "Usable");
+        EXPECT_NE(b->GetComponent<TestTarget>(), nullptr);
+        EXPECT_EQ(b->GetComponent<TestAuthored>(), nullptr);
+        ASSERT_EQ(b->ChildCount(), 1);
+        EXPECT_EQ(b->GetChild(0)->name, "Handle");
+    }
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Edited"})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* b = world.engine().Find("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->tag, "Edited");
+    EXPECT_EQ(b->ChildCount(), 0);
+    EXPECT_EQ(b->GetComponent<TestTarget>(), nullptr);
+}
+
+// A file that had been left alone when it was read is trusted by its stamp on
+// later loads; a write changes the stamp, so the edit is still read.
+TEST(SceneLoaderPrefabs, AnEditAfterTheFileSettledIsRead) {
+    struct LaterClock {
+        LaterClock() {
+            SceneLoader::SetWallClock([] { return std::time(nullptr) + 60; });
+        }
+        ~LaterClock() { SceneLoader::SetWallClock(nullptr); }
+    } later;
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    world.WriteScene("S", R"({"objects": [{"prefab": "Door"}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    ASSERT_TRUE(world.LoadScene("S"));  // from the kept parse
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Edited!"})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    SceneObject* door = world.engine().Find("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->tag, "Edited!");
+}
+
+// Files parsed ahead on other threads load as if read by the load itself, and
+// a broken one is still reported by the load that needs it, with its place.
+TEST(SceneLoaderPrefabs, FilesReadAheadLoadAndReportAsEver) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    WritePrefab(world, "Bent", R"({"name": "Bent", "tag": })");
+    world.WriteScene("S", R"({"objects": [{"prefab": "Door"}, {"prefab": "Door", "name": "B"}]})");
+    world.WriteScene("Bad", R"({"objects": [{"prefab": "Bent"}]})");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        SceneLoader::ReadAhead(world.Dir() / "content");
+        ASSERT_TRUE(world.LoadScene("S"));
+        ASSERT_NE(world.engine().Find("B"), nullptr);
+        EXPECT_EQ(world.engine().Find("Door")->tag, "Usable");
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene("Bad", &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].jsonPath, "/objects/0/prefab");
+        EXPECT_NE(errors[0].message.find("not valid JSON"), std::string::npos)
+            << errors[0].ToString();
+        SceneLoader::StopReadingAhead();
+    }
+}
+
+TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
+    TestWorld world;
+    WritePrefab(
+        world, "Broken",
+        R"({"name": "B", "components": [{"type": "TestAuthored", "fields": {"levelTime": "x"}}]})");
+    WritePrefab(world, "Loop", R"({"prefab": "Loop", "name": "L"})");
+    // A prefab that holds itself as a child: the nesting counts through children.
+    WritePrefab(world, "Nest", R"({"name": "N", "children": [{"prefab": "Nest"}]})");
+    // Its components are not a list, so the ones of the prefab below cannot be added to.
+    WritePrefab(world, "Cover",
+                R"({"prefab": "Broken", "name": "C", "components": {"type": "TestTarget"}})");
+    struct Case {
+        const char* scene;
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {R"({"objects": [{"prefab": "Broken"}]})",
+         "/objects/0/<Broken>/components/0/fields/levelTime", "expected a number"},
+        {R"({"objects": [{"prefab": "Missing"}]})", "/objects/0/prefab", "cannot read the file"},
+        {R"({"objects": [{"prefab": "../scenes/S"}]})", "/objects/0/prefab",
+         "expected a prefab name"},
+        {R"({"objects": [{"prefab": "Loop"}]})",
+         "/objects/0/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/<Loop>/prefab",
+         "nest deeper"},
+        {R"({"objects": [{"prefab": "Nest"}]})",
+         "/objects/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/"
+         "<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/<Nest>/children/0/prefab",
+         "nest deeper"},
+        {R"({"objects": [{"prefab": "Cover"}]})", "/objects/0/<Cover>/<Broken>/components",
+         "expected a list, got an object"},
+    };
+    for (const Case& c : cases) {
+        world.WriteScene("Bad", c.scene);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene("Bad", &errors)) << c.scene;
+        ASSERT_FALSE(errors.empty()) << c.scene;
+        EXPECT_EQ(errors[0].jsonPath, c.path);
+        EXPECT_NE(errors[0].message.find(c.text), std::string::npos) << errors[0].ToString();
+    }
+}
+
+}  // namespace
