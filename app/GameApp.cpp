@@ -21,6 +21,9 @@
 #ifndef VELMO_CONTENT_DIR
 #define VELMO_CONTENT_DIR "content"
 #endif
+#ifndef VELMO_INSTALLED_CONTENT
+#define VELMO_INSTALLED_CONTENT "share/velmo"
+#endif
 
 std::filesystem::path ResolvePrefsPath(const LaunchOptions& options) {
     if (!options.prefsPath.empty()) return options.prefsPath;
@@ -31,6 +34,14 @@ std::filesystem::path ResolvePrefsPath(const LaunchOptions& options) {
 std::filesystem::path ResolveContentDir(const LaunchOptions& options) {
     if (!options.contentDir.empty()) return options.contentDir;
     if (const char* env = std::getenv("VELMO_CONTENT"); env && *env) return env;
+    // An installed game: bin/velmo beside share/velmo, wherever the prefix is.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed =
+            self.parent_path().parent_path() / VELMO_INSTALLED_CONTENT;
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+    }
     return VELMO_CONTENT_DIR;
 }
 

@@ -14,7 +14,8 @@ class PlatformServices;
 
 // --prefs, then $VELMO_PREFS, then the XDG data directory.
 std::filesystem::path ResolvePrefsPath(const LaunchOptions& options);
-// --content, then $VELMO_CONTENT, then the content folder of the source tree.
+// --content, then $VELMO_CONTENT, then share/velmo of an installed game (beside
+// the binary's bin/), then the content folder of the source tree.
 std::filesystem::path ResolveContentDir(const LaunchOptions& options);
 
 // Makes the engine with its preference store opened and the log sinks installed.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/PreferenceStore.h"
+#include "platform/core/TempDir.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
 #include "platform/scene/Engine.h"
@@ -105,8 +106,8 @@ BENCHMARK(BM_FrameWithIdleRoutines)->Arg(0)->Arg(10000)->Unit(benchmark::kMicros
 
 void BM_LoadSceneFile(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("velmo-bench-" + std::to_string(getpid()));
+    const TempDir folder("velmo-bench-load");
+    const std::filesystem::path& dir = folder.path;
     std::filesystem::create_directories(dir / "scenes");
     {
         // 2,000 objects: 100 parents of 19 children, each with a transform and a component.
@@ -152,7 +153,6 @@ void BM_LoadSceneFile(benchmark::State& state) {
         if (!engine->LoadSceneNow("Big")) state.SkipWithError("scene did not load");
     }
     state.counters["objects"] = n;
-    std::filesystem::remove_all(dir);
 }
 // Second argument 1: the load also unloads the same scene loaded before it.
 // Third argument 1: the file changed since the last load, so it is parsed again.
@@ -162,42 +162,45 @@ BENCHMARK(BM_LoadSceneFile)
     ->Args({2000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
-// The whole process: start, load the empty scene, run one frame, exit. Peak
-// memory comes from the process itself (--stats): a child's rusage would also
-// count the pages of this large benchmark process that it was spawned from.
-void BM_HeadlessEmptySceneProcess(benchmark::State& state) {
-    const std::string prefs = (std::filesystem::temp_directory_path() /
-                               ("velmo-bench-prefs-" + std::to_string(getpid()) + ".json"))
-                                  .string();
-    std::vector<std::string> args = {VELMO_BINARY, "--headless", "--scene", "Empty",   "--frames",
-                                     "1",          "--quiet",    "--stats", "--prefs", prefs};
+// Runs `args` as a child process to its end; false if it could not start or
+// failed. Its standard output goes to `text`.
+bool RunToEnd(std::vector<std::string> args, std::string& text) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    text.clear();
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    return spawned == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The whole process: start, load the empty scene, run one frame, exit. Peak
+// memory comes from the process itself (--stats): a child's rusage would also
+// count the pages of this large benchmark process that it was spawned from.
+// Run beside BM_DoNothingProcess: the goal is at most twice its time.
+void BM_HeadlessEmptySceneProcess(benchmark::State& state) {
+    const TempDir dir("velmo-bench-start");
+    const std::vector<std::string> args = {
+        VELMO_BINARY, "--headless", "--scene", "Empty",   "--frames",
+        "1",          "--quiet",    "--stats", "--prefs", (dir.path / "prefs.json").string()};
     double peakMB = 0;
+    std::string text;
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, VELMO_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string text;
-        char buf[256];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-            text.append(buf, static_cast<size_t>(n));
-        close(out[0]);
-        int status = 0;
-        if (spawned == 0) waitpid(pid, &status, 0);
-        if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!RunToEnd(args, text)) {
             state.SkipWithError("velmo failed");
             break;
         }
@@ -205,12 +208,21 @@ void BM_HeadlessEmptySceneProcess(benchmark::State& state) {
             peakMB = std::max(peakMB, std::atof(text.c_str() + at + 12));
     }
     state.counters["peak_MB"] = peakMB;
-    std::filesystem::remove(prefs);
-    std::filesystem::remove(std::filesystem::path(prefs).parent_path() / "velmo.log");
 }
 BENCHMARK(BM_HeadlessEmptySceneProcess)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(20);
+    ->Iterations(50);
+
+// The floor of the one above: a C++ program of the same build flags that does nothing.
+void BM_DoNothingProcess(benchmark::State& state) {
+    std::string text;
+    for (auto _ : state)
+        if (!RunToEnd({VELMO_FLOOR_BINARY}, text)) {
+            state.SkipWithError("the do-nothing program failed");
+            break;
+        }
+}
+BENCHMARK(BM_DoNothingProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 }  // namespace

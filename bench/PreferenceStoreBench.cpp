@@ -1,27 +1,25 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/core/PreferenceStore.h"
+#include "platform/core/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One durable SetInt (temp file, fsync, rename, fsync of the folder) on a store the size of
 // the game's: a couple of dozen keys, so each write rewrites a realistic file.
 void BM_PreferenceStoreSetInt(benchmark::State& state) {
-    std::string folder = (fs::temp_directory_path() / "velmo-prefs-bench-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
+    const TempDir folder("velmo-prefs-bench");
+    if (!folder.Made()) {
         state.SkipWithError("cannot create a temp folder");
         return;
     }
     {
         PreferenceStore store;
-        store.Open(fs::path(folder) / "prefs.json",
+        store.Open(folder / "prefs.json",
                    [&state](const std::string& line) { state.SkipWithError(line.c_str()); });
         for (int level = 0; level < 20; ++level) {
             store.SetInt("Level_" + std::to_string(level) + "_Stars", level % 4);
@@ -32,7 +30,6 @@ void BM_PreferenceStoreSetInt(benchmark::State& state) {
         int coins = 0;
         for (auto _ : state) store.SetInt("COINS", ++coins);
     }
-    fs::remove_all(folder);
 }
 BENCHMARK(BM_PreferenceStoreSetInt)
     ->Unit(benchmark::kMicrosecond)

@@ -1,7 +1,5 @@
 #include "TestWorld.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,10 +10,8 @@
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 
 TestWorld::TestWorld(Options options) : opts(options) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmo-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir = pattern;
-    std::filesystem::create_directories(dir / "content" / "scenes");
+    if (!folder.Made()) std::abort();
+    std::filesystem::create_directories(folder.path / "content" / "scenes");
     sink = Debug::AddSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     Boot();
 }
@@ -23,8 +19,6 @@ TestWorld::TestWorld(Options options) : opts(options) {
 TestWorld::~TestWorld() {
     eng.reset();
     Debug::RemoveSink(sink);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 void TestWorld::Boot() {
@@ -39,7 +33,7 @@ void TestWorld::Boot() {
     config.services = std::move(platform);
     config.prefs = std::move(prefs);
     config.contentDir =
-        opts.realContent ? std::filesystem::path(VELMO_CONTENT_DIR) : dir / "content";
+        opts.realContent ? std::filesystem::path(VELMO_CONTENT_DIR) : folder.path / "content";
     eng = std::make_unique<Engine>(std::move(config));
 }
 
@@ -58,7 +52,7 @@ void TestWorld::RunFor(double seconds) {
 }
 
 void TestWorld::WriteScene(const std::string& name, std::string_view json) {
-    std::ofstream out(dir / "content" / "scenes" / (name + ".json"), std::ios::binary);
+    std::ofstream out(folder.path / "content" / "scenes" / (name + ".json"), std::ios::binary);
     out << json;
 }
 

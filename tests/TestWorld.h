@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/TempDir.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
 #include "platform/scene/Engine.h"
@@ -26,8 +27,8 @@ public:
     Engine& engine() { return *eng; }
     HeadlessPlatform& platform() { return *plat; }
     VirtualClock& clock() { return *clk; }
-    const std::filesystem::path& Dir() const { return dir; }
-    std::filesystem::path PrefsPath() const { return dir / "prefs.json"; }
+    const std::filesystem::path& Dir() const { return folder.path; }
+    std::filesystem::path PrefsPath() const { return folder.path / "prefs.json"; }
 
     void Frames(int count);
     // Runs frames until `seconds` of real time have passed since the call.
@@ -47,7 +48,7 @@ public:
 private:
     void Boot();
     Options opts;
-    std::filesystem::path dir;
+    TempDir folder{"velmo-test"};
     std::unique_ptr<Engine> eng;
     HeadlessPlatform* plat = nullptr;
     VirtualClock* clk = nullptr;

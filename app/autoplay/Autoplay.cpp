@@ -42,26 +42,19 @@ std::string LevelResult::Line() const {
 
 AutoplayStore::AutoplayStore(LaunchOptions& options) {
     if (!options.prefsPath.empty()) return;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velmo-autoplay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    folder.emplace("velmo-autoplay");
+    if (!folder->Made()) {
         std::fprintf(stderr,
                      "velmo: cannot make a temporary folder for the autoplay's preferences\n");
         ready = false;
         return;
     }
-    dir = pattern;
-    options.prefsPath = (dir / "prefs.json").string();
+    options.prefsPath = (folder->path / "prefs.json").string();
 }
 
 void AutoplayStore::Relax(PreferenceStore& prefs) const {
-    if (!dir.empty()) prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
-}
-
-AutoplayStore::~AutoplayStore() {
-    if (dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (folder && folder->Made())
+        prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
 }
 
 SceneObject* Autoplay::FindTarget() {

@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/autoplay/FirstPersonPilot.h"
+#include "platform/core/TempDir.h"
 
 class Engine;
 class PreferenceStore;
@@ -33,7 +35,6 @@ class AutoplayStore {
 public:
     // Points `options.prefsPath` at the fresh store when it names none.
     explicit AutoplayStore(LaunchOptions& options);
-    ~AutoplayStore();
     AutoplayStore(const AutoplayStore&) = delete;
     AutoplayStore& operator=(const AutoplayStore&) = delete;
     bool Ready() const { return ready; }
@@ -43,7 +44,7 @@ public:
     void Relax(PreferenceStore& prefs) const;
 
 private:
-    std::filesystem::path dir;
+    std::optional<TempDir> folder;  // none when --prefs names the store
     bool ready = true;
 };
 

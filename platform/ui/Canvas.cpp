@@ -6,11 +6,8 @@
 
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImage.h"
+#include "platform/ui/UIPointerTarget.h"
 #include "platform/ui/UIRect.h"
-#include "platform/ui/UISlider.h"
-#include "platform/ui/UIText.h"
 
 namespace {
 
@@ -18,31 +15,29 @@ Canvas::Display& DisplayState() {
     return Engine::Current().Service<Canvas::Display>();
 }
 
-bool TakesHits(const Component& c) {
-    if (!c.Enabled()) return false;
-    if (const auto* image = dynamic_cast<const UIImage*>(&c)) return image->raycastTarget;
-    if (const auto* text = dynamic_cast<const UIText*>(&c)) return text->raycastTarget;
-    return dynamic_cast<const UIButton*>(&c) || dynamic_cast<const UISlider*>(&c);
+UIPointerTarget* AsTarget(Component* c) {
+    return c ? ComponentAs<UIPointerTarget>(c) : nullptr;
 }
 
-// The button or slider on this object or above it, up to the canvas's object.
-Component* SelectableAbove(SceneObject& from, const SceneObject& canvasObject) {
+bool TakesHits(Component& c) {
+    const UIPointerTarget* target = c.Enabled() ? AsTarget(&c) : nullptr;
+    return target && target->TakesPointerHits();
+}
+
+// The control on this object or above it, up to the canvas's object.
+UIPointerTarget* ControlAbove(SceneObject& from, const SceneObject& canvasObject) {
     for (SceneObject* o = &from; o; o = o->Parent()) {
         for (const auto& c : o->Components()) {
-            if (!c->Enabled()) continue;
-            if (dynamic_cast<UIButton*>(c.get()) || dynamic_cast<UISlider*>(c.get()))
-                return c.get();
+            UIPointerTarget* target = c->Enabled() ? AsTarget(c.get()) : nullptr;
+            if (target && target->IsControl()) return target;
         }
         if (o == &canvasObject) break;
     }
     return nullptr;
 }
 
-bool IsInteractable(const Component* c) {
-    if (!c || !c->IsActiveAndEnabled()) return false;
-    if (const auto* b = dynamic_cast<const UIButton*>(c)) return b->interactable;
-    if (const auto* s = dynamic_cast<const UISlider*>(c)) return s->interactable;
-    return false;
+bool IsInteractable(const UIPointerTarget* c) {
+    return c && c->IsActiveAndEnabled() && c->IsControl() && c->Interactable();
 }
 
 void Walk(SceneObject& o, const SceneObject& canvasObject, std::vector<SceneObject*>& out) {
@@ -100,8 +95,8 @@ Component* Canvas::InteractableAt(Vector2 canvasPoint) const {
         bool takesHits = false;
         for (const auto& c : rect->Owner().Components()) takesHits = takesHits || TakesHits(*c);
         if (!takesHits || !rect->CanvasRect().Contains(canvasPoint)) continue;
-        Component* selectable = SelectableAbove(rect->Owner(), Owner());
-        return IsInteractable(selectable) ? selectable : nullptr;
+        UIPointerTarget* control = ControlAbove(rect->Owner(), Owner());
+        return IsInteractable(control) ? control : nullptr;
     }
     return nullptr;
 }
@@ -139,19 +134,18 @@ Component* Canvas::FindInteractableAtScreen(Vector2 screenPixels) {
 void Canvas::PointerDown(Vector2 screenPixels) {
     Component* hit = FindInteractableAtScreen(screenPixels);
     DisplayState().pressed = hit;
-    if (auto* slider = dynamic_cast<UISlider*>(hit)) slider->SetValueFromScreenPoint(screenPixels);
+    if (UIPointerTarget* target = AsTarget(hit)) target->PointerPressed(screenPixels);
 }
 
 void Canvas::PointerMove(Vector2 screenPixels) {
-    if (auto* slider = dynamic_cast<UISlider*>(DisplayState().pressed.Get()))
-        if (IsInteractable(slider)) slider->SetValueFromScreenPoint(screenPixels);
+    UIPointerTarget* target = AsTarget(DisplayState().pressed.Get());
+    if (IsInteractable(target)) target->PointerDragged(screenPixels);
 }
 
 void Canvas::PointerUp(Vector2 screenPixels) {
-    Component* pressed = DisplayState().pressed.Get();
+    UIPointerTarget* target = AsTarget(DisplayState().pressed.Get());
     DisplayState().pressed.Reset();
-    if (auto* button = dynamic_cast<UIButton*>(pressed))
-        if (FindInteractableAtScreen(screenPixels) == button) button->Click();
+    if (target && FindInteractableAtScreen(screenPixels) == target) target->PointerReleasedOver();
 }
 
 void Canvas::Validate(LoadContext& ctx, const std::string& jsonPath) const {

@@ -8,10 +8,10 @@
 // Drawing order: canvases by sortingOrder (then scene order); within a canvas
 // depth first, a parent before its children, later siblings over earlier ones.
 // Hit-testing walks that order backwards: the top-most widget that takes
-// pointer hits (a button, a slider, or an image or text with raycastTarget)
-// decides. If it is, or lies inside, an interactable button or slider, that
-// widget is hit; otherwise the point is blocked (a pop-up's panel keeps
-// clicks away from the screen beneath it).
+// pointer hits (a UIPointerTarget: a button, a slider, or an image or text
+// with raycastTarget) decides. If it is, or lies inside, an interactable
+// control, that control is hit; otherwise the point is blocked (a pop-up's
+// panel keeps clicks away from the screen beneath it).
 
 #include <vector>
 

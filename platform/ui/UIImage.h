@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
+#include "platform/ui/UIPointerTarget.h"
 
 struct EnumName;
 template <typename T>
@@ -17,7 +17,7 @@ enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 std::span<const EnumName> EnumNames(ImageType);
 std::span<const EnumName> EnumNames(FillMethod);
 
-class UIImage : public Component {
+class UIImage : public UIPointerTarget {
 public:
     Color color = Color::White();
     std::string
@@ -25,6 +25,8 @@ public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     bool raycastTarget = true;
+
+    bool TakesPointerHits() const override { return raycastTarget; }
 
     float FillAmount() const { return fillAmount; }
     // Values outside 0..1 are clamped; NaN reads as 0.

@@ -5,14 +5,14 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
-#include "platform/scene/Component.h"
 #include "platform/scene/EventList.h"
+#include "platform/ui/UIPointerTarget.h"
 
 class UIImage;
 template <typename T>
 class TypeBuilder;
 
-class UISlider : public Component {
+class UISlider : public UIPointerTarget {
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
@@ -29,6 +29,12 @@ public:
     void SetNormalizedValue(float t);
     // Where a pointer at this point of the window puts the value (along the slider's width).
     void SetValueFromScreenPoint(Vector2 screenPixels);
+
+    bool TakesPointerHits() const override { return true; }
+    bool IsControl() const override { return true; }
+    bool Interactable() const override { return interactable; }
+    void PointerPressed(Vector2 screenPixels) override { SetValueFromScreenPoint(screenPixels); }
+    void PointerDragged(Vector2 screenPixels) override { SetValueFromScreenPoint(screenPixels); }
 
     void Awake() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "platform/scene/Component.h"
+#include "platform/ui/UIPointerTarget.h"
 
 struct EnumName;
 template <typename T>
@@ -14,13 +14,15 @@ class TypeBuilder;
 enum class TextAlignment : int { Left = 0, Center = 1, Right = 2 };
 std::span<const EnumName> EnumNames(TextAlignment);
 
-class UIText : public Component {
+class UIText : public UIPointerTarget {
 public:
     std::string text;
     Color color = Color::Black();
     int fontSize = 14;  // reference pixels
     TextAlignment alignment = TextAlignment::Center;
     bool raycastTarget = true;
+
+    bool TakesPointerHits() const override { return raycastTarget; }
 
     void SetText(std::string value) { text = std::move(value); }
 

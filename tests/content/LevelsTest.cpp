@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "TestWorld.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/core/TempDir.h"
 #include "platform/scene/SceneObject.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "platform/core/PreferenceStore.h"
+#include "platform/core/TempDir.h"
 
 namespace {
 
