@@ -88,6 +88,68 @@ void FieldCodec<Ref<SceneObject>>::Read(const Json& j, Ref<SceneObject>& out, Lo
     });
 }
 
+namespace {
+
+// The fixed argument of a call, read as the kind its operation takes; a
+// missing argument (null) leaves the call without one.
+void ReadCallArgument(const Json& arg, const EventCall& call, ArgKind kind, LoadContext& ctx,
+                      const std::string& argPath, Value& out) {
+    const auto expected = [&](const char* what) {
+        if (!arg.is_null())
+            ctx.Error(argPath, std::string("expected ") + what + ", got " + DescribeJson(arg));
+    };
+    switch (kind) {
+        case ArgKind::None:
+            if (!arg.is_null()) ctx.Error(argPath, "'" + call.operation + "' takes no argument");
+            return;
+        case ArgKind::Bool:
+            if (!arg.is_boolean()) return expected("true or false");
+            out = arg.get<bool>();
+            return;
+        case ArgKind::Int: {
+            if (!arg.is_number_integer()) return expected("an integer");
+            int v = 0;
+            FieldCodec<int>::Read(arg, v, ctx, argPath);
+            out = v;
+            return;
+        }
+        case ArgKind::Float:
+            if (!arg.is_number()) return expected("a number");
+            out = arg.get<float>();
+            return;
+        case ArgKind::String:
+            if (!arg.is_string()) return expected("a string");
+            out = arg.get<std::string>();
+            return;
+        case ArgKind::Object:
+            if (!arg.is_string()) return expected("an object path");
+            if (SceneObject* o = ResolveObjectPath(arg, ctx, argPath)) out = Ref<Object>(o);
+            return;
+    }
+}
+
+// Once every object of the file exists: the call's type, operation, target and argument.
+void CheckCall(EventCall& call, const Json& arg, LoadContext& ctx, const std::string& at) {
+    const TypeInfo* type = TypeRegistry::Get().Find(call.component);
+    if (!type)
+        return ctx.Error(at + "/component", "unknown component type '" + call.component + "'");
+    const OpInfo* op = type->FindOp(call.operation);
+    if (!op)
+        return ctx.Error(at + "/op", "component type '" + call.component + "' has no operation '" +
+                                         call.operation + "'");
+    for (const auto& [kind, name] : op->needs)
+        ctx.Need(kind, name, at + "/op", call.component + "." + call.operation);
+    if (const SceneObject* target = call.target.Get()) {
+        bool found = false;
+        for (const auto& comp : target->Components()) found = found || type->isInstance(*comp);
+        if (!found)
+            ctx.Error(at + "/target", "object '" + target->Path() + "' has no " + call.component);
+    }
+    ReadCallArgument(arg, call, op->arg, ctx, at + "/arg", call.argument);
+}
+
+}  // namespace
+
 void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx,
                                  const std::string& path) {
     if (!j.is_array()) return ctx.Error(path, "expected a list of calls, got " + DescribeJson(j));
@@ -113,70 +175,8 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
         ReadField(c["component"], call.component, ctx, at + "/component");
         ReadField(c["op"], call.operation, ctx, at + "/op");
         ReadField(c["target"], call.target, ctx, at + "/target");
-        const Json arg = c.contains("arg") ? c["arg"] : Json();
-        // Checked once every object exists: the type, the operation, the argument.
-        ctx.Defer([&call, &ctx, at, arg] {
-            const TypeInfo* type = TypeRegistry::Get().Find(call.component);
-            if (!type)
-                return ctx.Error(at + "/component",
-                                 "unknown component type '" + call.component + "'");
-            const OpInfo* op = type->FindOp(call.operation);
-            if (!op)
-                return ctx.Error(at + "/op", "component type '" + call.component +
-                                                 "' has no operation '" + call.operation + "'");
-            for (const auto& [kind, name] : op->needs)
-                ctx.Need(kind, name, at + "/op", call.component + "." + call.operation);
-            SceneObject* target = call.target.Get();
-            if (target) {
-                bool found = false;
-                for (const auto& comp : target->Components())
-                    found = found || type->isInstance(*comp);
-                if (!found)
-                    ctx.Error(at + "/target",
-                              "object '" + target->Path() + "' has no " + call.component);
-            }
-            const std::string argPath = at + "/arg";
-            switch (op->arg) {
-                case ArgKind::None:
-                    if (!arg.is_null())
-                        ctx.Error(argPath, "'" + call.operation + "' takes no argument");
-                    break;
-                case ArgKind::Bool:
-                    if (arg.is_boolean())
-                        call.argument = arg.get<bool>();
-                    else if (!arg.is_null())
-                        ctx.Error(argPath, "expected true or false, got " + DescribeJson(arg));
-                    break;
-                case ArgKind::Int:
-                    if (arg.is_number_integer()) {
-                        int v = 0;
-                        FieldCodec<int>::Read(arg, v, ctx, argPath);
-                        call.argument = v;
-                    } else if (!arg.is_null()) {
-                        ctx.Error(argPath, "expected an integer, got " + DescribeJson(arg));
-                    }
-                    break;
-                case ArgKind::Float:
-                    if (arg.is_number())
-                        call.argument = arg.get<float>();
-                    else if (!arg.is_null())
-                        ctx.Error(argPath, "expected a number, got " + DescribeJson(arg));
-                    break;
-                case ArgKind::String:
-                    if (arg.is_string())
-                        call.argument = arg.get<std::string>();
-                    else if (!arg.is_null())
-                        ctx.Error(argPath, "expected a string, got " + DescribeJson(arg));
-                    break;
-                case ArgKind::Object:
-                    if (arg.is_string()) {
-                        if (SceneObject* o = ResolveObjectPath(arg, ctx, argPath))
-                            call.argument = Ref<Object>(o);
-                    } else if (!arg.is_null()) {
-                        ctx.Error(argPath, "expected an object path, got " + DescribeJson(arg));
-                    }
-                    break;
-            }
+        ctx.Defer([&call, &ctx, at, arg = c.contains("arg") ? c["arg"] : Json()] {
+            CheckCall(call, arg, ctx, at);
         });
     }
 }
