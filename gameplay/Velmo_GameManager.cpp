@@ -21,6 +21,9 @@
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_PlayerController.h"
 #include "tasks/Velmo_ReferenceManager.h"
+// The manager and its HUD know each other by design: the manager starts and
+// stops the HUD's timer alert, and the HUD shows the manager's countdown in the
+// manager's own time format. It is the one loop between game files we keep.
 #include "ui/VelmoScreen_GameplayHUD.h"
 #include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"

@@ -17,6 +17,16 @@
 //   9. end of frame    routines waiting for it, then EndOfFrame hooks
 //  10. destruction     of everything destroyed this frame
 //  11. scene load      when one was asked for
+//
+// Input and UI clicks, relative to that order: a back end feeds key, button,
+// mouse and touch events into the Input service between frames, as they
+// arrive; the Input phase (2) latches them, so GetKeyDown and friends read the
+// same answer all frame, from Start to LateUpdate. Pointer events reach the
+// canvases at once, between frames: a button's onClick (and a slider's
+// onValueChanged) runs before step 1 of the next frame, outside any phase, so
+// what it changes is seen by that whole frame. A key shortcut clicks its
+// button in Update (4). The autopilot and the headless tests feed input at
+// the same place, between frames.
 
 #include <cstdint>
 #include <filesystem>
