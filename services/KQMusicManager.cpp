@@ -1,15 +1,7 @@
 #include "services/KQMusicManager.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "platform/core/PreferenceStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
-
-namespace {
-constexpr const char* kVolumeKey = "MUSIC_VOLUME";
-}
 
 Ref<KQMusicManager> KQMusicManager::Instance;
 
@@ -36,13 +28,11 @@ void KQMusicManager::Validate(LoadContext& ctx, const std::string& jsonPath) con
 }
 
 float KQMusicManager::MUSIC_VOLUME() const {
-    return Prefs().GetFloat(kVolumeKey, 1.0f);
+    return volume.Get();
 }
 
 void KQMusicManager::MUSIC_VOLUME(float value) {
-    if (std::isnan(value)) return;
-    Prefs().SetFloat(kVolumeKey, std::clamp(value, 0.0f, 1.0f));
-    SetAudioLister();
+    volume.Set(value, audioSource.Get());
 }
 
 bool KQMusicManager::IsMusicEnabled() const {
@@ -51,9 +41,8 @@ bool KQMusicManager::IsMusicEnabled() const {
 
 void KQMusicManager::SetMusic(bool on) {
     MUSIC_VOLUME(on ? 1.0f : 0.0f);
-    SetAudioLister();
 }
 
 void KQMusicManager::SetAudioLister() {
-    if (AudioSource* source = audioSource.Get()) source->SetVolume(MUSIC_VOLUME());
+    volume.ApplyTo(audioSource.Get());
 }

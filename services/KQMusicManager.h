@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Component.h"
+#include "services/StoredVolume.h"
 
 template <typename T>
 class TypeBuilder;
@@ -28,4 +29,5 @@ public:
 
 private:
     void SetAudioLister();
+    StoredVolume volume{"MUSIC_VOLUME"};
 };

@@ -8,7 +8,6 @@
 #include "platform/scene/TypeBuilder.h"
 
 namespace {
-constexpr const char* kVolumeKey = "SOUND_VOLUME";
 // The callers: screen and HUD buttons, a coin picked up, the level-failed
 // sequence (GameStart, Fail), a level won, the stars of the won screen, and
 // the fridge and oven doors.
@@ -80,13 +79,11 @@ void KQSoundManager::Validate(LoadContext& ctx, const std::string& jsonPath) con
 }
 
 float KQSoundManager::SOUND_VOLUME() const {
-    return Prefs().GetFloat(kVolumeKey, 1.0f);
+    return volume.Get();
 }
 
 void KQSoundManager::SOUND_VOLUME(float value) {
-    if (std::isnan(value)) return;
-    Prefs().SetFloat(kVolumeKey, std::clamp(value, 0.0f, 1.0f));
-    SetAudioLister();
+    volume.Set(value, audioSource.Get());
 }
 
 bool KQSoundManager::IsSoundEnabled() const {
@@ -95,11 +92,10 @@ bool KQSoundManager::IsSoundEnabled() const {
 
 void KQSoundManager::SetSound(bool on) {
     SOUND_VOLUME(on ? 1.0f : 0.0f);
-    SetAudioLister();
 }
 
 void KQSoundManager::SetAudioLister() {
-    if (AudioSource* source = audioSource.Get()) source->SetVolume(SOUND_VOLUME());
+    volume.ApplyTo(audioSource.Get());
 }
 
 const KQSound* KQSoundManager::FindSound(int kind) const {

@@ -12,6 +12,7 @@
 #include "platform/scene/Component.h"
 #include "services/KQSound.h"
 #include "services/SoundType.h"
+#include "services/StoredVolume.h"
 
 template <typename T>
 class TypeBuilder;
@@ -52,5 +53,6 @@ private:
     const KQSound* FindSound(int kind) const;
 
     Ref<AudioSource> audioSource;
+    StoredVolume volume{"SOUND_VOLUME"};
     std::mt19937 random{std::random_device{}()};
 };
