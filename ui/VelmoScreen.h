@@ -28,10 +28,13 @@ public:
     EventList onPreHide;
     EventList onHide;
 
-    virtual void PreShow(ScreenEvent onComplete) = 0;
-    virtual void Show() = 0;
-    virtual void PreHide(ScreenEvent onComplete) = 0;
-    virtual void Hide() = 0;
+    // The four steps; most screens show and hide at once, so each step is
+    // instant unless a screen overrides it (PreShow and PreHide report their
+    // end straight away).
+    virtual void PreShow(ScreenEvent onComplete) { onComplete(); }
+    virtual void Show() {}
+    virtual void PreHide(ScreenEvent onComplete) { onComplete(); }
+    virtual void Hide() {}
 
     // Invokes `screenEvent` after `waitTime` seconds of real time, and never
     // before the next frame.

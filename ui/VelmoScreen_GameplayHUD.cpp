@@ -28,10 +28,6 @@ AudioSource* AlarmSource(const Ref<UIText>& timerText) {
 }
 }  // namespace
 
-void VelmoScreen_GameplayHUD::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
 void VelmoScreen_GameplayHUD::Show() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBanner();
     // A level that starts in the background (under the advert asked for on
@@ -45,12 +41,6 @@ Routine VelmoScreen_GameplayHUD::PauseIfInBackground() {
     co_await NextFrame();  // not from inside the screen manager's show
     if (!Application::IsFocused()) OnApplicationPause(true);
 }
-
-void VelmoScreen_GameplayHUD::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_GameplayHUD::Hide() {}
 
 void VelmoScreen_GameplayHUD::OnEnable() {
     if (!Instance) Instance = this;

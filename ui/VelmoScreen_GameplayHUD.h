@@ -22,10 +22,7 @@ public:
     Ref<UIText> text_levelTimer;
     Ref<UIText> text_goRace;
 
-    void PreShow(ScreenEvent onComplete) override;
     void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
 
     void Button_PauseClicked();
     // The application going to the background (the window losing its focus)

@@ -8,18 +8,6 @@
 #include "services/KQVibrationsManager.h"
 #include "ui/Velmo_GUIManager.h"
 
-void VelmoScreen_InternetCheck::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_InternetCheck::Show() {}
-
-void VelmoScreen_InternetCheck::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_InternetCheck::Hide() {}
-
 void VelmoScreen_InternetCheck::OnEnable() {
     if (Velmo_GameManager* game = Velmo_GameManager::Instance.Get()) game->isPaused = true;
 }

@@ -14,11 +14,6 @@ class VelmoScreen_InternetCheck : public VelmoScreen {
 public:
     static constexpr const char* kNoConnectionLine = "Error. Check internet connection!";
 
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
     void OnEnable() override;
     void OnDisable() override;
 

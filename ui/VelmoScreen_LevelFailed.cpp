@@ -30,18 +30,6 @@ void LeaveFor(std::string Velmo_AppDataManager::*scene) {
 }
 }  // namespace
 
-void VelmoScreen_LevelFailed::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_LevelFailed::Show() {}
-
-void VelmoScreen_LevelFailed::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_LevelFailed::Hide() {}
-
 void VelmoScreen_LevelFailed::OnEnable() {
     Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
     Velmo_Level* level = levels ? levels->currentSelectedLevel.get() : nullptr;

@@ -21,11 +21,6 @@ public:
     Ref<UIText> text_currentTime;
     Ref<UIText> text_coinsGained;
 
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
     void OnEnable() override;
 
     // Revives only when the rewarded advert reports the reward; with none

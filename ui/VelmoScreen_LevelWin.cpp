@@ -26,18 +26,6 @@ void ButtonFeedback() {
 }
 }  // namespace
 
-void VelmoScreen_LevelWin::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_LevelWin::Show() {}
-
-void VelmoScreen_LevelWin::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_LevelWin::Hide() {}
-
 void VelmoScreen_LevelWin::Show(const std::shared_ptr<Velmo_Level>& level, float levelTime,
                                 int coinGained, int achievedStars) {
     // A second result never swallows the first one's coins.

@@ -35,11 +35,7 @@ public:
     std::vector<Ref<UIImage>> image_coinsPrefabList;
     std::vector<Ref<UIImage>> image_coinsPrefabListDouble;
 
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
+    using VelmoScreen::Show;
     // `levelTime`: the time left on the countdown at the win; `achievedStars`: 1..3.
     void Show(const std::shared_ptr<Velmo_Level>& level, float levelTime, int coinGained,
               int achievedStars);

@@ -24,19 +24,9 @@ void OpenByName(VelmoScreenName name) {
 }
 }  // namespace
 
-void VelmoScreen_Main::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
 void VelmoScreen_Main::Show() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBanner();
 }
-
-void VelmoScreen_Main::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Main::Hide() {}
 
 void VelmoScreen_Main::OnEnable() {
     // The menu is reached from a level that may have frozen time or paused the audio.

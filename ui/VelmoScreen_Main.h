@@ -24,10 +24,7 @@ public:
     // The store page that the cross-promotion button opens; a setting of the scene.
     std::string crossPromoLink = "market://details?id=com.velmo.toyroom";
 
-    void PreShow(ScreenEvent onComplete) override;
     void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
 
     void OnEnable() override;
 

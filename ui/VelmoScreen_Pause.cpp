@@ -22,18 +22,6 @@ void AskForInterstitial() {
 }
 }  // namespace
 
-void VelmoScreen_Pause::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Pause::Show() {}
-
-void VelmoScreen_Pause::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Pause::Hide() {}
-
 void VelmoScreen_Pause::OnEnable() {
     // The ad manager decides whether one is shown (readiness, its interval).
     AskForInterstitial();

@@ -16,11 +16,6 @@ class VelmoScreen_Pause : public VelmoScreen {
 public:
     std::string titleName;
 
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
     void OnEnable() override;
 
     void Button_ResumeClicked();

@@ -2,18 +2,6 @@
 
 #include "platform/scene/TypeBuilder.h"
 
-void VelmoScreen_Plain::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Plain::Show() {}
-
-void VelmoScreen_Plain::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Plain::Hide() {}
-
 void VelmoScreen_Plain::Reflect(TypeBuilder<VelmoScreen_Plain>& t) {
     t.Inherit("VelmoScreen");
 }

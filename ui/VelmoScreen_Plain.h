@@ -1,5 +1,6 @@
 #pragma once
-// A screen with no behaviour of its own: its four steps complete at once.
+// A screen with no behaviour of its own: its four steps complete at once
+// (the base's instant steps).
 // The privacy and age-check screens are of this kind; what they show and do
 // is scene data (and, for the privacy screen, VelmoScreen_PrivacyPolicy).
 
@@ -10,10 +11,5 @@ class TypeBuilder;
 
 class VelmoScreen_Plain : public VelmoScreen {
 public:
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
     static void Reflect(TypeBuilder<VelmoScreen_Plain>& t);
 };

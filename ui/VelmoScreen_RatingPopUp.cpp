@@ -5,18 +5,6 @@
 #include "platform/ui/UIImage.h"
 #include "ui/Velmo_GUIManager.h"
 
-void VelmoScreen_RatingPopUp::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_RatingPopUp::Show() {}
-
-void VelmoScreen_RatingPopUp::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_RatingPopUp::Hide() {}
-
 void VelmoScreen_RatingPopUp::Show(const std::string& pbundleID) {
     bundleID = pbundleID;
     Clear();

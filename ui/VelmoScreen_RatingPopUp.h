@@ -22,12 +22,8 @@ public:
     std::string starEmpty;
     std::string starFull;
 
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
     // Sets the identifier whose store page a high rating opens and empties the stars.
+    using VelmoScreen::Show;
     void Show(const std::string& pbundleID);
     void Clear();
     // `starNumber`: 1-based, as each star button passes it.

@@ -35,18 +35,6 @@ void SetActive(const Ref<UIImage>& image, bool value) {
 constexpr size_t kQualityCount = 3;  // LOW, MEDIUM, HIGH
 }  // namespace
 
-void VelmoScreen_Settings::PreShow(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Settings::Show() {}
-
-void VelmoScreen_Settings::PreHide(ScreenEvent onComplete) {
-    onComplete();
-}
-
-void VelmoScreen_Settings::Hide() {}
-
 void VelmoScreen_Settings::OnEnable() {
     UpdateUI();
 }

@@ -39,11 +39,6 @@ public:
     std::string privacyPolicyLink = "https://velmo.example/privacy-policy";
     std::string developerPageLink = "market://dev?id=Velmo";
 
-    void PreShow(ScreenEvent onComplete) override;
-    void Show() override;
-    void PreHide(ScreenEvent onComplete) override;
-    void Hide() override;
-
     void OnEnable() override;
 
     void SetValueOfMusic(float value);
