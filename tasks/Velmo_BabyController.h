@@ -60,7 +60,6 @@ public:
 
     // The baby's own source (taken at the first frame); null before that.
     AudioSource* BabyAudioSource() const { return babyAudioSource.Get(); }
-    Animator* BabyAnimator() const { return babyAnimator.Get(); }
 
     static void Reflect(TypeBuilder<Velmo_BabyController>& t);
 

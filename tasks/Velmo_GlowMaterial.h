@@ -35,7 +35,6 @@ public:
 
     void AddGlow();
     void RemoveGlow();
-    bool IsGlowing() const { return glowing; }
 
     static void Reflect(TypeBuilder<Velmo_GlowMaterial>& t);
 

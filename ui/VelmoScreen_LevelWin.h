@@ -54,9 +54,8 @@ public:
     void DestroyCoins();
     void StopCoinsMovement();
 
-    // The coin reward of the last Show; true while its credit is still to come.
+    // The coin reward of the last Show.
     int CoinsGained() const { return coinsGained; }
-    bool IsCoinCreditPending() const { return coinCreditPending; }
 
     void OnDisable() override;
     void OnDestroy() override;

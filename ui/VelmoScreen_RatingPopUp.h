@@ -31,8 +31,6 @@ public:
     void Button_NotNowClicked();
     void Button_SubmitClicked();
 
-    int StarsGiven() const { return starsGiven; }
-    const std::string& BundleID() const { return bundleID; }
 
     static void Reflect(TypeBuilder<VelmoScreen_RatingPopUp>& t);
 

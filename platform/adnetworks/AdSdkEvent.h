@@ -21,7 +21,6 @@ public:
         if (handler) handlers->push_back(std::move(handler));
         return *this;
     }
-    size_t HandlerCount() const { return handlers->size(); }
 
     // A call that raises the event later, whatever happens to its owner meanwhile.
     std::function<void(Args...)> Raiser() const {

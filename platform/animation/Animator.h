@@ -109,7 +109,6 @@ public:
     void Play(const std::string& stateName);
     // Empty while disabled.
     std::string_view CurrentState() const;
-    double StateTime() const { return stateTime; }
 
     // Moves the animation on by `seconds` (the engine's Animation phase calls it).
     void Step(double seconds);

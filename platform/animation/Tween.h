@@ -77,7 +77,6 @@ public:
     // Ends every tween of `owner` without calling completions.
     static void KillAll(const Object& owner);
 
-    size_t ActiveCount() const { return running.size(); }
     void Step();
 
 private:

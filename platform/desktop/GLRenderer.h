@@ -53,7 +53,6 @@ public:
     void ReadPixels(int width, int height, PngImage& out) const;
 
     TextureLibrary& Textures() { return *textures; }
-    const Stats& LastStats() const { return stats; }
 
 private:
     struct GpuMesh {

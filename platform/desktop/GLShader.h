@@ -20,7 +20,6 @@ public:
     void Use() const { glUseProgram(program); }
     // -1 for a uniform the driver dropped (setting it is then a no-op).
     GLint Uniform(const char* uniformName);
-    GLuint Program() const { return program; }
 
 private:
     GLuint program = 0;

@@ -53,7 +53,6 @@ public:
     // Width and height the text takes at that size (unwrapped).
     Vector2 MeasureText(const std::string& text, float pixelSize);
 
-    int TextCacheSize() const { return static_cast<int>(texts.size()); }
 
 private:
     struct Vertex {

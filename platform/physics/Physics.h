@@ -59,7 +59,6 @@ public:
     }
     // A rigid body came or went: which colliders move is worked out again.
     void BodiesChanged() { bodiesChanged = true; }
-    Collider* CharacterBody() const { return characterBody.Get(); }
 
     void CheckTriggers();
 

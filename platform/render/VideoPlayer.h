@@ -33,7 +33,6 @@ public:
     void Pause();
     void Stop();
     bool IsPlaying() const { return playing; }
-    bool IsPaused() const { return paused; }
     // Playing or paused: the screen shows a frame.
     bool ShowsFrame() const { return playing || paused; }
     double TimeSeconds() const { return time; }

@@ -116,7 +116,6 @@ public:
     void Frame();
     TimeState& Time() { return time; }
     const TimeState& Time() const { return time; }
-    Clock& GetClock() { return *clock; }
     RoutineScheduler& Routines() { return scheduler; }
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
@@ -144,7 +143,6 @@ public:
     // Room for the components and children a staged object's entry lists.
     static void ReserveStaged(SceneObject& object, size_t components, size_t children);
     void DiscardStaged(const std::vector<SceneObject*>& stagedRoots);
-    size_t UpdateListSize() const { return updateList.size(); }
 
 private:
     static void MarkInScene(SceneObject& object);
@@ -284,7 +282,6 @@ public:
     }
     static double GameTime() { return Engine::Current().Time().time; }
     static double RealTime() { return Engine::Current().Time().unscaledTime; }
-    static double TimeSinceLevelLoad() { return Engine::Current().Time().timeSinceLevelLoad; }
     static float TimeScale() { return static_cast<float>(Engine::Current().Time().timeScale); }
     // Negative values are taken as 0.
     static void SetTimeScale(float scale);
