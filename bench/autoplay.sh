@@ -3,10 +3,10 @@
 # wall second and the peak memory, medians of several runs. Not a test: it
 # measures, it does not judge.
 #
-#   bench/autoplay.sh [path/to/velmo] [runs]
+#   bench/autoplay.sh [path/to/velmo-headless] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-velmo="${1:-build/release/velmo}"
+velmo="${1:-build/release/velmo-headless}"
 runs="${2:-5}"
 rates=()
 mems=()

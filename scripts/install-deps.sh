@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Extra package groups: "desktop" for the windowed front end, "ci" for the
@@ -13,8 +13,9 @@ for group in "$@"; do
   case "$group" in
     desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
     # The window smoke test: a virtual display, Mesa's software GL through GLX, and
-    # Python 3 for the screenshot judge.
-    ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3) ;;
+    # Python 3 for the screenshot judge; the validators of the installed desktop
+    # entry and AppStream metadata.
+    ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 desktop-file-utils appstream) ;;
     *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci)" >&2; exit 2 ;;
   esac
 done
