@@ -71,11 +71,13 @@ void VelmoScreen_GameplayHUD::ShowLevelLabel() {
 }
 
 Routine VelmoScreen_GameplayHUD::PrintTimer() {
-    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
-    UIText* text = text_levelTimer.Get();
-    if (game && text) text->SetText(Velmo_GameManager::FormatToTimeString(game->timer));
-    co_await WaitForSecondsRealtime(1.0);
-    StartRoutine(PrintTimer());
+    // Once a second of real time while the HUD is enabled.
+    for (;;) {
+        Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+        UIText* text = text_levelTimer.Get();
+        if (game && text) text->SetText(Velmo_GameManager::FormatToTimeString(game->timer));
+        co_await WaitForSecondsRealtime(1.0);
+    }
 }
 
 void VelmoScreen_GameplayHUD::HidGoText() {

@@ -82,8 +82,6 @@ private:
     bool recordedThisLevel = false;
     uint64_t levelScene = 0;  // the scene load that began the level being played
     double levelStart = 0.0;
-    double lastProgress = 0.0;
-    int expectedLevels = 0;
     bool done = false;
     std::string failure;
     int clickCooldown = 0;

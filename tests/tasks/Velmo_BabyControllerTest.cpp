@@ -331,9 +331,10 @@ TEST(BabyFeedingLevel, UsingTheFeederThenTheBabyFeedsIt) {
         baby,
         Obj("Player", {{{"type", "FirstPersonInput"}}, hands},
             {{{"name", "HandFeeder"}, {"active", false}}}),
-        Obj("Level", {level},
-            {Obj("Feeder",
-                 {{{"type", "Velmo_PickableItem"}, {"fields", {{"currentItem", "Feader"}}}}})}),
+        // json::array: a braced list of one json value is that value itself under clang.
+        Obj("Level", json::array({level}),
+            json::array({Obj("Feeder", {{{"type", "Velmo_PickableItem"},
+                                         {"fields", {{"currentItem", "Feader"}}}}})})),
         Obj("Game", {{{"type", "Velmo_GameManager"}}}),
     };
     world.WriteScene("GamePlay", json{{"objects", objects}}.dump());

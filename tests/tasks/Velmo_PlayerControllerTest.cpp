@@ -83,9 +83,11 @@ json HouseScene(const json& handsOverride = json::object()) {
                 {"rotation", {10, 0, 0}},
                 {"components", {rigAnimator}},
                 {"children", copies}};
-    json camera =
-        Obj("Camera", {{{"type", "FirstPersonLook"}}},
-            {Obj("HandsCamera", {{{"type", "Camera"}, {"fields", {{"nearClipPlane", 0.45}}}}})});
+    json camera = Obj(
+        "Camera", {{{"type", "FirstPersonLook"}}},
+        // json::array: a braced list of one json value is that value itself under clang.
+        json::array(
+            {Obj("HandsCamera", {{{"type", "Camera"}, {"fields", {{"nearClipPlane", 0.45}}}}})}));
     camera["position"] = {0, 1.6, 0};
     json player = Obj("Player",
                       {{{"type", "CapsuleCollider"},
@@ -104,7 +106,7 @@ json HouseScene(const json& handsOverride = json::object()) {
                                           {"babyBoy", "Baby"},
                                           {"cleanHand", "handClean"},
                                           {"dirtyHand", "handDirty"}}}}}),
-                    Obj("Canvas", json::array(), {panel}),
+                    Obj("Canvas", json::array(), json::array({panel})),
                     Obj("Game", {{{"type", "Velmo_GameManager"},
                                   {"fields", {{"progressPanel", "Canvas/Panel"}}}}}),
                     Obj("Baby"),

@@ -48,8 +48,9 @@ public:
     Routine Ticker() {
         co_await WaitForSecondsRealtime(1.0);
         ++steps;
-        StartRoutine(Ticker());
+        if (steps < kTickerLimit) StartRoutine(Ticker());
     }
+    static constexpr int kTickerLimit = 1000;  // far beyond what a test runs
     void HidGoText() { ++steps; }
     static void Reflect(TypeBuilder<TestWaiter>& t) { t.Op("HidGoText", &TestWaiter::HidGoText); }
 };
