@@ -1,9 +1,9 @@
-#include "platform/desktop/GLRenderer.h"
+#include "platform/gl/GLRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/PngImage.h"
+#include "platform/gl/PngImage.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/UIRenderer.h"
+#include "platform/gl/UIRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Matrix4x4.h"
-#include "platform/desktop/PngImage.h"
-#include "platform/desktop/TextureLibrary.h"
+#include "platform/gl/PngImage.h"
+#include "platform/gl/TextureLibrary.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"

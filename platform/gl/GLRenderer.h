@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/core/Matrix4x4.h"
-#include "platform/desktop/GLShader.h"
-#include "platform/desktop/TextureLibrary.h"
+#include "platform/gl/GLShader.h"
+#include "platform/gl/TextureLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshDetail.h"
 #include "platform/render/OcclusionBuffer.h"

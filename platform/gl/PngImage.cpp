@@ -1,4 +1,4 @@
-#include "platform/desktop/PngImage.h"
+#include "platform/gl/PngImage.h"
 
 #include <png.h>
 

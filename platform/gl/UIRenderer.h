@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/desktop/GLShader.h"
+#include "platform/gl/GLShader.h"
 
 class Engine;
 class TextureLibrary;

@@ -1,4 +1,4 @@
-#include "platform/desktop/GLShader.h"
+#include "platform/gl/GLShader.h"
 
 #include <vector>
 
