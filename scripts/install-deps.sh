@@ -20,7 +20,7 @@ for group in "$@"; do
     # to cut the font to the characters the content uses, and Chromium for the page test.
     # Node and npm only when missing: a Node from another source brings its own npm.
     web)
-      packages+=(emscripten libstb-dev fonttools chromium)
+      packages+=(emscripten libstb-dev python3-fonttools fonts-dejavu-core chromium)
       command -v node >/dev/null || packages+=(nodejs)
       command -v npm >/dev/null || packages+=(npm)
       ;;
