@@ -27,9 +27,12 @@ struct Game {
 };
 std::unique_ptr<Game> game;
 
+// JavaScript inside: not for clang-format.
+// clang-format off
 EM_JS(void, ShowFailure, (const char* text), {
     if (Module.velmoFail) Module.velmoFail(UTF8ToString(text));
 });
+// clang-format on
 
 // Builds the game once the stored files are in; false (the page told) when it cannot start.
 bool StartGame() {

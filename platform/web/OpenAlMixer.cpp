@@ -9,18 +9,21 @@
 #include "platform/audio/AudioClip.h"
 
 namespace {
+// JavaScript inside: not for clang-format.
+// clang-format off
 EM_JS(void, ResumeAudioOnGesture, (), {
     var resume = function() {
-        if (typeof AL == = "undefined" || !AL.contexts) return;
+        if (typeof AL === "undefined" || !AL.contexts) return;
         for (var id in AL.contexts) {
             var c = AL.contexts[id];
-            if (c&& c.audioCtx&& c.audioCtx.state != = "running") c.audioCtx.resume();
+            if (c && c.audioCtx && c.audioCtx.state !== "running") c.audioCtx.resume();
         }
     };
     [ "pointerdown", "touchend", "mousedown", "keydown" ].forEach(function(kind) {
         document.addEventListener(kind, resume, {capture : true, passive : true});
     });
 });
+// clang-format on
 }  // namespace
 
 OpenAlMixer::~OpenAlMixer() {

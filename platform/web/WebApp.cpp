@@ -19,6 +19,8 @@
 #include "platform/web/WebStorage.h"
 
 namespace {
+// JavaScript inside: not for clang-format.
+// clang-format off
 constexpr const char* kCanvas = "#canvas";
 // A phone's 3x screen would cost nine times the pixels of its CSS size for a
 // picture the eye cannot tell from 2x.
@@ -29,6 +31,7 @@ EM_JS(void, ReportFirstMenuFrame, (), {
     Module.velmoFirstMenuFrame = performance.now();
     if (Module.velmoOnFirstFrame) Module.velmoOnFirstFrame();
 });
+// clang-format on
 }  // namespace
 
 WebApp::WebApp(Engine& e, WebClock& c) : engine(e), clock(c) {}

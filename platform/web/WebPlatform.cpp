@@ -5,12 +5,15 @@
 #include "platform/core/Debug.h"
 
 namespace {
+// JavaScript inside: not for clang-format.
+// clang-format off
 EM_JS(void, OpenInNewTab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, Vibrate, (int milliseconds), {
     if (navigator.vibrate) navigator.vibrate(milliseconds);
 });
+// clang-format on
 
 int VibrationMs(HapticType type) {
     switch (type) {

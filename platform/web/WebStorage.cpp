@@ -3,6 +3,8 @@
 #include <emscripten/emscripten.h>
 
 namespace {
+// JavaScript inside: not for clang-format.
+// clang-format off
 // The state lives on the page's Module object so that the asynchronous
 // callbacks of IDBFS can reach it.
 EM_JS(void, MountStore, (const char* folder), {
@@ -67,6 +69,7 @@ EM_JS(void, SyncStoreOut, (), {
     };
     run();
 });
+// clang-format on
 }  // namespace
 
 void WebStorage::Mount() {
