@@ -1,12 +1,14 @@
 # The two set-up commands of the README, and a few more for developers.
 #   make play   install what is missing, build, start the game
 #   make test   install what is missing, build, run every test
+#   make web    the browser build in build/web/site (any static file server serves it)
+#   make web-test  that build opened in headless Chromium; make web-serve serves it
 # Everything is built with CMake presets into build/<preset>.
 
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 
-.PHONY: deps play test asan bench check-content format clean
+.PHONY: deps play test asan bench check-content format clean web web-test web-serve
 
 deps:
 	./scripts/install-deps.sh desktop ci
@@ -40,6 +42,21 @@ check-content: build/release/build.ninja
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+
+# Debian's emscripten works offline once its node modules are on NODE_PATH.
+web:
+	./scripts/install-deps.sh web
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-web -j $(JOBS)
+
+web-test: web
+	cd web && npm ci --no-audit --no-fund
+	cd web && node page-test.mjs ../build/web/site
+
+# For a phone on the same network, use WEB_HOST=0.0.0.0.
+WEB_HOST ?= 127.0.0.1
+web-serve: web
+	cd build/web/site && python3 -m http.server 8080 --bind $(WEB_HOST)
 
 clean:
 	rm -rf build

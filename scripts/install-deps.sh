@@ -8,7 +8,8 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Extra package groups: "desktop" for the windowed front end, "ci" for the
-# window smoke test under a virtual display.
+# window smoke test under a virtual display, "web" for the browser build and its
+# headless-Chromium test.
 for group in "$@"; do
   case "$group" in
     desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
@@ -16,7 +17,15 @@ for group in "$@"; do
     # Python 3 for the screenshot judge; the validators of the installed desktop
     # entry and AppStream metadata.
     ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 desktop-file-utils appstream) ;;
-    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci)" >&2; exit 2 ;;
+    # The browser build: Debian's emscripten (offline, no ports), stb for fonts, fonttools
+    # to cut the font to the characters the content uses, and Chromium for the page test.
+    # Node and npm only when missing: a Node from another source brings its own npm.
+    web)
+      packages+=(emscripten libstb-dev python3-fonttools fonts-dejavu-core chromium)
+      command -v node >/dev/null || packages+=(nodejs)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci, web)" >&2; exit 2 ;;
   esac
 done
 

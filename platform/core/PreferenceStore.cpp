@@ -122,10 +122,39 @@ int WriteAll(int fd, std::string_view bytes) {
 // a reload sees a float again (1.0f is written "1.0", not "1").
 std::string FloatText(float value) {
     char buffer[32];
+#ifdef __EMSCRIPTEN__
+    // The browser build's library has no floating-point to_chars: the fewest
+    // digits that read back as the same float.
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
+    std::string text(buffer);
+#else
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, result.ptr);
+#endif
     if (text.find_first_of(".eE") == std::string::npos) text += ".0";
     return text;
+}
+
+// The float of a JSON number's text (from_chars, or strtof where the library lacks it).
+struct FloatParse {
+    std::errc ec = std::errc();
+};
+FloatParse ParseFloat(const std::string& literal, float& out) {
+#ifdef __EMSCRIPTEN__
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtof(literal.c_str(), &end);
+    if (end != literal.c_str() + literal.size()) return {std::errc::invalid_argument};
+    if (errno == ERANGE) return {std::errc::result_out_of_range};
+    return {};
+#else
+    const std::from_chars_result result =
+        std::from_chars(literal.data(), literal.data() + literal.size(), out);
+    return {result.ec};
+#endif
 }
 
 // Hands the file's bytes to the parser while noting how far it has read, so that problems
@@ -208,8 +237,7 @@ public:
         // in the file, and out of range.
         if (literal.find_first_of(".eE") == std::string::npos) return OutOfRange();
         float parsed = 0.0f;
-        const std::from_chars_result result =
-            std::from_chars(literal.data(), literal.data() + literal.size(), parsed);
+        const FloatParse result = ParseFloat(literal, parsed);
         if (result.ec == std::errc::result_out_of_range) {
             // Underflow is harmless (it reads as zero or a tiny float); overflow is not a
             // float at all.
@@ -299,6 +327,13 @@ std::string TimestampUtc() {
 
 // Moves `from` to `to` unless `to` exists: returns 0, EEXIST, or another errno.
 int MoveNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither renameat2 nor hard links; the page
+    // is the only writer, so a check before the rename cannot be raced.
+    struct stat existing {};
+    if (::stat(to.c_str(), &existing) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // The file system cannot refuse to replace on rename; a hard link refuses the same way.
@@ -309,6 +344,7 @@ int MoveNoReplace(const fs::path& from, const fs::path& to) {
         return error;
     }
     return 0;
+#endif
 }
 
 }  // namespace
@@ -549,6 +585,8 @@ void PreferenceStore::Write() {
     if (!inSync) {
         Log("prefs: could not save " + Quoted(path) + " (" + failure +
             "); the change is kept in memory only for now");
+    } else if (onWritten) {
+        onWritten();
     }
 }
 

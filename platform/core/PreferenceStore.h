@@ -73,6 +73,10 @@ public:
     // Writes the changes that wait for it (UnsyncedOncePerFrame); otherwise nothing waits.
     void Flush();
 
+    // Called after each write that reached the file (the browser copies the
+    // file out to its own storage then).
+    void SetOnWritten(std::function<void()> callback) { onWritten = std::move(callback); }
+
     // $XDG_DATA_HOME/velmo/prefs.json, or ~/.local/share/velmo/prefs.json
     static std::filesystem::path DefaultPath();
 
@@ -95,4 +99,5 @@ private:
     bool writable = false;
     Durability durability = Durability::Synced;
     bool writePending = false;  // changes wait for Flush()
+    std::function<void()> onWritten;
 };

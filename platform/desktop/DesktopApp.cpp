@@ -14,16 +14,17 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Reflection.h"
-#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DesktopClock.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FrameLimiter.h"
-#include "platform/desktop/GLRenderer.h"
 #include "platform/desktop/KeyBindings.h"
-#include "platform/desktop/PngImage.h"
 #include "platform/desktop/SdlAudioMixer.h"
-#include "platform/desktop/UIRenderer.h"
+#include "platform/desktop/SdlTextRasterizer.h"
+#include "platform/gl/AdOverlay.h"
+#include "platform/gl/GLRenderer.h"
+#include "platform/gl/PngImage.h"
+#include "platform/gl/UIRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
@@ -82,6 +83,7 @@ DesktopApp::~DesktopApp() {
     input.reset();
     ads.reset();
     ui.reset();
+    text.reset();
     renderer.reset();
     mixer.reset();
     window.reset();
@@ -104,7 +106,8 @@ bool DesktopApp::OpenWindow(std::string& error) {
     if (!window->Open(w, error)) return false;
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
-    ui = std::make_unique<UIRenderer>(renderer->Textures());
+    text = std::make_unique<SdlTextRasterizer>();
+    ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
     if (!ui->Init(error)) return false;
     stats.glRenderer = window->RendererName();
     return true;

@@ -25,6 +25,7 @@ class DesktopClock;
 class DesktopWindow;
 class GLRenderer;
 class UIRenderer;
+class SdlTextRasterizer;
 class DesktopInput;
 class AdOverlay;
 class SdlAudioMixer;
@@ -93,6 +94,7 @@ private:
     DesktopClock* clock;
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<GLRenderer> renderer;
+    std::unique_ptr<SdlTextRasterizer> text;
     std::unique_ptr<UIRenderer> ui;
     std::unique_ptr<AdOverlay> ads;
     std::unique_ptr<DesktopInput> input;

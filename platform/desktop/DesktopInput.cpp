@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/DesktopWindow.h"
-#include "platform/desktop/UIRenderer.h"
+#include "platform/gl/AdOverlay.h"
+#include "platform/gl/UIRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 

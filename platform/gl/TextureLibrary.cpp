@@ -1,8 +1,8 @@
-#include "platform/desktop/TextureLibrary.h"
+#include "platform/gl/TextureLibrary.h"
 
 #include "platform/core/Debug.h"
-#include "platform/desktop/PngImage.h"
-#include "platform/desktop/ProceduralTextures.h"
+#include "platform/gl/PngImage.h"
+#include "platform/gl/ProceduralTextures.h"
 #include "platform/render/Mipmaps.h"
 
 namespace {

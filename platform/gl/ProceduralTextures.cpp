@@ -1,4 +1,4 @@
-#include "platform/desktop/ProceduralTextures.h"
+#include "platform/gl/ProceduralTextures.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // missing name is logged once). Also holds textures the renderer updates
 // itself (video frames, text).
 
-#include <epoxy/gl.h>
-
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+
+#include "platform/gl/GLApi.h"
 
 class PngImage;
 

@@ -1,4 +1,69 @@
-#include "platform/desktop/PngImage.h"
+#include "platform/gl/PngImage.h"
+
+#ifdef __EMSCRIPTEN__
+// The browser build has no libpng: stb reads and writes the same files.
+#include <cstdio>
+#include <system_error>
+
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+bool PngImage::Read(const std::filesystem::path& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot open";
+        return false;
+    }
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > (1u << 30) ||
+        !stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
+        error = path.string() + ": not a PNG file";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        error = path.string() + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                " is larger than " + std::to_string(kMaxSide) + " pixels a side";
+        return false;
+    }
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
+    if (!pixels) {
+        error = path.string() + ": " + stbi_failure_reason();
+        return false;
+    }
+    width = w;
+    height = h;
+    rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool PngImage::Write(const std::filesystem::path& path, std::string& error) const {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    if (!stbi_write_png(temp.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = temp.string() + ": cannot write";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = path.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+#else
 
 #include <png.h>
 
@@ -139,3 +204,5 @@ bool PngImage::Write(const std::filesystem::path& path, std::string& error) cons
     }
     return true;
 }
+
+#endif

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/desktop/UIRenderer.h"
+#include "platform/gl/UIRenderer.h"
 
 class Engine;
 class AdNetworkSimulation;

@@ -1,9 +1,9 @@
-#include "platform/desktop/GLRenderer.h"
+#include "platform/gl/GLRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/PngImage.h"
+#include "platform/gl/PngImage.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -144,7 +144,7 @@ void main() {
     vec2 p = vUVStyle.xy * 2.0 - 1.0;
     if (vUVStyle.z < 0.5) {
         float d = length(p);
-        float a = smoothstep(1.0, 0.35, d);
+        float a = 1.0 - smoothstep(0.35, 1.0, d);
         oColor = vec4(vColor.rgb + (1.0 - d) * 0.25, vColor.a * a);
     } else {
         oColor = vec4(vColor.rgb * (0.85 + 0.15 * p.y), vColor.a);

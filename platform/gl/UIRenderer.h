@@ -1,13 +1,10 @@
 #pragma once
 // Draws the UI canvases and the front end's own overlays (adverts, touch
 // controls) in window pixels with y down: anchored rectangles, images with
-// sprites and fill amounts, text (SDL2_ttf with DejaVu Sans), sliders with a
+// sprites and fill amounts, text (through the back end's TextRasterizer), sliders with a
 // handle, and buttons that light up under the pointer and darken while
 // pressed. Text is rendered to textures once per string and size and kept
 // while it is in use.
-
-#include <SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <map>
 #include <string>
@@ -15,10 +12,12 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/desktop/GLShader.h"
+#include "platform/gl/GLApi.h"
+#include "platform/gl/GLShader.h"
 
 class Engine;
 class TextureLibrary;
+class TextRasterizer;
 
 class UIRenderer {
 public:
@@ -29,12 +28,12 @@ public:
         }
     };
 
-    explicit UIRenderer(TextureLibrary& textures);
+    UIRenderer(TextureLibrary& textures, TextRasterizer& text);
     ~UIRenderer();
     UIRenderer(const UIRenderer&) = delete;
     UIRenderer& operator=(const UIRenderer&) = delete;
 
-    // Needs a current GL context. A missing font is logged; text is then not drawn.
+    // Needs a current GL context. Without a font text is not drawn.
     bool Init(std::string& error);
 
     void Begin(int width, int height);
@@ -65,11 +64,11 @@ private:
     };
     void Flush();
     void Use(GLuint texture);
-    TTF_Font* Font(int pixelSize);
     const TextTexture* TextureForText(const std::string& text, int pixelSize, int wrapWidth);
     void RadialFill(const Rect& r, Color c, GLuint texture, float amount);
 
     TextureLibrary& textures;
+    TextRasterizer& rasterizer;
     GLShader shader;
     GLuint vao = 0, vbo = 0;
     GLuint white = 0, disc = 0, rounded = 0;
@@ -77,8 +76,5 @@ private:
     std::vector<Vertex> vertices;
     int width = 1, height = 1;
     uint64_t frame = 0;
-    std::string fontPath;
-    bool ttfStarted = false;
-    std::map<int, TTF_Font*> fonts;
     std::unordered_map<std::string, TextTexture> texts;
 };

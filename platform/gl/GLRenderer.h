@@ -5,8 +5,6 @@
 // front to back, then translucent back to front), particles and the video
 // frames of playing video players. Reads nothing back except for screenshots.
 
-#include <epoxy/gl.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -16,8 +14,9 @@
 #include <vector>
 
 #include "platform/core/Matrix4x4.h"
-#include "platform/desktop/GLShader.h"
-#include "platform/desktop/TextureLibrary.h"
+#include "platform/gl/GLApi.h"
+#include "platform/gl/GLShader.h"
+#include "platform/gl/TextureLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshDetail.h"
 #include "platform/render/OcclusionBuffer.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/AdOverlay.h"
+#include "platform/gl/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>

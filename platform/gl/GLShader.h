@@ -1,10 +1,10 @@
 #pragma once
 // A linked GLSL program with its uniform locations looked up once.
 
-#include <epoxy/gl.h>
-
 #include <string>
 #include <unordered_map>
+
+#include "platform/gl/GLApi.h"
 
 class GLShader {
 public:
@@ -13,7 +13,7 @@ public:
     GLShader(const GLShader&) = delete;
     GLShader& operator=(const GLShader&) = delete;
 
-    // Compiles and links GLSL 3.30 core sources (without their #version line),
+    // Compiles and links GLSL 3.30 core or GLSL ES 3.00 sources (without their #version line),
     // each after `defines`; on failure `error` holds the driver's log.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource,
                std::string& error, const char* defines = "");

@@ -1,11 +1,11 @@
-#include "platform/desktop/GLShader.h"
+#include "platform/gl/GLShader.h"
 
 #include <vector>
 
 namespace {
 GLuint Compile(GLenum kind, const char* defines, const char* source, std::string& log) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[] = {"#version 330 core\n", defines, source};
+    const char* parts[] = {kGLSLHeader, defines, source};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;

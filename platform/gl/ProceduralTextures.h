@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/PngImage.h"
+#include "platform/gl/PngImage.h"
 
 class ProceduralTextures {
 public:

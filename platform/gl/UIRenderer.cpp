@@ -1,4 +1,4 @@
-#include "platform/desktop/UIRenderer.h"
+#include "platform/gl/UIRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,9 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Matrix4x4.h"
-#include "platform/desktop/PngImage.h"
-#include "platform/desktop/TextureLibrary.h"
+#include "platform/gl/PngImage.h"
+#include "platform/gl/TextRasterizer.h"
+#include "platform/gl/TextureLibrary.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"
@@ -43,11 +44,6 @@ void main() { oColor = texture(uTex, vUV) * vColor; }
 // Text and cache entries not drawn for this many frames are let go.
 constexpr uint64_t kTextKeepFrames = 120;
 
-const char* kFontCandidates[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-
 // A white shape with a soft edge, as a texture: `kind` 0 disc, 1 rounded rectangle.
 GLuint ShapeTexture(int kind) {
     PngImage img;
@@ -80,12 +76,10 @@ Color Tint(Color c, float k) {
 
 }  // namespace
 
-UIRenderer::UIRenderer(TextureLibrary& t) : textures(t) {}
+UIRenderer::UIRenderer(TextureLibrary& t, TextRasterizer& r) : textures(t), rasterizer(r) {}
 
 UIRenderer::~UIRenderer() {
     for (auto& [key, t] : texts) glDeleteTextures(1, &t.id);
-    for (auto& [size, f] : fonts) TTF_CloseFont(f);
-    if (ttfStarted) TTF_Quit();
     GLuint own[] = {disc, rounded};
     glDeleteTextures(2, own);
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -113,30 +107,7 @@ bool UIRenderer::Init(std::string& error) {
     white = textures.White().id;
     disc = ShapeTexture(0);
     rounded = ShapeTexture(1);
-    if (TTF_Init() != 0) {
-        Debug::LogError(std::string("cannot start SDL_ttf: ") + TTF_GetError() +
-                        "; text is not drawn");
-        return true;
-    }
-    ttfStarted = true;
-    for (const char* candidate : kFontCandidates)
-        if (std::filesystem::exists(candidate)) {
-            fontPath = candidate;
-            break;
-        }
-    if (fontPath.empty())
-        Debug::LogError("no DejaVu Sans font (install fonts-dejavu-core); text is not drawn");
     return true;
-}
-
-TTF_Font* UIRenderer::Font(int pixelSize) {
-    if (fontPath.empty()) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 400);
-    if (auto it = fonts.find(pixelSize); it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontPath.c_str(), pixelSize);
-    if (!f) Debug::LogError(fontPath + ": " + TTF_GetError());
-    fonts.emplace(pixelSize, f);
-    return f;
 }
 
 void UIRenderer::Begin(int w, int h) {
@@ -232,28 +203,8 @@ const UIRenderer::TextTexture* UIRenderer::TextureForText(const std::string& tex
         it->second.lastUsed = frame;
         return &it->second;
     }
-    TTF_Font* font = Font(pixelSize);
-    if (!font) return nullptr;
-    const SDL_Color whiteColor{255, 255, 255, 255};
-    SDL_Surface* rendered = wrapWidth > 0
-                                ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), whiteColor,
-                                                                 static_cast<Uint32>(wrapWidth))
-                                : TTF_RenderUTF8_Blended(font, text.c_str(), whiteColor);
-    if (!rendered) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) return nullptr;
     PngImage img;
-    img.width = rgba->w;
-    img.height = rgba->h;
-    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
-    for (int y = 0; y < img.height; ++y) {
-        const auto* row =
-            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + static_cast<size_t>(img.width) * 4,
-                  img.rgba.data() + static_cast<size_t>(y) * img.width * 4);
-    }
-    SDL_FreeSurface(rgba);
+    if (!rasterizer.Render(text, std::clamp(pixelSize, 4, 400), wrapWidth, img)) return nullptr;
     TextTexture t;
     const TextureLibrary::Texture up = TextureLibrary::Upload(img, false, false);
     t.id = up.id;
@@ -264,10 +215,8 @@ const UIRenderer::TextTexture* UIRenderer::TextureForText(const std::string& tex
 }
 
 Vector2 UIRenderer::MeasureText(const std::string& text, float pixelSize) {
-    TTF_Font* font = Font(static_cast<int>(std::lround(pixelSize)));
-    int w = 0, h = 0;
-    if (font && !text.empty()) TTF_SizeUTF8(font, text.c_str(), &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    if (text.empty()) return {};
+    return rasterizer.Measure(text, std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 400));
 }
 
 void UIRenderer::Text(const std::string& text, const Rect& box, float pixelSize, Color c,

@@ -1,0 +1,53 @@
+# The browser build (included from CMakeLists.txt under emscripten): the game
+# as velmo.js + velmo.wasm + velmo.data (the content and the cut font) beside
+# the page, in build/<preset>/site, which any static file server can serve.
+
+find_path(VELMO_STB_DIR stb_truetype.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(VELMO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+  REQUIRED)
+set(VELMO_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
+  "The font the browser build cuts to the content's characters")
+
+file(GLOB VELMO_GL_SOURCES CONFIGURE_DEPENDS platform/gl/*.cpp)
+add_library(velmo_gl OBJECT ${VELMO_GL_SOURCES})
+target_include_directories(velmo_gl SYSTEM PRIVATE ${VELMO_STB_DIR})
+target_link_libraries(velmo_gl PUBLIC velmo_platform PRIVATE velmo_warnings)
+
+file(GLOB VELMO_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+add_library(velmo_web OBJECT ${VELMO_WEB_SOURCES})
+target_include_directories(velmo_web SYSTEM PRIVATE ${VELMO_STB_DIR})
+target_link_libraries(velmo_web PUBLIC velmo_gl PRIVATE velmo_warnings)
+
+set(site ${CMAKE_CURRENT_BINARY_DIR}/site)
+set(font ${CMAKE_CURRENT_BINARY_DIR}/font.ttf)
+file(GLOB_RECURSE VELMO_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
+add_custom_command(OUTPUT ${font}
+  COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py ${VELMO_FONT}
+          ${CMAKE_CURRENT_SOURCE_DIR}/content ${font}
+  DEPENDS ${VELMO_CONTENT_FILES} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py
+  COMMENT "Cutting the font to the content's characters")
+add_custom_command(OUTPUT ${site}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html
+          ${site}/index.html
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html)
+add_custom_target(velmo_web_files DEPENDS ${font} ${site}/index.html)
+
+add_executable(velmo-web app/WebMain.cpp)
+velmo_link_layers(velmo-web velmo_game velmo_platform velmo_web velmo_gl)
+add_dependencies(velmo-web velmo_web_files)
+set_target_properties(velmo-web PROPERTIES OUTPUT_NAME velmo SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${site})
+# The packed files change the link's output without being its sources.
+set_property(TARGET velmo-web APPEND PROPERTY LINK_DEPENDS ${font} ${VELMO_CONTENT_FILES})
+target_link_options(velmo-web PRIVATE
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sTOTAL_STACK=4MB
+  -sEXPORTED_FUNCTIONS=_main,_velmo_probe
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+  -lidbfs.js -lopenal
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content"
+  "SHELL:--exclude-file *.md"
+  "SHELL:--preload-file ${font}@/content/font.ttf")

@@ -1,0 +1,23 @@
+#pragma once
+// Turns a UTF-8 string into white pixels whose alpha is the glyphs'
+// coverage, for the UI drawing to upload and tint. Each windowed back end has
+// its own font library behind it; the drawing does not know which.
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/RgbaImage.h"
+
+class TextRasterizer {
+public:
+    virtual ~TextRasterizer() = default;
+
+    // False when no font could be opened (text is then not drawn).
+    virtual bool Ready() const = 0;
+    // The text at `pixelSize` on one line, or broken at spaces to fit
+    // `wrapWidth` pixels when that is above 0 ('\n' always breaks). False when
+    // there is nothing to draw.
+    virtual bool Render(const std::string& text, int pixelSize, int wrapWidth, RgbaImage& out) = 0;
+    // Width and height the text takes on one line at that size.
+    virtual Vector2 Measure(const std::string& text, int pixelSize) = 0;
+};

@@ -1,0 +1,175 @@
+#include "platform/web/StbTextRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include "platform/core/Debug.h"
+
+struct StbTextRasterizer::FontInfo {
+    stbtt_fontinfo info;
+    int ascent = 0, descent = 0, lineGap = 0;
+};
+
+namespace {
+// UTF-8 to code points; a broken sequence becomes U+FFFD.
+std::u32string Decode(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((d >> 6) != 2) ok = false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out += ok ? cp : U'\uFFFD';
+        i += ok ? static_cast<size_t>(extra) + 1 : 1;
+    }
+    return out;
+}
+}  // namespace
+
+StbTextRasterizer::StbTextRasterizer(const std::filesystem::path& fontFile) {
+    std::ifstream in(fontFile, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto f = std::make_unique<FontInfo>();
+    if (bytes.empty() || stbtt_GetFontOffsetForIndex(bytes.data(), 0) < 0 ||
+        !stbtt_InitFont(&f->info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
+        Debug::LogError(fontFile.string() + ": not a readable TrueType font; text is not drawn");
+        return;
+    }
+    stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
+    font = f.release();
+}
+
+StbTextRasterizer::~StbTextRasterizer() {
+    delete font;
+}
+
+float StbTextRasterizer::Advance(const std::u32string& text, size_t from, size_t to,
+                                 float scale) const {
+    float x = 0;
+    for (size_t i = from; i < to; ++i) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font->info, static_cast<int>(text[i]), &advance, &bearing);
+        x += static_cast<float>(advance) * scale;
+        if (i + 1 < to)
+            x += static_cast<float>(stbtt_GetCodepointKernAdvance(
+                     &font->info, static_cast<int>(text[i]), static_cast<int>(text[i + 1]))) *
+                 scale;
+    }
+    return x;
+}
+
+std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32string& text,
+                                                              float scale, int wrapWidth) const {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(U'\n', start);
+        if (end == std::u32string::npos) end = text.size();
+        // Greedy: as many words as fit, at least one.
+        size_t lineStart = start;
+        while (true) {
+            size_t cut = end;
+            if (wrapWidth > 0 &&
+                Advance(text, lineStart, end, scale) > static_cast<float>(wrapWidth)) {
+                size_t best = std::u32string::npos;
+                for (size_t i = lineStart + 1; i < end; ++i)
+                    if (text[i] == U' ' &&
+                        Advance(text, lineStart, i, scale) <= static_cast<float>(wrapWidth))
+                        best = i;
+                if (best == std::u32string::npos) best = text.find(U' ', lineStart + 1);
+                if (best != std::u32string::npos && best < end) cut = best;
+            }
+            Line l;
+            l.text = text.substr(lineStart, cut - lineStart);
+            l.width = Advance(l.text, 0, l.text.size(), scale);
+            lines.push_back(std::move(l));
+            if (cut == end) break;
+            lineStart = cut + 1;  // the space that broke the line is not drawn
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+Vector2 StbTextRasterizer::Measure(const std::string& text, int pixelSize) {
+    if (!font) return {};
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    const std::u32string t = Decode(text);
+    const float lineHeight = static_cast<float>(font->ascent - font->descent) * scale;
+    return {std::ceil(Advance(t, 0, t.size(), scale)), std::ceil(lineHeight)};
+}
+
+bool StbTextRasterizer::Render(const std::string& text, int pixelSize, int wrapWidth,
+                               RgbaImage& out) {
+    if (!font || text.empty()) return false;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    const std::vector<Line> lines = Lines(Decode(text), scale, wrapWidth);
+    const float ascent = static_cast<float>(font->ascent) * scale;
+    const float lineHeight = static_cast<float>(font->ascent - font->descent) * scale;
+    const float lineStep = lineHeight + static_cast<float>(font->lineGap) * scale;
+    float widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    const int w = std::max(1, static_cast<int>(std::ceil(widest)) + 1);
+    const int h = std::max(
+        1,
+        static_cast<int>(std::ceil(lineStep * static_cast<float>(lines.size() - 1) + lineHeight)));
+    std::vector<unsigned char> alpha(static_cast<size_t>(w) * h, 0);
+    std::vector<unsigned char> glyph;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Line& l = lines[n];
+        float x = 0.0f;  // lines start at the left, as the desktop's wrapped text does
+        const float baseline = ascent + lineStep * static_cast<float>(n);
+        for (size_t i = 0; i < l.text.size(); ++i) {
+            const int cp = static_cast<int>(l.text[i]);
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&font->info, cp, &advance, &bearing);
+            const float shift = x - std::floor(x);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointBitmapBoxSubpixel(&font->info, cp, scale, scale, shift, 0, &x0, &y0,
+                                                &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0) {
+                glyph.assign(static_cast<size_t>(gw) * gh, 0);
+                stbtt_MakeCodepointBitmapSubpixel(&font->info, glyph.data(), gw, gh, gw, scale,
+                                                  scale, shift, 0, cp);
+                const int ox = static_cast<int>(std::floor(x)) + x0;
+                const int oy = static_cast<int>(std::lround(baseline)) + y0;
+                for (int gy = 0; gy < gh; ++gy) {
+                    const int y = oy + gy;
+                    if (y < 0 || y >= h) continue;
+                    for (int gx = 0; gx < gw; ++gx) {
+                        const int px = ox + gx;
+                        if (px < 0 || px >= w) continue;
+                        unsigned char& a = alpha[static_cast<size_t>(y) * w + px];
+                        a = std::max(a, glyph[static_cast<size_t>(gy) * gw + gx]);
+                    }
+                }
+            }
+            x += static_cast<float>(advance) * scale;
+            if (i + 1 < l.text.size())
+                x += static_cast<float>(stbtt_GetCodepointKernAdvance(
+                         &font->info, cp, static_cast<int>(l.text[i + 1]))) *
+                     scale;
+        }
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+    for (size_t i = 0; i < alpha.size(); ++i) out.rgba[i * 4 + 3] = alpha[i];
+    return true;
+}

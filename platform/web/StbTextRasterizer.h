@@ -1,0 +1,35 @@
+#pragma once
+// Text through stb_truetype from one font file of the packaged content (the
+// font cut to the characters the game's texts use). Lines break at spaces
+// to fit a width, and at '\n'; a character the font lacks is left out.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gl/TextRasterizer.h"
+
+class StbTextRasterizer final : public TextRasterizer {
+public:
+    // A font that cannot be read is logged (naming the file) and leaves it not Ready().
+    explicit StbTextRasterizer(const std::filesystem::path& fontFile);
+    ~StbTextRasterizer() override;
+    StbTextRasterizer(const StbTextRasterizer&) = delete;
+    StbTextRasterizer& operator=(const StbTextRasterizer&) = delete;
+
+    bool Ready() const override { return font != nullptr; }
+    bool Render(const std::string& text, int pixelSize, int wrapWidth, RgbaImage& out) override;
+    Vector2 Measure(const std::string& text, int pixelSize) override;
+
+private:
+    struct Line {
+        std::u32string text;
+        float width = 0;
+    };
+    float Advance(const std::u32string& text, size_t from, size_t to, float scale) const;
+    std::vector<Line> Lines(const std::u32string& text, float scale, int wrapWidth) const;
+
+    std::vector<unsigned char> bytes;
+    struct FontInfo;
+    FontInfo* font = nullptr;
+};

@@ -1,0 +1,164 @@
+#include "platform/web/WebApp.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Debug.h"
+#include "platform/gl/AdOverlay.h"
+#include "platform/gl/GLRenderer.h"
+#include "platform/gl/UIRenderer.h"
+#include "platform/scene/Application.h"
+#include "platform/scene/Engine.h"
+#include "platform/web/OpenAlMixer.h"
+#include "platform/web/StbTextRasterizer.h"
+#include "platform/web/WebClock.h"
+#include "platform/web/WebInput.h"
+#include "platform/web/WebStorage.h"
+
+namespace {
+// JavaScript inside: not for clang-format.
+// clang-format off
+constexpr const char* kCanvas = "#canvas";
+// A phone's 3x screen would cost nine times the pixels of its CSS size for a
+// picture the eye cannot tell from 2x.
+constexpr double kMaxPixelRatio = 2.0;
+
+// Tells the page (its loading screen, the tests) that the menu is on the screen.
+EM_JS(void, ReportFirstMenuFrame, (), {
+    Module.velmoFirstMenuFrame = performance.now();
+    if (Module.velmoOnFirstFrame) Module.velmoOnFirstFrame();
+});
+// clang-format on
+}  // namespace
+
+WebApp::WebApp(Engine& e, WebClock& c) : engine(e), clock(c) {}
+
+WebApp::~WebApp() {
+    if (hook) engine.RemoveFrameHook(hook);
+    if (AudioSystem* audio = engine.FindService<AudioSystem>()) audio->SetMixer(nullptr);
+    input.reset();
+    ui.reset();
+    renderer.reset();
+    mixer.reset();
+    if (context) emscripten_webgl_destroy_context(context);
+}
+
+bool WebApp::OpenGraphics(std::string& error) {
+    ui.reset();
+    renderer.reset();
+    if (context) emscripten_webgl_destroy_context(context);
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.depth = EM_TRUE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) {
+        context = 0;
+        error = "this browser has no WebGL2";
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    renderer = std::make_unique<GLRenderer>(engine.ContentDir());
+    if (!renderer->Init(error)) return false;
+    ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
+    return ui->Init(error);
+}
+
+bool WebApp::Open(std::string& error) {
+    engine.App().runInBackground = false;
+    ads = std::make_unique<AdOverlay>(engine);
+    ads->TakeOverViewer();
+    text = std::make_unique<StbTextRasterizer>(engine.ContentDir() / "font.ttf");
+    SizeCanvas();
+    if (!OpenGraphics(error)) return false;
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE, OnContextRestored);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+    input = std::make_unique<WebInput>(engine, *ads);
+    mixer = std::make_unique<OpenAlMixer>();
+    std::string audioError;
+    if (mixer->Open(audioError)) {
+        engine.Service<AudioSystem>().SetMixer(mixer.get());
+    } else {
+        Debug::LogWarning(audioError + "; the game runs without sound");
+        mixer.reset();
+    }
+    hook = engine.AddFrameHook(FramePhase::Render, [this] { DrawFrame(); });
+    return true;
+}
+
+void WebApp::SizeCanvas() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double r = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+    const int w = std::max(1, static_cast<int>(std::lround(cssWidth * r)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssHeight * r)));
+    ratio = static_cast<float>(r);
+    if (w == width && h == height) return;
+    width = w;
+    height = h;
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+}
+
+void WebApp::DrawFrame() {
+    if (contextLost || !renderer) return;
+    renderer->DrawScene(engine, width, height);
+    ui->Begin(width, height);
+    ui->DrawCanvases(engine, input->PointerPixels(), input->PointerShown());
+    input->DrawTouchControls(*ui);
+    ads->Draw(*ui, width, height);
+    ui->End();
+}
+
+void WebApp::Frame() {
+    SizeCanvas();
+    input->SetCanvas(width, height, ratio);
+    ads->SetScreen(width, height, ratio);
+    engine.Frame();
+    if (!menuShown && engine.ActiveSceneName() == "MainMenu" && !contextLost) {
+        menuShown = true;
+        ReportFirstMenuFrame();
+    }
+}
+
+void WebApp::SetVisible(bool value) {
+    if (value == visible) return;
+    visible = value;
+    if (!visible) {
+        hiddenAt = clock.Now();
+        input->FocusLost();
+        WebStorage::SyncOut();
+    } else {
+        // The page got no frames while hidden: none of that is the game's time.
+        clock.AddHidden(std::max(0.0, clock.Now() - hiddenAt));
+    }
+    Application::ReportWindowFocus(visible);
+}
+
+EM_BOOL WebApp::OnContextLost(int, const void*, void* self) {
+    static_cast<WebApp*>(self)->contextLost = true;
+    return EM_TRUE;  // ask the browser to give it back
+}
+
+EM_BOOL WebApp::OnContextRestored(int, const void*, void* self) {
+    auto& app = *static_cast<WebApp*>(self);
+    std::string error;
+    if (!app.OpenGraphics(error)) {
+        Debug::LogError("the WebGL context came back unusable: " + error);
+        return EM_TRUE;
+    }
+    app.contextLost = false;
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    static_cast<WebApp*>(self)->SetVisible(!e->hidden);
+    return EM_TRUE;
+}

@@ -1,0 +1,222 @@
+#include "platform/web/WebInput.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/gl/AdOverlay.h"
+#include "platform/gl/UIRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+
+namespace {
+constexpr const char* kCanvas = "#canvas";
+
+KeyCode KeyForCode(std::string_view code) {
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (code[3] - 'A'));
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (code[5] - '0'));
+    struct Named {
+        std::string_view code;
+        KeyCode key;
+    };
+    static constexpr Named kNamed[] = {
+        {"ArrowUp", KeyCode::UpArrow},
+        {"ArrowDown", KeyCode::DownArrow},
+        {"ArrowLeft", KeyCode::LeftArrow},
+        {"ArrowRight", KeyCode::RightArrow},
+        {"Escape", KeyCode::Escape},
+        {"Space", KeyCode::Space},
+        {"Enter", KeyCode::Enter},
+        {"Tab", KeyCode::Tab},
+        {"Backspace", KeyCode::Backspace},
+        {"Delete", KeyCode::Delete},
+        {"ShiftLeft", KeyCode::LeftShift},
+        {"ShiftRight", KeyCode::RightShift},
+        {"ControlLeft", KeyCode::LeftControl},
+        {"ControlRight", KeyCode::RightControl},
+        {"AltLeft", KeyCode::LeftAlt},
+        {"AltRight", KeyCode::RightAlt},
+    };
+    for (const Named& n : kNamed)
+        if (n.code == code) return n.key;
+    return KeyCode::None;
+}
+}  // namespace
+
+WebInput::WebInput(Engine& e, AdOverlay& a) : engine(e), ads(a) {
+    emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+}
+
+WebInput::~WebInput() {
+    emscripten_html5_remove_all_event_listeners();
+}
+
+Input& WebInput::In() {
+    return engine.Service<Input>();
+}
+
+void WebInput::SetCanvas(int w, int h, float pixelRatio) {
+    width = w;
+    height = h;
+    ratio = pixelRatio;
+}
+
+bool WebInput::TouchPlay() const {
+    const Input* in = engine.FindService<Input>();
+    return touchSeen && in && in->Cursor().lockState == CursorLockMode::Locked;
+}
+
+void WebInput::PointerDown(Vector2 px) {
+    pointerCaptured = ads.PointerDown(px);
+    if (!pointerCaptured) Canvas::PointerDown(px);
+}
+
+void WebInput::PointerUp(Vector2 px) {
+    if (pointerCaptured) {
+        ads.PointerUp(px);
+        pointerCaptured = false;
+        return;
+    }
+    Canvas::PointerUp(px);
+}
+
+void WebInput::Touch(int type, int64_t id, Vector2 px) {
+    Input& in = In();
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    // The stick's radius follows the shorter side, so it stays under the thumb when the phone
+    // turns.
+    const float radius = std::min(w, h) * 0.12f;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        const bool inStickZone = px.x < w * 0.4f && px.y > h * 0.4f;
+        if (stick.id < 0 && TouchPlay() && inStickZone && !ads.BlocksGame() &&
+            !Canvas::FindInteractableAtScreen(px)) {
+            stick = {id, px, px};
+            return;
+        }
+        if (pointerFinger < 0) {
+            pointerFinger = id;
+            pointer = px;
+            PointerDown(px);
+        }
+        if (!ads.BlocksGame()) in.FeedTouchBegan(id, ForInput(px));
+    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        if (id == stick.id) {
+            stick.now = px;
+            Vector2 d = (stick.now - stick.origin) * (1.0f / radius);
+            const float m = d.Magnitude();
+            if (m > 1.0f) d = d * (1.0f / m);
+            in.FeedStick(GamepadStick::Left, {d.x, -d.y});
+            return;
+        }
+        if (id == pointerFinger) {
+            pointer = px;
+            if (!pointerCaptured) Canvas::PointerMove(px);
+        }
+        in.FeedTouchMoved(id, ForInput(px));
+    } else {
+        if (id == stick.id) {
+            stick = {};
+            in.FeedStick(GamepadStick::Left, {});
+            return;
+        }
+        if (id == pointerFinger) {
+            PointerUp(px);
+            pointerFinger = -1;
+        }
+        if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
+            in.FeedTouchCanceled(id);
+        else
+            in.FeedTouchEnded(id, ForInput(px));
+    }
+}
+
+EM_BOOL WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto& me = *static_cast<WebInput*>(self);
+    me.touchSeen = true;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const Vector2 px{static_cast<float>(t.targetX) * me.ratio,
+                         static_cast<float>(t.targetY) * me.ratio};
+        me.Touch(type, t.identifier, px);
+    }
+    return EM_TRUE;  // no mouse events made from touches, no page scrolling
+}
+
+EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto& me = *static_cast<WebInput*>(self);
+    Input& in = me.In();
+    const Vector2 px{static_cast<float>(e->targetX) * me.ratio,
+                     static_cast<float>(e->targetY) * me.ratio};
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        me.pointer = px;
+        in.FeedMouseMotion(me.ForInput(px), {static_cast<float>(e->movementX) * me.ratio,
+                                             -static_cast<float>(e->movementY) * me.ratio});
+        if (!me.pointerCaptured) Canvas::PointerMove(px);
+        return EM_TRUE;
+    }
+    const MouseButton b = e->button == 2   ? MouseButton::Right
+                          : e->button == 1 ? MouseButton::Middle
+                                           : MouseButton::Left;
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    me.pointer = px;
+    bool toGame = !me.ads.BlocksGame();
+    if (b == MouseButton::Left) {
+        if (down)
+            me.PointerDown(px);
+        else
+            me.PointerUp(px);
+        toGame = toGame && !me.pointerCaptured;
+    }
+    if (down && toGame)
+        in.FeedMouseButtonDown(b);
+    else if (!down)
+        in.FeedMouseButtonUp(b);
+    return EM_TRUE;
+}
+
+EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    auto& me = *static_cast<WebInput*>(self);
+    if (e->repeat) return EM_TRUE;
+    const KeyCode key = KeyForCode(e->code);
+    if (key == KeyCode::None) return EM_FALSE;  // the browser's own keys keep working
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (down && me.ads.BlocksGame()) return EM_TRUE;
+    if (down)
+        me.In().FeedKeyDown(key);
+    else
+        me.In().FeedKeyUp(key);
+    return EM_TRUE;
+}
+
+void WebInput::FocusLost() {
+    In().FeedFocusLost();
+    stick = {};
+    pointerFinger = -1;
+    pointerCaptured = false;
+}
+
+void WebInput::DrawTouchControls(UIRenderer& ui) const {
+    if (!TouchPlay()) return;
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    const float radius = std::min(w, h) * 0.12f;
+    const Vector2 base = stick.id >= 0 ? stick.origin : Vector2{w * 0.14f, h * 0.76f};
+    ui.Disc(base, radius, {1, 1, 1, 0.18f});
+    Vector2 knob = base;
+    if (stick.id >= 0) {
+        Vector2 d = stick.now - stick.origin;
+        const float m = d.Magnitude();
+        if (m > radius) d = d * (radius / m);
+        knob = base + d;
+    }
+    ui.Disc(knob, radius * 0.45f, {1, 1, 1, 0.45f});
+}

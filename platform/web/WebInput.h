@@ -1,0 +1,57 @@
+#pragma once
+// The page's touches, mouse and keys into the engine's input, as the desktop
+// feeds it: touch first (a phone has nothing else), with the on-screen stick
+// in the lower left while playing and the rest of the screen for looking and
+// the UI; the mouse as a pointer; keys by their physical place (code), so a
+// keyboard's layout does not move WASD. Presses go to the adverts first,
+// then the UI canvases. Positions are canvas pixels (CSS pixels times the
+// device pixel ratio), y down.
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+
+#include "platform/input/Input.h"
+
+class Engine;
+class AdOverlay;
+class UIRenderer;
+
+class WebInput {
+public:
+    WebInput(Engine& engine, AdOverlay& ads);
+    ~WebInput();
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    // The canvas's size in pixels and pixels per CSS pixel, each frame.
+    void SetCanvas(int width, int height, float pixelRatio);
+    void DrawTouchControls(UIRenderer& ui) const;
+    void FocusLost();
+    Vector2 PointerPixels() const { return pointer; }
+    bool PointerShown() const { return !touchSeen; }
+
+private:
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    Input& In();
+    bool TouchPlay() const;
+    Vector2 ForInput(Vector2 px) const { return {px.x, static_cast<float>(height) - 1.0f - px.y}; }
+    void Touch(int type, int64_t id, Vector2 px);
+    void PointerDown(Vector2 px);
+    void PointerUp(Vector2 px);
+
+    Engine& engine;
+    AdOverlay& ads;
+    int width = 1, height = 1;
+    float ratio = 1;
+    Vector2 pointer;
+    bool pointerCaptured = false;
+    bool touchSeen = false;
+    struct StickFinger {
+        int64_t id = -1;
+        Vector2 origin, now;
+    } stick;
+    int64_t pointerFinger = -1;
+};

@@ -1,0 +1,53 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+
+#include "platform/core/Debug.h"
+
+namespace {
+// JavaScript inside: not for clang-format.
+// clang-format off
+EM_JS(void, OpenInNewTab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(void, Vibrate, (int milliseconds), {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+// clang-format on
+
+int VibrationMs(HapticType type) {
+    switch (type) {
+        case HapticType::LightImpact:
+        case HapticType::SoftImpact:
+            return 10;
+        case HapticType::MediumImpact:
+            return 20;
+        case HapticType::HeavyImpact:
+        case HapticType::RigidImpact:
+            return 35;
+        case HapticType::Success:
+            return 25;
+        case HapticType::Failure:
+            return 50;
+    }
+    return 20;
+}
+}  // namespace
+
+void WebPlatform::OpenURL(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Debug::LogWarning("not opening '" + url +
+                          "': only http and https links open in the browser");
+        return;
+    }
+    OpenInNewTab(url.c_str());
+}
+
+NetworkReachability WebPlatform::Reachability() const {
+    return BrowserOnline() ? NetworkReachability::ReachableViaLocalAreaNetwork
+                           : NetworkReachability::NotReachable;
+}
+
+void WebPlatform::Play(HapticType type) {
+    Vibrate(VibrationMs(type));
+}

@@ -1,0 +1,39 @@
+#include "platform/web/WebProbe.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+
+std::string WebProbe::Describe(Engine& engine, float pixelRatio) {
+    nlohmann::json out;
+    out["scene"] = engine.ActiveSceneName();
+    nlohmann::json buttons = nlohmann::json::array();
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        const float s = canvas->ScaleFactor() / pixelRatio;
+        for (UIRect* rect : canvas->DrawOrder()) {
+            const UIButton* button = rect->Owner().GetComponent<UIButton>();
+            if (!button || !button->interactable || !button->IsActiveAndEnabled()) continue;
+            const UIRect::Box b = rect->CanvasRect();
+            const UIText* label = rect->Owner().GetComponentInChildren<UIText>();
+            buttons.push_back({{"name", rect->Owner().name},
+                               {"text", label ? label->text : ""},
+                               {"x", b.x * s},
+                               {"y", b.y * s},
+                               {"w", b.width * s},
+                               {"h", b.height * s}});
+        }
+    }
+    out["buttons"] = std::move(buttons);
+    std::ifstream in(engine.Prefs().Path());
+    out["prefs"] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return out.dump();
+}

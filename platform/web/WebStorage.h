@@ -1,0 +1,23 @@
+#pragma once
+// The preference file's folder kept in the browser's IndexedDB (IDBFS). The
+// store writes its file as on the desktop (temp file, rename) into memory;
+// each write, and the page going hidden, copies the folder out to IndexedDB.
+// Copies are asynchronous: a write while one runs is copied after it.
+// Storage that is blocked or full (a private window) leaves the game playing
+// on memory alone, and the player is told once.
+
+#include <string>
+
+class WebStorage {
+public:
+    static constexpr const char* kFolder = "/velmo";
+
+    // Mounts the folder and starts copying the stored files in.
+    static void Mount();
+    // True once the stored files are in (or it is known there are none to have).
+    static bool Ready();
+    // Copies the folder out (coalesced with a copy already under way).
+    static void SyncOut();
+    // False when IndexedDB refused: nothing will outlive the page.
+    static bool Persistent();
+};
