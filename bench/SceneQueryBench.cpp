@@ -39,6 +39,9 @@ struct House {
 
 House& SharedHouse() {
     static House house;
+    // Other benchmarks make engines of their own: a frame makes this one the
+    // current engine again.
+    house.engine->Frame();
     return house;
 }
 

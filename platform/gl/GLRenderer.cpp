@@ -25,56 +25,54 @@ constexpr size_t kMaxOccluders = 96;
 // colours read no texture (a texture read costs more than everything else a
 // pixel does), and only the highlight works out a rim.
 const char* kLitVertex = R"(
+// Per-vertex world position and normal, the material's colour, texture
+// coordinates already scaled and offset, and (unlit, rim): each draw's own
+// data comes with its vertices, so draws set no uniforms of their own.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aLook;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform float uUnlit;
-uniform vec4 uColor;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
 out vec4 vTint;
 #ifdef TEXTURED
-layout(location = 2) in vec2 aUV;
-uniform vec4 uTexST;
 out vec2 vUV;
 #endif
 #ifdef RIM
-uniform float uRim;
 uniform vec3 uCamPos;
 out vec3 vAdd;
 #endif
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(aNormal);
     vec3 light = vec3(1.0);
-    if (uUnlit < 0.5) {
+    if (aLook.x < 0.5) {
         // Sky from above, bounce from the floor: faces keep their shape in the shade.
         light = uAmbient * (0.78 + 0.22 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
         for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPosRange[i].xyz - w.xyz;
+            vec3 d = uPointPosRange[i].xyz - aPos;
             float dist2 = dot(d, d);
             float r2 = uPointPosRange[i].w * uPointPosRange[i].w;
             float att = max(1.0 - dist2 / r2, 0.0);
             light += uPointColor[i] * (0.3 + 0.7 * max(dot(n, d * inversesqrt(max(dist2, 1e-8))), 0.0)) * att * att;
         }
     }
-    vTint = vec4(uColor.rgb * light, uColor.a);
+    vTint = vec4(aColor.rgb * light, aColor.a);
 #ifdef TEXTURED
-    vUV = aUV * uTexST.xy + uTexST.zw;
+    vUV = aUV;
 #endif
 #ifdef RIM
-    float facing = max(dot(n, normalize(uCamPos - w.xyz)), 0.0);
-    float rim = uRim * (1.0 - facing) * (1.0 - facing);
-    vAdd = rim * uColor.rgb;
+    float facing = max(dot(n, normalize(uCamPos - aPos)), 0.0);
+    float rim = aLook.y * (1.0 - facing) * (1.0 - facing);
+    vAdd = rim * aColor.rgb;
     vTint.a = clamp(vTint.a + rim, 0.0, 1.0);
 #endif
-    gl_Position = uViewProj * w;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
@@ -221,11 +219,9 @@ GLRenderer::GLRenderer(std::filesystem::path contentDir)
     : textures(std::make_unique<TextureLibrary>(std::move(contentDir))) {}
 
 GLRenderer::~GLRenderer() {
-    for (auto& [key, m] : meshes) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    }
+    if (streamVao) glDeleteVertexArrays(1, &streamVao);
+    if (streamVbo) glDeleteBuffers(1, &streamVbo);
+    if (streamIbo) glDeleteBuffers(1, &streamIbo);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
@@ -241,12 +237,6 @@ bool GLRenderer::Init(std::string& error) {
                             kLitVariantDefines[i]))
             return false;
         GLShader& g = p.shader;
-        p.model = g.Uniform("uModel");
-        p.normal = g.Uniform("uNormalMat");
-        p.texST = g.Uniform("uTexST");
-        p.color = g.Uniform("uColor");
-        p.unlit = g.Uniform("uUnlit");
-        p.rim = g.Uniform("uRim");
         p.viewProj = g.Uniform("uViewProj");
         p.camPos = g.Uniform("uCamPos");
         p.sunDir = g.Uniform("uSunDir");
@@ -270,6 +260,23 @@ bool GLRenderer::Init(std::string& error) {
         bounds[i].radius = (hi - lo).Magnitude() * 0.5f;
     }
     glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &streamVao);
+    glBindVertexArray(streamVao);
+    glGenBuffers(1, &streamVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glGenBuffers(1, &streamIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+    const auto sstride = static_cast<GLsizei>(sizeof(StreamVertex));
+    const auto attribute = [&](GLuint at, GLint size, size_t offset) {
+        glEnableVertexAttribArray(at);
+        glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, sstride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(StreamVertex, position));
+    attribute(1, 3, offsetof(StreamVertex, normal));
+    attribute(2, 2, offsetof(StreamVertex, uv));
+    attribute(3, 4, offsetof(StreamVertex, color));
+    attribute(4, 2, offsetof(StreamVertex, look));
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
     glGenBuffers(1, &particleVbo);
@@ -292,36 +299,14 @@ bool GLRenderer::Init(std::string& error) {
     return true;
 }
 
-const GLRenderer::GpuMesh& GLRenderer::MeshFor(PrimitiveType type, MeshDetail detail) {
+const GLRenderer::CutMesh& GLRenderer::MeshFor(PrimitiveType type, MeshDetail detail) {
     const uint32_t key = MeshDetail::Key(type, detail);
     if (auto it = meshes.find(key); it != meshes.end()) return it->second;
-    const Mesh mesh = MeshDetail::Build(type, detail);
-    GpuMesh g = bounds[static_cast<size_t>(type)];
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-    glBindVertexArray(0);
-    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
-    return meshes.emplace(key, g).first->second;
+    Mesh mesh = MeshDetail::Build(type, detail);
+    CutMesh g = bounds[static_cast<size_t>(type)];
+    g.vertices = std::move(mesh.vertices);
+    g.indices = std::move(mesh.indices);
+    return meshes.emplace(key, std::move(g)).first->second;
 }
 
 void GLRenderer::Collect(const SceneObject& object, const Matrix4x4& parent) {
@@ -333,11 +318,11 @@ void GLRenderer::Collect(const SceneObject& object, const Matrix4x4& parent) {
         if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             const auto kind = static_cast<size_t>(r->mesh);
             if (kind >= bounds.size() || r->materials.empty()) continue;
-            const GpuMesh& g = bounds[kind];
+            const CutMesh& g = bounds[kind];
             const Vector3 size{ColumnLength(world, 0), ColumnLength(world, 1),
                                ColumnLength(world, 2)};
             const float scale = std::max({size.x, size.y, size.z});
-            const GpuMesh* flat = MeshDetail::IsRound(r->mesh)
+            const CutMesh* flat = MeshDetail::IsRound(r->mesh)
                                       ? nullptr
                                       : &MeshFor(r->mesh, MeshDetail::ForFlat(size));
             bool writesDepth = false;
@@ -452,7 +437,6 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
     const Vector3 cameraPos = camera.GetTransform().Position();
-    const Vector3 forward = camera.GetTransform().Forward();
 
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
@@ -469,6 +453,24 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
             break;
     }
 
+    GatherDraws(camera, viewProj, width, height);
+    StreamDraws();
+    if (camera.clearFlags == CameraClearFlags::DepthOnly)
+        ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
+    LightView(viewProj, cameraPos);
+    DrawOpaquePass(camera);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawParticles(camera, viewProj);
+    DrawTransparentPass();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, int width,
+                             int height) {
+    const Vector3 cameraPos = camera.GetTransform().Position();
+    const Vector3 forward = camera.GetTransform().Forward();
     const auto planes = FrustumPlanes(viewProj);
     // Pixels per metre at one metre away, for sizes on screen.
     const float pixelsPerMetre = 0.5f * static_cast<float>(height) /
@@ -517,7 +519,7 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
             ++stats.occluded;
             continue;
         }
-        const GpuMesh* mesh = e.flatMesh;
+        const CutMesh* mesh = e.flatMesh;
         if (!mesh) {
             const float nearest = std::max(c.distance, nearPlane);
             mesh = &MeshFor(e.renderer->mesh,
@@ -541,20 +543,17 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
     // Middle farthest first; the materials of one renderer keep their list order.
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
 
-    if (camera.clearFlags == CameraClearFlags::DepthOnly)
-        ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
-    LightView(viewProj, cameraPos);
+void GLRenderer::DrawOpaquePass(const Camera& camera) {
     glDisable(GL_BLEND);
-    DrawItems(opaque);
+    DrawBatches(opaqueBatches);
     // The sky fills only what no mesh covered.
     if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    DrawParticles(camera, viewProj);
-    DrawItems(blended);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+}
+
+void GLRenderer::DrawTransparentPass() {
+    DrawBatches(blendedBatches);
 }
 
 bool GLRenderer::HasParticles(const Camera& camera) const {
@@ -644,7 +643,6 @@ void GLRenderer::UseLit(LitProgram& p) {
     if (p.pass == pass) return;
     // First use in this camera's pass: the view and the lights.
     p.pass = pass;
-    p.entry = nullptr;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m);
     glUniform3f(p.camPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
     glUniform3f(p.sunDir, view.sunDir.x, view.sunDir.y, view.sunDir.z);
@@ -655,60 +653,95 @@ void GLRenderer::UseLit(LitProgram& p) {
     glUniform3fv(p.pointColor, Light::kMaxPointLights, view.pointColor.data());
 }
 
-void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
-    if (items.empty()) return;
-    glActiveTexture(GL_TEXTURE0);
+void GLRenderer::StreamDraws() {
+    stream.clear();
+    streamIndices.clear();
+    StreamItems(opaque, opaqueBatches);
+    StreamItems(blended, blendedBatches);
+    if (streamIndices.empty()) return;
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.size() * sizeof(StreamVertex)),
+                 stream.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(streamIndices.size() * sizeof(uint32_t)),
+                 streamIndices.data(), GL_STREAM_DRAW);
+}
+
+void GLRenderer::StreamItems(const std::vector<DrawItem>& items, std::vector<Batch>& out) {
+    out.clear();
     const GLuint white = textures->White().id;
-    LitProgram* bound = nullptr;
-    GLuint boundVao = 0, boundTex = 0;
-    MaterialMode boundMode = MaterialMode::Opaque;
     for (const DrawItem& item : items) {
         const RendererEntry& e = *item.entry;
         const Material& m = e.renderer->materials[static_cast<size_t>(item.material)];
         const GLuint tex = TextureFor(e, item.material, m);
         const bool textured = tex != white;
         const bool rim = m.rim > 0.0f;
-        LitProgram& p = lit[(textured ? 1u : 0u) | (rim ? 2u : 0u)];
+        const int variant = (textured ? 1 : 0) | (rim ? 2 : 0);
+        const MaterialMode mode = m.mode;
+        const float alpha = mode == MaterialMode::Opaque ? 1.0f : m.color.a;
+        // A video frame shows as it is, whatever the screen's own (dark) colour.
+        const bool video = textured && tex != textures->Get(m.mainTexture).id;
+        const float color[4] = {video ? 1.0f : m.color.r, video ? 1.0f : m.color.g,
+                                video ? 1.0f : m.color.b, alpha};
+        const float look[2] = {m.unlit || video ? 1.0f : 0.0f, rim ? Mathf::Clamp01(m.rim) : 0.0f};
+        const Vector2 st = m.mainTextureScale, offset = m.mainTextureOffset;
+        const CutMesh& g = *item.mesh;
+        const float* w = e.model.m;
+        const float* n = e.normalMatrix.data();
+        const auto base = static_cast<uint32_t>(stream.size());
+        for (const MeshVertex& v : g.vertices) {
+            const Vector3 p = v.position, q = v.normal;
+            StreamVertex& sv = stream.emplace_back();
+            sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
+            sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
+            sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
+            sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
+            sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
+            sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
+            sv.uv[0] = v.uv.x * st.x + offset.x;
+            sv.uv[1] = v.uv.y * st.y + offset.y;
+            std::copy(color, color + 4, sv.color);
+            sv.look[0] = look[0];
+            sv.look[1] = look[1];
+        }
+        const size_t first = streamIndices.size();
+        for (const uint32_t i : g.indices) streamIndices.push_back(base + i);
+        const auto count = static_cast<GLsizei>(g.indices.size());
+        Batch* last = out.empty() ? nullptr : &out.back();
+        if (last && last->variant == variant && last->mode == mode &&
+            (!textured || last->texture == tex))
+            last->indexCount += count;
+        else
+            out.push_back({first, count, variant, textured ? tex : 0, mode});
+        ++stats.materialDraws;
+        stats.triangles += count / 3;
+    }
+}
+
+void GLRenderer::DrawBatches(const std::vector<Batch>& list) {
+    if (list.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(streamVao);
+    LitProgram* bound = nullptr;
+    GLuint boundTex = 0;
+    for (const Batch& b : list) {
+        LitProgram& p = lit[static_cast<size_t>(b.variant)];
         if (&p != bound) {
             UseLit(p);
             bound = &p;
         }
-        if (p.entry != &e) {
-            glUniformMatrix4fv(p.model, 1, GL_FALSE, e.model.m);
-            glUniformMatrix3fv(p.normal, 1, GL_FALSE, e.normalMatrix.data());
-            p.entry = &e;
+        if (b.texture && b.texture != boundTex) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            boundTex = b.texture;
         }
-        const GpuMesh& g = *item.mesh;
-        if (g.vao != boundVao) {
-            glBindVertexArray(g.vao);
-            boundVao = g.vao;
-        }
-        if (textured && tex != boundTex) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            boundTex = tex;
-        }
-        if (m.mode != boundMode || &item == &items.front()) {
-            if (m.mode == MaterialMode::Additive)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            boundMode = m.mode;
-        }
-        if (textured)
-            glUniform4f(p.texST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                        m.mainTextureOffset.y);
-        const float alpha = m.mode == MaterialMode::Opaque ? 1.0f : m.color.a;
-        // A video frame shows as it is, whatever the screen's own (dark) colour.
-        const bool video = textured && tex != textures->Get(m.mainTexture).id;
-        if (video)
-            glUniform4f(p.color, 1.0f, 1.0f, 1.0f, alpha);
+        if (b.mode == MaterialMode::Additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
-            glUniform4f(p.color, m.color.r, m.color.g, m.color.b, alpha);
-        glUniform1f(p.unlit, m.unlit || video ? 1.0f : 0.0f);
-        if (rim) glUniform1f(p.rim, Mathf::Clamp01(m.rim));
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)));
         ++stats.drawCalls;
-        stats.triangles += g.indexCount / 3;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/gl/GLApi.h"
 #include "platform/gl/GLShader.h"
 #include "platform/gl/TextureLibrary.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshDetail.h"
 #include "platform/render/OcclusionBuffer.h"
@@ -32,7 +33,8 @@ class GLRenderer {
 public:
     struct Stats {
         int cameras = 0;
-        int drawCalls = 0;
+        int drawCalls = 0;      // GL draws, after batching
+        int materialDraws = 0;  // a mesh with one of its materials, before batching
         int triangles = 0;
         int particles = 0;
         int culled = 0;    // outside the view
@@ -54,9 +56,11 @@ public:
     TextureLibrary& Textures() { return *textures; }
 
 private:
-    struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
+    // A primitive cut for one detail, kept on the CPU: its vertices are placed
+    // in the world into the frame's stream.
+    struct CutMesh {
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
         Vector3 lo, hi;  // the primitive's bounds
         Vector3 centre;
         float radius = 0.0f;
@@ -69,7 +73,7 @@ private:
         float radius;
         float outlineRadius;      // round shapes: the widest ring, in metres
         Vector3 lo, hi;           // the primitive's bounds
-        const GpuMesh* flatMesh;  // flat shapes: cut for the object's size
+        const CutMesh* flatMesh;  // flat shapes: cut for the object's size
         int layer;
         bool writesDepth;  // some material is opaque
     };
@@ -80,18 +84,32 @@ private:
     };
     struct DrawItem {
         const RendererEntry* entry;
-        const GpuMesh* mesh;
+        const CutMesh* mesh;
         int material;
         float distance;
     };
     // One variant of the lit program with its uniforms looked up once.
     struct LitProgram {
         GLShader shader;
-        GLint model = -1, normal = -1, texST = -1, color = -1, unlit = -1, rim = -1;
         GLint viewProj = -1, camPos = -1, sunDir = -1, sunColor = -1, ambient = -1;
         GLint pointCount = -1, pointPosRange = -1, pointColor = -1;
-        uint64_t pass = 0;                     // the camera pass whose view and lights it holds
-        const RendererEntry* entry = nullptr;  // whose model matrix it holds
+        uint64_t pass = 0;  // the camera pass whose view and lights it holds
+    };
+    // A vertex of the frame's stream: in the world, with its draw's material.
+    struct StreamVertex {
+        float position[3];
+        float normal[3];  // not of unit length: the shader normalises
+        float uv[2];      // the material's scale and offset applied
+        float color[4];
+        float look[2];  // unlit (0 or 1), rim strength
+    };
+    // Consecutive draws that share program, texture and blending, drawn at once.
+    struct Batch {
+        size_t firstIndex = 0;
+        GLsizei indexCount = 0;
+        int variant = 0;  // of `lit`
+        GLuint texture = 0;
+        MaterialMode mode = MaterialMode::Opaque;
     };
     // What every lit draw of one camera shares.
     struct ViewLighting {
@@ -108,17 +126,25 @@ private:
     };
 
     void Collect(const SceneObject& object, const Matrix4x4& parent);
+    // One camera: what it sees, then its opaque, transparent and particle passes.
     void DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth);
+    // The camera's visible draws into `opaque` and `blended`, in drawing order.
+    void GatherDraws(const Camera& camera, const Matrix4x4& viewProj, int width, int height);
+    void DrawOpaquePass(const Camera& camera);
+    void DrawTransparentPass();
+    // Both lists into the stream, one upload for the camera.
+    void StreamDraws();
+    void StreamItems(const std::vector<DrawItem>& items, std::vector<Batch>& out);
+    void DrawBatches(const std::vector<Batch>& list);
     bool HasParticles(const Camera& camera) const;
     // Clears depth under this camera's draws, or `whole` the view.
     void ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole);
     void LightView(const Matrix4x4& viewProj, Vector3 cameraPos);
     void UseLit(LitProgram& program);
-    void DrawItems(const std::vector<DrawItem>& items);
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
     void DrawSky(const Camera& camera);
     GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
-    const GpuMesh& MeshFor(PrimitiveType type, MeshDetail detail);
+    const CutMesh& MeshFor(PrimitiveType type, MeshDetail detail);
     void UpdateVideos();
 
     std::unique_ptr<TextureLibrary> textures;
@@ -126,9 +152,13 @@ private:
     GLShader sky, particle;
     ViewLighting view;
     uint64_t pass = 0;
-    std::unordered_map<uint32_t, GpuMesh> meshes;  // by MeshDetail::Key, made on first use
-    std::array<GpuMesh, 6> bounds{};               // each primitive's centre and radius
+    std::unordered_map<uint32_t, CutMesh> meshes;  // by MeshDetail::Key, made on first use
+    std::array<CutMesh, 6> bounds{};               // each primitive's centre and radius
     GLuint emptyVao = 0;
+    GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+    std::vector<StreamVertex> stream;
+    std::vector<uint32_t> streamIndices;
+    std::vector<Batch> opaqueBatches, blendedBatches;
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<float> particleVertices;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderGrid.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneObject.h"
 
@@ -71,12 +72,7 @@ void Physics::Add(Collider& c) {
     c.slot = colliders.size();
     colliders.push_back(&c);
     kept.push_back(Kept{});
-    triggerSlotsStale = true;
     movedSlots.push_back(c.slot);
-    for (int a = 0; a < 3; ++a) {
-        low[a].push_back(0);
-        high[a].push_back(0);
-    }
     c.GetTransform().AddWatcher(c);
 }
 
@@ -85,12 +81,9 @@ void Physics::Remove(Collider& c) {
     const size_t at = c.slot;
     colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(at));
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
-    for (int a = 0; a < 3; ++a) {
-        low[a].erase(low[a].begin() + static_cast<std::ptrdiff_t>(at));
-        high[a].erase(high[a].begin() + static_cast<std::ptrdiff_t>(at));
-    }
     for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
-    triggerSlotsStale = true;
+    // The later slots moved down one: the index is made again at the next question.
+    gridStale = true;
     std::erase(movedSlots, at);
     for (size_t& m : movedSlots)
         if (m > at) --m;
@@ -123,16 +116,17 @@ void Physics::RefreshAll() const {
         kept[i].bounds = b;
         kept[i].moved = false;
         kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();
-        const bool trigger = colliders[i]->isTrigger;
-        if (kept[i].trigger != trigger) triggerSlotsStale = true;
-        kept[i].trigger = trigger;
-        const float lo[3] = {b.min.x, b.min.y, b.min.z}, hi[3] = {b.max.x, b.max.y, b.max.z};
-        for (int a = 0; a < 3; ++a) {
-            low[a][i] = lo[a] - kMargin;
-            high[a][i] = hi[a] + kMargin;
-        }
+        kept[i].trigger = colliders[i]->isTrigger;
+        // A push-out that may reach past the bounds is asked wherever the body is.
+        if (!gridStale) grid.Set(static_cast<uint32_t>(i), b, !kept[i].pushesWithin);
     }
     movedSlots.clear();
+    if (gridStale) {
+        gridStale = false;
+        grid.Clear();
+        for (size_t i = 0; i < kept.size(); ++i)
+            grid.Set(static_cast<uint32_t>(i), kept[i].bounds, !kept[i].pushesWithin);
+    }
 }
 
 const Bounds& Physics::KeptBounds(size_t i) const {
@@ -147,7 +141,10 @@ const std::vector<Collider*>& Physics::SolidsNear(Vector3 body, float radius, fl
     // The shapes' own first tests, on the same bounds: above or below the
     // body, or clear of it sideways (by the box's own margin).
     const float reach = radius + 1e-4f;
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    candidates.clear();
+    grid.Near(body.x - reach, body.z - reach, body.x + reach, body.z + reach, candidates);
+    std::sort(candidates.begin(), candidates.end());  // the world's order, as the pushes add up
+    for (const uint32_t i : candidates) {
         const Kept& k = kept[i];
         const Bounds& b = k.bounds;
         if (top <= b.min.y || bottom >= b.max.y) continue;
@@ -167,55 +164,37 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     if (dir.SqrMagnitude() < 0.5f || maxDistance <= 0.0f) return std::nullopt;
     const Ray ray{origin, dir};
     const RayForBoxes quick(ray);
-    // First every box against the whole length of the ray, in arrays; what
-    // is left is tried in order exactly as one pass over all colliders would,
-    // as a box turned away at the whole length is turned away at any shorter.
+    // The cells along the ray, nearest first. Within them the colliders are
+    // asked in any order, so the answer is made the one of a pass over every
+    // collider in order: the nearest contact, the later slot of two at one
+    // distance. Past a cell that holds a contact nothing nearer is left.
     RefreshAll();
-    const size_t n = colliders.size();
-    tNear.assign(n, 0.0f);
-    tFar.assign(n, maxDistance + kMargin);
-    for (int a = 0; a < 3; ++a) {
-        const float o = quick.origin[a], inv = quick.inverse[a];
-        const float* lo = low[a].data();
-        const float* hi = high[a].data();
-        float* tn = tNear.data();
-        float* tf = tFar.data();
-        if (quick.parallel[a]) {
-            for (size_t i = 0; i < n; ++i)  // never meets a slab it is beside
-                tf[i] = (o < lo[i] || o > hi[i]) ? -1.0f : tf[i];
-            continue;
-        }
-        // The same operations in the same order as MayHit, written so that they vectorise.
-        for (size_t i = 0; i < n; ++i) {
-            const float t1 = (lo[i] - o) * inv;
-            const float t2 = (hi[i] - o) * inv;
-            const float near = t2 < t1 ? t2 : t1, far = t1 < t2 ? t2 : t1;
-            tn[i] = tn[i] < near ? near : tn[i];
-            tf[i] = far < tf[i] ? far : tf[i];
-        }
-    }
-    candidates.clear();
-    for (size_t i = 0; i < n; ++i)
-        if (tNear[i] <= tFar[i]) candidates.push_back(static_cast<uint32_t>(i));
     std::optional<RaycastHit> best;
-    for (const uint32_t i : candidates) {
-        const float limit = best ? best->distance : maxDistance;
-        if (!quick.MayHit(kept[i].bounds, limit)) continue;
-        Collider* c = colliders[i];
-        const int layer = c->Owner().layer;
-        if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
-        if (!hitTriggers && c->isTrigger) continue;
-        if (ignore) {
-            bool inside = false;
-            for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())
-                inside = o == ignore;
-            if (inside) continue;
-        }
-        Vector3 normal;
-        const float t = c->RaycastDistance(ray, limit, normal);
-        if (t < 0.0f || t > limit) continue;
-        best = RaycastHit{c, origin + dir * t, normal, t};
-    }
+    uint32_t bestSlot = 0;
+    grid.AlongRay(
+        origin, dir, maxDistance + kMargin, [&](const std::vector<uint32_t>& slots, float tExit) {
+            for (const uint32_t i : slots) {
+                const float limit = best ? best->distance : maxDistance;
+                if (!quick.MayHit(kept[i].bounds, limit)) continue;
+                Collider* c = colliders[i];
+                const int layer = c->Owner().layer;
+                if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
+                if (!hitTriggers && c->isTrigger) continue;
+                if (ignore) {
+                    bool inside = false;
+                    for (const SceneObject* o = &c->Owner(); o && !inside; o = o->Parent())
+                        inside = o == ignore;
+                    if (inside) continue;
+                }
+                Vector3 normal;
+                const float t = c->RaycastDistance(ray, limit, normal);
+                if (t < 0.0f || t > limit) continue;
+                if (best && t == best->distance && i < bestSlot) continue;
+                best = RaycastHit{c, origin + dir * t, normal, t};
+                bestSlot = i;
+            }
+            return !(best && best->distance < tExit);
+        });
     return best;
 }
 
@@ -228,8 +207,8 @@ bool Physics::IsMoving(const Collider& c) const {
 
 void Physics::CheckTriggers() {
     // Only pairs with a moving side can start to touch, and movers are few
-    // (the player, a few bodies), so each trigger is tried against the movers
-    // only, on the kept boxes and the kept list of triggers. No handler runs until every
+    // (the player, a few bodies), so only what is near a mover is tried, on
+    // the kept boxes. No handler runs until every
     // pair is known, so the colliders stay as they are until then; the
     // handlers get weak handles, as one may enable, disable or destroy colliders.
     if (sceneLoadsSeen != engine.SceneLoadCount()) {
@@ -249,37 +228,40 @@ void Physics::CheckTriggers() {
     std::sort(movers.begin(), movers.end());
     movers.erase(std::unique(movers.begin(), movers.end()), movers.end());
     for (size_t m : movers) kept[m].moving = true;
-    if (triggerSlotsStale) {
-        triggerSlotsStale = false;
-        triggerSlots.clear();
-        for (size_t i = 0; i < kept.size(); ++i)
-            if (kept[i].trigger) triggerSlots.push_back(i);
-    }
     touchingNow.clear();
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
-    // The kept boxes first, so that a collider is looked at only when its
-    // box meets the trigger's.
-    auto consider = [&](size_t t, size_t o) {
-        if (o == t || !kept[t].bounds.Intersects(kept[o].bounds)) return;
+    // The pairs whose kept boxes meet, found through the index: a moving
+    // trigger against what is near it, a mover against the still triggers
+    // near it. They are taken in order of (trigger, other) slots, the order
+    // the events go out in.
+    pairs.clear();
+    const auto near = [&](size_t slot) {
+        const Bounds& b = kept[slot].bounds;
+        nearSlots.clear();
+        grid.Near(b.min.x, b.min.z, b.max.x, b.max.z, nearSlots);
+    };
+    for (size_t m : movers) {
+        near(m);
+        for (const uint32_t o : nearSlots) {
+            if (kept[m].trigger) pairs.emplace_back(m, o);
+            if (kept[o].trigger && !kept[o].moving) pairs.emplace_back(o, m);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [t, o] : pairs) {
+        if (o == t || !kept[t].bounds.Intersects(kept[o].bounds)) continue;
         Collider* trigger = colliders[t];
         Collider* other = colliders[o];
-        if (&other->Owner() == &trigger->Owner()) return;
+        if (&other->Owner() == &trigger->Owner()) continue;
         if (kept[o].trigger) {
-            if (!kept[o].moving) return;  // a still trigger's own pass covers the pair
+            if (!kept[o].moving) continue;  // a still trigger's own pass covers the pair
             if (kept[t].moving && other->InstanceId() < trigger->InstanceId())
-                return;  // two movers: once
+                continue;  // two movers: once
         }
         const auto key = std::make_pair(trigger->InstanceId(), other->InstanceId());
         touchingNow.push_back(key);  // each ordered pair comes up once a frame
         if (!std::binary_search(touching.begin(), touching.end(), key))
             entered.emplace_back(trigger, other);
-    };
-    for (size_t t : triggerSlots) {
-        if (kept[t].moving) {
-            for (size_t o = 0; o < kept.size(); ++o) consider(t, o);
-        } else {
-            for (size_t m : movers) consider(t, m);
-        }
     }
     for (size_t m : movers) kept[m].moving = false;
     std::sort(touchingNow.begin(), touchingNow.end());

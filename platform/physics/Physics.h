@@ -14,6 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderGrid.h"
 #include "platform/scene/Engine.h"
 
 struct RaycastHit {
@@ -82,17 +83,13 @@ private:
     mutable std::vector<Kept> kept;
     mutable std::vector<size_t> movedSlots;
     mutable uint64_t valueWritesSeen = 0;
-    // The kept bounds again, widened by the ray test's margin, one array per
-    // axis and side: the first look of a ray cast goes through all of them
-    // at once, several colliders to an instruction.
-    mutable std::vector<float> low[3], high[3];
-    mutable std::vector<float> tNear, tFar;
+    // The kept bounds by place: ray casts, push-outs and the trigger check
+    // ask it for the colliders near them instead of going through them all.
+    // Made again at the next question when slots were renumbered.
+    mutable ColliderGrid grid;
+    mutable bool gridStale = false;
     mutable std::vector<uint32_t> candidates;
     mutable std::vector<Collider*> solidsNear;
-    // The slots of the triggers, in order, made again when a collider comes,
-    // goes or changes its kind: the trigger check of every frame starts there.
-    mutable std::vector<size_t> triggerSlots;
-    mutable bool triggerSlotsStale = true;
     friend class Collider;  // a collider marks its own slot when its transform moves
     void Unlink(Collider& c);
     void MarkMoved(size_t slot) const;
@@ -102,6 +99,8 @@ private:
     std::vector<std::pair<uint64_t, uint64_t>> touching, touchingNow;
     // Kept between checks so a frame's check makes no allocations.
     std::vector<size_t> movers;
+    std::vector<uint32_t> nearSlots;
+    std::vector<std::pair<size_t, size_t>> pairs;  // (trigger, other) slots
     Ref<Collider> characterBody;
     // Which colliders move, kept between frames: finding out walks each
     // collider's parents for a Rigidbody, too slow to do every frame.
