@@ -14,7 +14,7 @@ for group in "$@"; do
     desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
     # The window smoke test: a virtual display, Mesa's software GL through GLX, and
     # Python 3 for the screenshot judge.
-    ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3) ;;
+    ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 xdotool) ;;
     *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci)" >&2; exit 2 ;;
   esac
 done

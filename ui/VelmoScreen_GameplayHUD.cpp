@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -63,6 +64,27 @@ void VelmoScreen_GameplayHUD::OnEnable() {
 
 void VelmoScreen_GameplayHUD::OnDisable() {
     if (Velmo_TopBar* bar = Velmo_TopBar::Instance.Get()) bar->Show();
+    // A full-screen screen hides the HUD, and a scene load destroys it: either way the level
+    // is no longer played here.
+    LockCursor(false);
+}
+
+void VelmoScreen_GameplayHUD::Update() {
+    LockCursor(PlayingOverBareHud());
+}
+
+bool VelmoScreen_GameplayHUD::PlayingOverBareHud() const {
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    const Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+    return game && gui && Owner().ActiveInHierarchy() && !game->isPaused &&
+           !game->IsLevelFailed() && gui->currentScreenName() == VelmoScreenName::Hud;
+}
+
+void VelmoScreen_GameplayHUD::LockCursor(bool locked) {
+    if (!Engine::TryCurrent()) return;
+    CursorState& cursor = Input::Current().Cursor();
+    cursor.lockState = locked ? CursorLockMode::Locked : CursorLockMode::None;
+    cursor.visible = !locked;
 }
 
 void VelmoScreen_GameplayHUD::ShowLevelLabel() {

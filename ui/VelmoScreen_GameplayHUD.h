@@ -5,6 +5,10 @@
 // last twenty seconds the low-time alert (an alarm and the countdown blinking
 // red and black). While it is up the menu top bar is hidden; each show asks
 // for a banner.
+//
+// Mouse capture: the cursor is locked (the desktop's relative mouse mode)
+// exactly while the level is played over the bare HUD: not paused, not failed,
+// no screen or pop-up above it. Everything else hands the pointer back.
 
 #include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
@@ -37,6 +41,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+    // Whether the level is being played with nothing over the HUD (the mouse turns the view).
+    bool PlayingOverBareHud() const;
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
@@ -48,6 +55,7 @@ private:
     Routine TimeAlert_Delay(int generation);
     Routine PauseIfInBackground();
     void ShowLevelLabel();
+    static void LockCursor(bool locked);
 
     // Each StartTimerAlert adds a blinking chain; StopTimerAlert moves the
     // generation on, and a chain of an older generation ends at its next step.
