@@ -204,3 +204,37 @@ TEST(VelmoScreen_GameplayHUD, MouseIsCapturedExactlyWhileTheLevelIsPlayedOverThe
         EXPECT_FALSE(locked()) << "no HUD, no level played";
     }
 }
+
+// The alert follows the Sound volume, keeps the normal colour while paused and
+// ends for good once the last task is done.
+TEST(VelmoScreen_GameplayHUD, LowTimeAlertFollowsTheVolumeHoldsWhilePausedAndEndsWithTheLevel) {
+    GameplayScreensRig rig;
+    rig.sounds->SOUND_VOLUME(0.4f);
+    rig.Play(0);
+    UIText& timer = rig.Get<UIText>("Hud/Content/Timer");
+    rig.gm().timer = 20.0f;
+    rig.world().RunFor(1.0);
+    ASSERT_TRUE(rig.Alarm().IsPlaying());
+    EXPECT_FLOAT_EQ(rig.Alarm().Volume(), 0.4f);
+
+    rig.gm().isPaused = true;
+    for (int quarter = 0; quarter < 8; ++quarter) {
+        rig.world().RunFor(0.25);
+        EXPECT_EQ(timer.color, Color::Black()) << quarter;
+        EXPECT_FALSE(rig.Alarm().IsPlaying()) << quarter;
+    }
+    rig.gm().isPaused = false;
+    rig.world().RunFor(1.0);
+    EXPECT_TRUE(rig.Alarm().IsPlaying());
+
+    rig.gm().LevelCompleted();
+    rig.world().Frames(1);
+    EXPECT_FALSE(rig.Alarm().IsPlaying());
+    const Color atEnd = timer.color;
+    Hud().StartTimerAlert();  // the countdown keeps ticking after a win
+    for (int quarter = 0; quarter < 8; ++quarter) {
+        rig.world().RunFor(0.25);
+        EXPECT_EQ(timer.color, atEnd) << quarter;
+        EXPECT_FALSE(rig.Alarm().IsPlaying()) << quarter;
+    }
+}
