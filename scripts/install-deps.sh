@@ -14,9 +14,9 @@ for group in "$@"; do
   case "$group" in
     desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
     # The window smoke test: a virtual display, Mesa's software GL through GLX, and
-    # Python 3 for the screenshot judge; the validators of the installed desktop
+    # Python 3 for the screenshot judge, xdotool to drive the window; the validators of the installed desktop
     # entry and AppStream metadata.
-    ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 desktop-file-utils appstream) ;;
+    ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 xdotool desktop-file-utils appstream) ;;
     # The browser build: Debian's emscripten (offline, no ports), stb for fonts, fonttools
     # to cut the font to the characters the content uses, and Chromium for the page test.
     # Node and npm only when missing: a Node from another source brings its own npm.

@@ -6,6 +6,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
+#include "tasks/Velmo_PickableItem.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_GlowMaterial);
 
@@ -30,22 +31,55 @@ void Velmo_GlowMaterial::OnEnable() {
     if (glowing && !glowCourtine.IsRunning()) StartPulse();
 }
 
+namespace {
+bool IsHull(const MeshRenderer& r) {
+    if (r.materials.empty()) return true;
+    for (const Material& m : r.materials)
+        if (m.mode == MaterialMode::Opaque || m.color.a > 0.0f) return false;
+    return true;
+}
+
+void CollectParts(SceneObject& o, std::vector<MeshRenderer*>& out) {
+    for (SceneObject* child : o.Children()) {
+        if (child->GetComponent<Velmo_PickableItem>() || child->GetComponent<Velmo_GlowMaterial>())
+            continue;  // an item of its own highlights itself
+        if (MeshRenderer* r = child->GetComponent<MeshRenderer>(); r && !IsHull(*r))
+            out.push_back(r);
+        CollectParts(*child, out);
+    }
+}
+}  // namespace
+
+std::vector<MeshRenderer*> Velmo_GlowMaterial::VisibleRenderers() {
+    std::vector<MeshRenderer*> out;
+    MeshRenderer* own = GetComponent<MeshRenderer>();
+    if (own && !IsHull(*own)) out.push_back(own);
+    CollectParts(Owner(), out);
+    if (out.empty() && own) out.push_back(own);
+    return out;
+}
+
 void Velmo_GlowMaterial::AddGlow() {
     // A second AddGlow before RemoveGlow would stack a second layer and a
     // second pulse that RemoveGlow could not take off again.
     if (glowing) return;
     if (!glowMat) TakeSharedMaterial();
     meshRender = GetComponent<MeshRenderer>();
-    if (!glowMat || !meshRender) {
+    const std::vector<MeshRenderer*> renderers = VisibleRenderers();
+    if (!glowMat || renderers.empty()) {
         Debug::LogError("Velmo_GlowMaterial on '" + Owner().Path() + "': " +
                         (glowMat ? "no MeshRenderer on the item"
                                  : "no highlight material (the gameplay manager's glowMaterial)") +
                         "; the item is not highlighted");
         return;
     }
-    tempMaterials = meshRender->materials;
-    tempMaterials.push_back(*glowMat);
-    meshRender->materials = tempMaterials;
+    glowRenderers.clear();
+    for (MeshRenderer* r : renderers) {
+        tempMaterials = r->materials;
+        tempMaterials.push_back(*glowMat);
+        r->materials = tempMaterials;
+        glowRenderers.emplace_back(r);
+    }
     glowing = true;
     std::erase_if(highlighted, [](const Ref<Velmo_GlowMaterial>& r) { return !r; });
     highlighted.emplace_back(this);
@@ -64,13 +98,17 @@ void Velmo_GlowMaterial::RemoveGlow() {
     glowing = false;
     std::erase_if(highlighted,
                   [this](const Ref<Velmo_GlowMaterial>& r) { return !r || r.Get() == this; });
-    meshRender = GetComponent<MeshRenderer>();
-    if (!meshRender) return;
-    tempMaterials = meshRender->materials;
-    // Only the highlight goes: the item's own material stays even if the list was changed since.
-    if (!tempMaterials.empty() && glowMat && tempMaterials.back().name == glowMat->name)
-        tempMaterials.pop_back();
-    meshRender->materials = tempMaterials;
+    for (const Ref<MeshRenderer>& ref : glowRenderers) {
+        MeshRenderer* r = ref.Get();
+        if (!r) continue;
+        tempMaterials = r->materials;
+        // Only the highlight goes: the item's own material stays even if the list was changed
+        // since.
+        if (!tempMaterials.empty() && glowMat && tempMaterials.back().name == glowMat->name)
+            tempMaterials.pop_back();
+        r->materials = tempMaterials;
+    }
+    glowRenderers.clear();
 }
 
 Routine Velmo_GlowMaterial::StarGlow() {
@@ -96,12 +134,15 @@ void Velmo_GlowMaterial::WriteAlpha(float alpha) {
 }
 
 void Velmo_GlowMaterial::ShowSharedMaterial() {
-    MeshRenderer* renderer = meshRender.Get();
-    if (!renderer || !glowMat) return;
-    for (auto it = renderer->materials.rbegin(); it != renderer->materials.rend(); ++it) {
-        if (it->name == glowMat->name) {
-            *it = *glowMat;
-            return;
+    if (!glowMat) return;
+    for (const Ref<MeshRenderer>& ref : glowRenderers) {
+        MeshRenderer* renderer = ref.Get();
+        if (!renderer) continue;
+        for (auto it = renderer->materials.rbegin(); it != renderer->materials.rend(); ++it) {
+            if (it->name == glowMat->name) {
+                *it = *glowMat;
+                break;
+            }
         }
     }
 }

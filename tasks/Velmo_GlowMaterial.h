@@ -1,8 +1,15 @@
 #pragma once
 // The pulsing highlight of the item to use next. AddGlow appends the shared
-// highlight material to the item's renderer and starts the pulse; RemoveGlow
-// stops it and takes the highlight off again. The pulse writes its alpha into
-// the shared material itself, so every highlighted item pulses in step.
+// highlight material to the item's visible meshes and starts the pulse;
+// RemoveGlow stops it and takes the highlight off again. The pulse writes its
+// alpha into the shared material itself, so every highlighted item pulses in
+// step.
+//
+// The visible meshes are the item's own renderer and those of its parts (its
+// children, down to but not into a child that is an item of its own), leaving
+// out invisible hulls (every material fully transparent): a highlight laid
+// over a hull would be a box that hides what it marks. An item whose only
+// renderer is a hull keeps the highlight on it.
 
 #include <memory>
 #include <string>
@@ -45,8 +52,10 @@ private:
     // Writes the alpha into the shared material and shows it on every item
     // highlighted with that material.
     void WriteAlpha(float alpha);
-    // Copies the shared material over this renderer's highlight entry.
+    // Copies the shared material over the highlight entry of each glowing renderer.
     void ShowSharedMaterial();
+    // The item's visible meshes, as described above.
+    std::vector<MeshRenderer*> VisibleRenderers();
 
     // Every item between AddGlow and RemoveGlow, in the order they were
     // highlighted: the pulse updates these without searching the scene. Weak
@@ -55,6 +64,7 @@ private:
 
     std::vector<Material> tempMaterials;
     Ref<MeshRenderer> meshRender;
+    std::vector<Ref<MeshRenderer>> glowRenderers;  // from AddGlow to RemoveGlow
     Color color;
     RoutineHandle glowCourtine;
     bool glowing = false;  // from AddGlow to RemoveGlow

@@ -5,6 +5,8 @@
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/firstperson/FirstPersonUse.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -13,6 +15,7 @@
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
+#include "tasks/Velmo_LevelHandler.h"
 #include "ui/Velmo_GUIManager.h"
 #include "ui/Velmo_TopBar.h"
 
@@ -53,6 +56,94 @@ void VelmoScreen_GameplayHUD::OnEnable() {
 
 void VelmoScreen_GameplayHUD::OnDisable() {
     if (Velmo_TopBar* bar = Velmo_TopBar::Instance.Get()) bar->Show();
+    // A full-screen screen hides the HUD, and a scene load destroys it: either way the level
+    // is no longer played here.
+    LockCursor(false);
+}
+
+void VelmoScreen_GameplayHUD::Update() {
+    LockCursor(PlayingOverBareHud());
+    WatchTasks();
+    HoldAlertWhilePaused();
+}
+
+void VelmoScreen_GameplayHUD::PlaySound(int kind) const {
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(kind);
+}
+
+SceneObject* VelmoScreen_GameplayHUD::InstructionPanel() const {
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    const UIText* text = game ? game->instructionText.Get() : nullptr;
+    return text ? text->Owner().Parent() : nullptr;
+}
+
+void VelmoScreen_GameplayHUD::WatchTasks() {
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    if (game && tasks) {
+        // The sequencer moves its index on at every task but the last, which completes the level.
+        const bool done = (seenPoint >= 0 && tasks->arrayIndex > seenPoint) ||
+                          (game->isLevelComplete && !seenComplete);
+        seenPoint = tasks->arrayIndex;
+        seenComplete = game->isLevelComplete;
+        if (done) {
+            PlaySound(taskDoneSound);
+            if (taskDoneMark) StartRoutine(ShowMark(taskDoneMark, true, ++markGeneration));
+        }
+    }
+    if (game && game->isLevelComplete && alerting) StopTimerAlert();
+    if (!use) use = FindObjectOfType<FirstPersonUse>();
+    if (const FirstPersonUse* u = use.Get()) {
+        if (u->MissedUses() > seenMisses && nothingHereMark) {
+            PlaySound(nothingHereSound);
+            StartRoutine(ShowMark(nothingHereMark, false, ++missGeneration));
+        }
+        seenMisses = u->MissedUses();
+    }
+}
+
+Routine VelmoScreen_GameplayHUD::ShowMark(Ref<SceneObject> mark, bool hidesInstruction,
+                                          int generation) {
+    if (SceneObject* m = mark.Get()) m->SetActive(true);
+    SceneObject* panel = hidesInstruction ? InstructionPanel() : nullptr;
+    if (panel) panel->SetActive(false);
+    co_await WaitForSecondsRealtime(taskDoneSeconds);
+    // A later mark of the same kind took over.
+    if (generation != (hidesInstruction ? markGeneration : missGeneration)) co_return;
+    if (SceneObject* m = mark.Get()) m->SetActive(false);
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    // After the last task there is nothing left to do: the instruction stays away.
+    if (hidesInstruction && (panel = InstructionPanel()) && game && !game->isLevelComplete)
+        panel->SetActive(true);
+}
+
+void VelmoScreen_GameplayHUD::HoldAlertWhilePaused() {
+    if (!alerting) return;
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    AudioSource* alarm = AlarmSource(text_levelTimer);
+    if (!game || !alarm) return;
+    const KQSoundManager* sounds = KQSoundManager::Instance.Get();
+    const float volume = sounds ? sounds->SOUND_VOLUME() : 1.0f;
+    alarm->SetVolume(volume);
+    const bool audible = !game->isPaused && volume > 0.0f;
+    if (audible && !alarm->IsPlaying())
+        alarm->Play();
+    else if (!audible && alarm->IsPlaying())
+        alarm->Stop();
+}
+
+bool VelmoScreen_GameplayHUD::PlayingOverBareHud() const {
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    const Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+    return game && gui && Owner().ActiveInHierarchy() && !game->isPaused &&
+           !game->IsLevelFailed() && gui->currentScreenName() == VelmoScreenName::Hud;
+}
+
+void VelmoScreen_GameplayHUD::LockCursor(bool locked) {
+    if (!Engine::TryCurrent()) return;
+    CursorState& cursor = Input::Current().Cursor();
+    cursor.lockState = locked ? CursorLockMode::Locked : CursorLockMode::None;
+    cursor.visible = !locked;
 }
 
 void VelmoScreen_GameplayHUD::ShowLevelLabel() {
@@ -105,25 +196,43 @@ void VelmoScreen_GameplayHUD::OnApplicationPause(bool pauseStatus) {
 }
 
 void VelmoScreen_GameplayHUD::StartTimerAlert() {
+    const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    // Nothing is left to hurry once the last task is done; and one alert at a time: a
+    // countdown held at 19 s asks again every second.
+    if ((game && game->isLevelComplete) || alerting) return;
     KQSoundManager* sounds = KQSoundManager::Instance.Get();
-    if (sounds && sounds->SOUND_VOLUME() > 0.0f)
-        if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Play();
+    const float volume = sounds ? sounds->SOUND_VOLUME() : 1.0f;
+    if (volume > 0.0f && !(game && game->isPaused))
+        if (AudioSource* alarm = AlarmSource(text_levelTimer)) {
+            alarm->SetVolume(volume);
+            alarm->Play();
+        }
     // Behind a full-screen screen the HUD is inactive and could not blink anyway.
-    if (Owner().ActiveInHierarchy()) StartRoutine(TimeAlert_Delay(alertGeneration));
+    if (Owner().ActiveInHierarchy()) {
+        alerting = true;
+        StartRoutine(TimeAlert_Delay(alertGeneration));
+    }
 }
 
 void VelmoScreen_GameplayHUD::StopTimerAlert() {
     if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Stop();
     ++alertGeneration;
+    alerting = false;
 }
 
 Routine VelmoScreen_GameplayHUD::TimeAlert_Delay(int generation) {
+    // While paused the countdown text keeps its normal colour.
+    auto paint = [this](Color c) {
+        const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+        if (UIText* text = text_levelTimer.Get())
+            text->color = game && game->isPaused ? kAlertBlack : c;
+    };
     co_await WaitForSecondsRealtime(0.5);
     if (generation != alertGeneration) co_return;
-    if (UIText* text = text_levelTimer.Get()) text->color = kAlertRed;
+    paint(kAlertRed);
     co_await WaitForSecondsRealtime(0.5);
     if (generation != alertGeneration) co_return;
-    if (UIText* text = text_levelTimer.Get()) text->color = kAlertBlack;
+    paint(kAlertBlack);
     StartRoutine(TimeAlert_Delay(generation));
 }
 
@@ -138,6 +247,11 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("text_levelNumber", &VelmoScreen_GameplayHUD::text_levelNumber)
         .Field("text_levelTimer", &VelmoScreen_GameplayHUD::text_levelTimer)
         .Field("text_goRace", &VelmoScreen_GameplayHUD::text_goRace)
+        .Field("taskDoneMark", &VelmoScreen_GameplayHUD::taskDoneMark)
+        .Field("nothingHereMark", &VelmoScreen_GameplayHUD::nothingHereMark)
+        .Field("taskDoneSeconds", &VelmoScreen_GameplayHUD::taskDoneSeconds)
+        .Field("taskDoneSound", &VelmoScreen_GameplayHUD::taskDoneSound)
+        .Field("nothingHereSound", &VelmoScreen_GameplayHUD::nothingHereSound)
         .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
         .Op("OnApplicationPause", &VelmoScreen_GameplayHUD::OnApplicationPause)
         .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)

@@ -5,11 +5,24 @@
 // last twenty seconds the low-time alert (an alarm and the countdown blinking
 // red and black). While it is up the menu top bar is hidden; each show asks
 // for a banner.
+//
+// Mouse capture: the cursor is locked (the desktop's relative mouse mode)
+// exactly while the level is played over the bare HUD: not paused, not failed,
+// no screen or pop-up above it. Everything else hands the pointer back.
+//
+// Feedback: each task done plays a chime and shows a tick in place of the
+// instruction for a moment before the next one (the last task's instruction
+// leaves for good); a use that reaches no item plays a soft cue and says so
+// under the crosshair. The low-time alert sounds at the Sound volume, holds
+// (normal colour, silent) while the level is paused and ends once the last
+// task is done.
 
 #include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
 
 class UIText;
+class FirstPersonUse;
+class SceneObject;
 template <typename T>
 class TypeBuilder;
 
@@ -21,6 +34,13 @@ public:
     // Its object also carries the audio source of the alarm.
     Ref<UIText> text_levelTimer;
     Ref<UIText> text_goRace;
+    // Shown in place of the instruction for `taskDoneSeconds` after each task (authored).
+    Ref<SceneObject> taskDoneMark;
+    // Shown under the crosshair for `taskDoneSeconds` after a use that reached nothing (authored).
+    Ref<SceneObject> nothingHereMark;
+    float taskDoneSeconds = 0.8f;
+    int taskDoneSound = 11;     // sound kind of the chime
+    int nothingHereSound = 12;  // sound kind of the soft cue
 
     void Show() override;
 
@@ -34,6 +54,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
+    // Whether the level is being played with nothing over the HUD (the mouse turns the view).
+    bool PlayingOverBareHud() const;
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
@@ -45,9 +68,22 @@ private:
     Routine TimeAlert_Delay(int generation);
     Routine PauseIfInBackground();
     void ShowLevelLabel();
+    static void LockCursor(bool locked);
+    void WatchTasks();
+    void HoldAlertWhilePaused();
+    void PlaySound(int kind) const;
+    Routine ShowMark(Ref<SceneObject> mark, bool hidesInstruction, int generation);
+    SceneObject* InstructionPanel() const;
 
     // Each StartTimerAlert adds a blinking chain; StopTimerAlert moves the
     // generation on, and a chain of an older generation ends at its next step.
     int alertGeneration = 0;
+    bool alerting = false;
     bool shownBefore = false;
+    int seenPoint = -1;  // the sequencer's point index last seen
+    bool seenComplete = false;
+    int seenMisses = 0;
+    int markGeneration = 0;
+    int missGeneration = 0;
+    Ref<FirstPersonUse> use;
 };

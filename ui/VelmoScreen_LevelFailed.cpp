@@ -35,7 +35,11 @@ void VelmoScreen_LevelFailed::OnEnable() {
     Velmo_Level* level = levels ? levels->currentSelectedLevel.get() : nullptr;
     if (level) {
         SetText(text_levelNumber, std::to_string(levels->GetLevelIndex(level) + 1));
-        SetText(text_bestTime, Velmo_GameManager::FormatToTimeString(levels->GetLevelTime(level)));
+        // A level never won has no best time to show (a stored time of 0 would read as one).
+        const bool everWon = levels->GetLevelStarsAchieved(level) > 0;
+        SetText(text_bestTime,
+                everWon ? Velmo_GameManager::FormatToTimeString(levels->GetLevelTime(level))
+                        : std::string(kNoBestTime));
     }
     SetText(text_coinsGained, "0");
     if (const Velmo_GameManager* game = Velmo_GameManager::Instance.Get())

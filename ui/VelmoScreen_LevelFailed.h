@@ -15,6 +15,8 @@ class TypeBuilder;
 
 class VelmoScreen_LevelFailed : public VelmoScreen {
 public:
+    // The best time of a level never won.
+    static constexpr const char* kNoBestTime = "--:--:--";
     std::string titleName;
     Ref<UIText> text_levelNumber;
     Ref<UIText> text_bestTime;

@@ -2,12 +2,14 @@
 
 #include "platform/scene/Application.h"
 #include "platform/scene/TypeBuilder.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "ui/Velmo_GUIManager.h"
 
 void VelmoScreen_RatingPopUp::Show(const std::string& pbundleID) {
     bundleID = pbundleID;
     Clear();
+    if (UIButton* submit = button_submit.Get()) submit->interactable = false;
 }
 
 void VelmoScreen_RatingPopUp::Clear() {
@@ -21,6 +23,7 @@ void VelmoScreen_RatingPopUp::Button_StarClicked(int starNumber) {
     for (int i = 0; i < starNumber && i < static_cast<int>(stars.size()); ++i)
         if (UIImage* star = stars[static_cast<size_t>(i)].Get()) star->sprite = starFull;
     starsGiven = starNumber;
+    if (UIButton* submit = button_submit.Get()) submit->interactable = starNumber > 0;
 }
 
 void VelmoScreen_RatingPopUp::Button_NotNowClicked() {
@@ -38,6 +41,7 @@ void VelmoScreen_RatingPopUp::Button_SubmitClicked() {
 void VelmoScreen_RatingPopUp::Reflect(TypeBuilder<VelmoScreen_RatingPopUp>& t) {
     t.Inherit("VelmoScreen")
         .Field("stars", &VelmoScreen_RatingPopUp::stars)
+        .Field("button_submit", &VelmoScreen_RatingPopUp::button_submit)
         .Field("starEmpty", &VelmoScreen_RatingPopUp::starEmpty)
         .Field("starFull", &VelmoScreen_RatingPopUp::starFull)
         .Op("Button_StarClicked", &VelmoScreen_RatingPopUp::Button_StarClicked)

@@ -11,6 +11,7 @@
 #include "ui/VelmoScreen.h"
 
 class UIImage;
+class UIButton;
 template <typename T>
 class TypeBuilder;
 
@@ -21,6 +22,9 @@ public:
     std::vector<Ref<UIImage>> stars;  // first star first
     std::string starEmpty;
     std::string starFull;
+    // Not interactable from each Show until a star is chosen: a rating needs a star (authored,
+    // optional).
+    Ref<UIButton> button_submit;
 
     // Sets the identifier whose store page a high rating opens and empties the stars.
     using VelmoScreen::Show;

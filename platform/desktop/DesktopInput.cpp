@@ -229,8 +229,11 @@ bool DesktopInput::Handle(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
             const float s = window.PixelScale();
             if (!relativeMode) mousePixels = ToPixels(e.motion.x, e.motion.y);
-            In().FeedMouseMotion(ForInput(mousePixels), {static_cast<float>(e.motion.xrel) * s,
-                                                         -static_cast<float>(e.motion.yrel) * s});
+            // Only the captured mouse turns the view: a pointer on its way to a button never does.
+            const Vector2 delta = relativeMode ? Vector2{static_cast<float>(e.motion.xrel) * s,
+                                                         -static_cast<float>(e.motion.yrel) * s}
+                                               : Vector2{};
+            In().FeedMouseMotion(ForInput(mousePixels), delta);
             if (!relativeMode) PointerMove(mousePixels);
             return true;
         }
@@ -250,11 +253,13 @@ bool DesktopInput::Handle(const SDL_Event& e) {
             if (!relativeMode) mousePixels = ToPixels(e.button.x, e.button.y);
             bool toGame = !ads.BlocksGame();
             if (b == MouseButton::Left && !relativeMode) {
+                // A press on a widget is the widget's alone: it never also uses an item.
+                const bool onWidget = down && Canvas::FindInteractableAtScreen(mousePixels);
                 if (down)
                     PointerDown(mousePixels);
                 else
                     PointerUp(mousePixels);
-                toGame = toGame && !pointerCaptured;
+                toGame = toGame && !pointerCaptured && !onWidget;
             }
             if (down && toGame)
                 In().FeedMouseButtonDown(b);
@@ -284,7 +289,8 @@ bool DesktopInput::Handle(const SDL_Event& e) {
 }
 
 void DesktopInput::BeginFrame(double seconds) {
-    if (rightStick.x == 0.0f && rightStick.y == 0.0f) return;
+    // The right stick looks only while the game has the mouse captured, as the mouse does.
+    if (!relativeMode || (rightStick.x == 0.0f && rightStick.y == 0.0f)) return;
     const auto step = static_cast<float>(std::min(seconds, 0.1)) * kStickLookPixelsPerSecond;
     In().FeedMouseMotion(ForInput(mousePixels), rightStick * step);
 }

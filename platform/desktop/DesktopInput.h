@@ -1,9 +1,10 @@
 #pragma once
 // Turns SDL's events into the engine's input: keys (through the player's key
-// bindings), the mouse (relative mode while the game locks the cursor),
-// game controllers with hot-plug (left stick walks, right stick looks, A
-// uses, Start pauses, B goes back), and touches (SDL's mouse events made from
-// touches are ignored) with an on-screen stick and look area while playing.
+// bindings), the mouse (relative mode while the game locks the cursor; only
+// the captured mouse and the right stick turn the view, never a free
+// pointer, and a press on a widget never reaches the game), game controllers with hot-plug (left
+// stick walks, right stick looks, A uses, Start pauses, B goes back), and touches (SDL's mouse
+// events made from touches are ignored) with an on-screen stick and look area while playing.
 // Pointer presses go to the adverts first, then the UI canvases.
 
 #include <SDL.h>

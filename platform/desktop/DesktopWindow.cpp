@@ -15,6 +15,11 @@ bool DesktopWindow::Open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The captured mouse is read by warping the pointer to the window's centre: raw
+    // device motion never arrives from pointers that remote desktops and XTEST drive,
+    // and the view would not turn. The environment's SDL_MOUSE_RELATIVE_MODE_WARP=0
+    // still picks raw motion.
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;

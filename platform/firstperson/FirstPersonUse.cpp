@@ -18,7 +18,7 @@ void FirstPersonUse::Reflect(TypeBuilder<FirstPersonUse>& t) {
 
 void FirstPersonUse::Update() {
     const FirstPersonInput* input = GetComponent<FirstPersonInput>();
-    if (input && input->UsePressed()) Use();
+    if (input && input->UsePressed() && !Use()) ++missedUses;
 }
 
 SceneObject* FirstPersonUse::Aimed() const {

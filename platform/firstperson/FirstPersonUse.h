@@ -26,6 +26,12 @@ public:
     bool AimsAtUsable() const;
     // The use action itself; returns whether an item was used.
     bool Use();
+    // How many times the player's use action reached no item (the game answers each with a
+    // soft cue).
+    int MissedUses() const { return missedUses; }
 
     static void Reflect(TypeBuilder<FirstPersonUse>& t);
+
+private:
+    int missedUses = 0;
 };

@@ -309,7 +309,8 @@ TEST(MainMenuScene, NoButtonPathThroughConsentAgeAndMenuQuits) {
          {"Button_SettingClicked", "Button_SoundClicked_Negtive", "Button_CloseClicked"},
          "Main"},
         {true, {"Button_RateClicked", "Button_StarClicked", "Button_NotNowClicked"}, "Main"},
-        {true, {"Button_RateClicked", "Button_SubmitClicked"}, "Main"},
+        // Submit takes a star first (it stays off until one is chosen).
+        {true, {"Button_RateClicked", "Button_StarClicked", "Button_SubmitClicked"}, "Main"},
     };
     for (const Case& c : cases) {
         std::string trace = c.consentGiven ? "later run:" : "fresh store:";

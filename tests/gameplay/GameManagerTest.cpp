@@ -340,13 +340,19 @@ TEST_F(GameManagerTest, PauseHoldsTheTimerAndTheTimeScaleDoesNot) {
     world.RunFor(1.0);
     EXPECT_EQ(gm().timer, 48.0f);
 
-    // Paused at 19 the alert starts again at every tick.
+    // Paused at 19 the countdown asks for the alert at every tick; the HUD
+    // holds it silent behind the pause and sounds it again on resume.
     world.RunFor(29.0);
     ASSERT_EQ(gm().timer, 19.0f);
     EXPECT_EQ(AlarmStarts(), 1);
+    EXPECT_TRUE(Alarm().IsPlaying());
     gm().isPaused = true;
     world.RunFor(3.0);
-    EXPECT_EQ(AlarmStarts(), 4);
+    EXPECT_EQ(AlarmStarts(), 1);
+    EXPECT_FALSE(Alarm().IsPlaying());
+    gm().isPaused = false;
+    world.RunFor(0.1);
+    EXPECT_TRUE(Alarm().IsPlaying());
 }
 
 TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {

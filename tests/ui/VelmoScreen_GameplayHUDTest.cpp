@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
 #include "ui/GameplayScreensRig.h"
 
 namespace {
@@ -167,3 +168,73 @@ TEST(VelmoScreen_GameplayHUD, StartLabelHidesAfterHalfASecondOfGameTime) {
 }
 
 }  // namespace
+
+// The mouse turns the view only while the level is played over the bare HUD;
+// every screen above it, a pause, a failure and the HUD going away release it.
+TEST(VelmoScreen_GameplayHUD, MouseIsCapturedExactlyWhileTheLevelIsPlayedOverTheBareHud) {
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full-screen screens" : "pop-ups");
+        GameplayScreensRig rig;
+        GameplayScreensLayout layout;
+        layout.pauseFullScreen = layout.loseFullScreen = fullScreen;
+        rig.Play(0, layout);
+        auto locked = [&rig] {
+            rig.world().Frames(1);
+            return Input::Current().Cursor().lockState == CursorLockMode::Locked;
+        };
+        EXPECT_TRUE(locked());
+        EXPECT_FALSE(Input::Current().Cursor().visible);
+
+        rig.Click("Hud/Content/Pause");
+        EXPECT_FALSE(locked()) << "behind the pause screen";
+        EXPECT_TRUE(Input::Current().Cursor().visible);
+        rig.Click("Pause/Content/Resume");
+        EXPECT_TRUE(locked()) << "captured again on resume";
+
+        rig.gm().timer = 1.0f;
+        rig.world().RunFor(1.0);
+        EXPECT_FALSE(locked()) << "the time is up";
+        rig.world().RunFor(2.0);
+        ASSERT_EQ(rig.Screen(), VelmoScreenName::Lose);
+        EXPECT_FALSE(locked()) << "behind the level-failed screen";
+        rig.gm().ReviveGame();
+        EXPECT_TRUE(locked()) << "a revive plays on";
+
+        rig.world().engine().Destroy(&rig.Obj("Hud"));
+        EXPECT_FALSE(locked()) << "no HUD, no level played";
+    }
+}
+
+// The alert follows the Sound volume, keeps the normal colour while paused and
+// ends for good once the last task is done.
+TEST(VelmoScreen_GameplayHUD, LowTimeAlertFollowsTheVolumeHoldsWhilePausedAndEndsWithTheLevel) {
+    GameplayScreensRig rig;
+    rig.sounds->SOUND_VOLUME(0.4f);
+    rig.Play(0);
+    UIText& timer = rig.Get<UIText>("Hud/Content/Timer");
+    rig.gm().timer = 20.0f;
+    rig.world().RunFor(1.0);
+    ASSERT_TRUE(rig.Alarm().IsPlaying());
+    EXPECT_FLOAT_EQ(rig.Alarm().Volume(), 0.4f);
+
+    rig.gm().isPaused = true;
+    for (int quarter = 0; quarter < 8; ++quarter) {
+        rig.world().RunFor(0.25);
+        EXPECT_EQ(timer.color, Color::Black()) << quarter;
+        EXPECT_FALSE(rig.Alarm().IsPlaying()) << quarter;
+    }
+    rig.gm().isPaused = false;
+    rig.world().RunFor(1.0);
+    EXPECT_TRUE(rig.Alarm().IsPlaying());
+
+    rig.gm().LevelCompleted();
+    rig.world().Frames(1);
+    EXPECT_FALSE(rig.Alarm().IsPlaying());
+    const Color atEnd = timer.color;
+    Hud().StartTimerAlert();  // the countdown keeps ticking after a win
+    for (int quarter = 0; quarter < 8; ++quarter) {
+        rig.world().RunFor(0.25);
+        EXPECT_EQ(timer.color, atEnd) << quarter;
+        EXPECT_FALSE(rig.Alarm().IsPlaying()) << quarter;
+    }
+}

@@ -22,6 +22,7 @@ TEST(VelmoScreen_LevelFailed, ShowsTheLevelAndNoCoinsWithTheFailSound) {
     GameplayScreensRig rig;
     rig.Play(3);
     rig.levels->SetLevelTime(rig.levels->easyLevels.At(3).get(), 42.0f);
+    rig.levels->SetLevelStarsAchieved(rig.levels->easyLevels.At(3).get(), 2);
     GameplayScreensRig::Sounds();
     Fail(rig);
     EXPECT_EQ(rig.Text("Lose/Content/Level"), "4");
@@ -79,7 +80,7 @@ TEST(VelmoScreen_LevelFailed, OnlyAWatchedRewardedVideoRevivesAndASecondFailureS
     GameplayScreensRig::Sounds();
     Fail(rig);
     EXPECT_EQ(rig.Text("Lose/Content/Level"), "1");
-    EXPECT_EQ(rig.Text("Lose/Content/Best"), "00:00:00");
+    EXPECT_EQ(rig.Text("Lose/Content/Best"), "--:--:--") << "a level never won has no best time";
     EXPECT_EQ(rig.Text("Lose/Content/Coins"), "0");
     EXPECT_EQ(rig.Text("Lose/Content/Time"), "00:00:00");
     EXPECT_EQ(GameplayScreensRig::Sounds(), (std::vector<std::string>{"fail", "gamestart"}));

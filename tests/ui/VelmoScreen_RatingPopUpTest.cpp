@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "ui/KQRateManager.h"
 #include "ui/MenuRig.h"
@@ -17,7 +18,8 @@ using Strings = std::vector<std::string>;
 const char* kPopUp = "VelmoScreen_RatingPopUp";
 const char* kStorePage = "market://details?id=org.example.velmo";
 
-json Scene() {
+// `gatedSubmit`: the prompt knows its Submit button, as the game's menu authors it.
+json Scene(bool gatedSubmit = false) {
     json stars = json::array(), starPaths = json::array();
     for (int i = 1; i <= 5; ++i) {
         const std::string n = std::to_string(i);
@@ -32,9 +34,15 @@ json Scene() {
     return json::array(
         {MenuRig::Screen("Main", "VelmoScreen_Plain", "Main", true, true, json::object(),
                          json::array({rate, review})),
-         MenuRig::Screen(
-             "Rating", kPopUp, "RatingPopUp", false, false,
-             {{"stars", starPaths}, {"starEmpty", "star_empty"}, {"starFull", "star_full"}}, stars),
+         MenuRig::Screen("Rating", kPopUp, "RatingPopUp", false, false,
+                         gatedSubmit ? json{{"stars", starPaths},
+                                            {"starEmpty", "star_empty"},
+                                            {"starFull", "star_full"},
+                                            {"button_submit", "Rating/Content/Submit"}}
+                                     : json{{"stars", starPaths},
+                                            {"starEmpty", "star_empty"},
+                                            {"starFull", "star_full"}},
+                         stars),
          {{"name", "Rate"},
           {"components",
            json::array({{{"type", "KQRateManager"}}, {{"type", "iOSReviewRequest"}}})}}});
@@ -150,4 +158,23 @@ TEST_F(VelmoScreen_RatingPopUpTest, NativeReviewRequestDoesNothing) {
     rig.Click("Main/Content/ReviewButton");
     EXPECT_TRUE(rig.Events().empty());
     EXPECT_TRUE(Urls().empty());
+}
+
+TEST(VelmoScreen_RatingPopUpSubmit, StaysOffUntilAStarIsChosenInThisShowing) {
+    MenuRig rig;
+    rig.world.engine().App().bundleIdentifier = "org.example.velmo";
+    rig.Load(Scene(true));
+    rig.Events();
+    const UIButton& submit = *rig.At("Rating/Content/Submit").GetComponent<UIButton>();
+    rig.Click("Main/Content/RateButton");
+    EXPECT_FALSE(submit.interactable);
+    rig.Click("Rating/Content/Submit");
+    EXPECT_TRUE(rig.At("Rating").ActiveSelf()) << "Submit without a star closes nothing";
+    rig.Click("Rating/Content/Star5");
+    EXPECT_TRUE(submit.interactable);
+    rig.Click("Rating/Content/Submit");
+    EXPECT_EQ(rig.world.platform().openedUrls.size(), 1u);
+    // Reopened: the earlier five stars do not count until a star is chosen again.
+    rig.Click("Main/Content/RateButton");
+    EXPECT_FALSE(submit.interactable);
 }
