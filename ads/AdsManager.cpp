@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include <cstdio>
 #include <typeinfo>
 
 #include "ads/AdmobImplementation.h"
@@ -46,6 +47,11 @@ void AdsManager::Reflect(TypeBuilder<AdsManager>& t) {
 }
 
 void AdsManager::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    if (!(showAnswerTimeout > 0.0f && showAnswerTimeout <= 60.0f))
+        ctx.Error(jsonPath + "/fields/showAnswerTimeout",
+                  "expected the real seconds a shown advert may take to appear, above 0 and at "
+                  "most 60, got " +
+                      std::to_string(showAnswerTimeout));
     if (DateTime::IsValidDate(years, month, days)) return;
     const std::string date =
         std::to_string(years) + "-" + std::to_string(month) + "-" + std::to_string(days);
@@ -263,10 +269,12 @@ Routine AdsManager::AwaitShowAnswer(int number) {
     co_await WaitForSecondsRealtime(showAnswerTimeout);
     if (!fullScreen || fullScreen->number != number || fullScreen->opened || fullScreen->failed)
         co_return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(showAnswerTimeout));
     Debug::Log(std::string("AdsManager: the ") +
                (fullScreen->kind == FullScreenKind::Rewarded ? "rewarded video" : "interstitial") +
-               " shown was neither on screen nor failed after " +
-               std::to_string(static_cast<int>(showAnswerTimeout)) + " s; counted as failed");
+               " shown was neither on screen nor failed after " + seconds +
+               " s; counted as failed");
     FullScreenFailed(true);
 }
 

@@ -76,10 +76,11 @@ void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
 void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
     UIText* label = text_watchVideo.Get();
     if (!label) return;
-    if (!sayingOnItsWay) watchVideoLabel = label->text;
+    if (sayingOnItsWay) return;
+    watchVideoLabel = label->text;
     label->SetText(kVideoOnItsWay);
-    if (!sayingOnItsWay && Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
     sayingOnItsWay = true;
+    if (Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
 }
 
 void VelmoScreen_LevelFailed::RestoreWatchVideoLabel() {
