@@ -40,7 +40,7 @@ public:
 
     static void Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t);
 
-    static constexpr const char* kVideoOnItsWay = "VIDEO ON ITS WAY - TRY AGAIN SOON";
+    static constexpr const char* kVideoOnItsWay = "A VIDEO IS ON ITS WAY...";
 
 private:
     void SayVideoOnItsWay();
