@@ -14,10 +14,12 @@
 
 #include "TestWorld.h"
 #include "ads/AdsManager.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/adnetworks/AdNetworkSimulation.h"
 #include "progress/Velmo_AppDataManager.h"
+#include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
 
@@ -210,7 +212,8 @@ TEST(ShippedAdvertPlay, ARevivesCountdownStartsWhenTheRewardedVideoCloses) {
     EXPECT_EQ(play.Screen(), VelmoScreenName::Hud);
 }
 
-// The rule: a level whose last task is done after its time ran out is not won
+// The rule: a level whose last task is done after its time ran out (here by the
+// autopilot up to the last item, which is then used in the fail delay) is not won
 // then (Restart or Home record nothing); a revive wins it as soon as the video
 // closes, rated by the time that was left when the task was done: none, one star.
 TEST(ShippedAdvertPlay, ALastTaskDoneInTheFailDelayIsWonByTheRevive) {
@@ -219,13 +222,24 @@ TEST(ShippedAdvertPlay, ALastTaskDoneInTheFailDelayIsWonByTheRevive) {
         AdvertPlay play("first:video=2;viewer:close=1;seed=9");
         Velmo_GameManager* game = play.Game();
         ASSERT_NE(game, nullptr);
-        const float limit = game->selectedLevel->levelTime;
         const int wins = Velmo_AppDataManager::LEVEL_SESSIONS();
-        play.world.RunFor(limit - 5.0 + 0.5);  // half a second after the time ran out
-        ASSERT_TRUE(game->IsLevelFailed());
+        // The autopilot plays up to the last task; the time runs out before it is done.
+        const Velmo_LevelHandler* sequence = Velmo_LevelHandler::Instance.Get();
+        ASSERT_NE(sequence, nullptr);
+        ASSERT_FALSE(sequence->interactable_ItemsList.empty());
+        SceneObject* last = sequence->interactable_ItemsList.back().Get();
+        ASSERT_NE(last, nullptr);
+        Autoplay pilot(play.world.engine(), 1, 600.0, nullptr);
+        while (!(last->CompareTag("Usable") && last->ActiveInHierarchy()) && pilot.BeforeFrame())
+            play.world.Frames(1);
+        ASSERT_TRUE(last->CompareTag("Usable")) << pilot.Failure();
+        game->timer = 1.0f;
+        while (!game->IsLevelFailed()) play.world.Frames(1);
+        play.world.RunFor(0.5);
         ASSERT_NE(play.Screen(), VelmoScreenName::Lose) << "still in the fail delay";
-        game->LevelCompleted();  // what the sequencer calls after the last task
+        last->SendMessage("PickUpItem");  // what the use action sends to the aimed item
         play.world.RunFor(2.0);
+        EXPECT_FALSE(last->CompareTag("Usable")) << "the last task was done";
         ASSERT_EQ(play.Screen(), VelmoScreenName::Lose) << "the lost level is not won";
         EXPECT_EQ(Velmo_AppDataManager::LEVEL_SESSIONS(), wins);
 
