@@ -212,6 +212,26 @@ TEST(ShippedAdvertPlay, ARevivesCountdownStartsWhenTheRewardedVideoCloses) {
     EXPECT_EQ(play.Screen(), VelmoScreenName::Hud);
 }
 
+TEST(ShippedAdvertPlay, AVideoThatNeverLoadsLeavesTheFailedLevelPlayableWithoutAReward) {
+    AdvertPlay play("first:rewarded.latency=3600;second:fill=0;seed=11");
+    Velmo_GameManager* game = play.Game();
+    ASSERT_NE(game, nullptr);
+    play.world.RunFor(game->selectedLevel->levelTime + 1.0);
+    ASSERT_EQ(play.Screen(), VelmoScreenName::Lose);
+    for (int press = 0; press < 3; ++press) {
+        ASSERT_TRUE(MenuPilot::Press("Button_WatchVideoClicked"));
+        play.world.RunFor(5.0);
+    }
+    EXPECT_EQ(play.Screen(), VelmoScreenName::Lose);
+    EXPECT_TRUE(game->IsLevelFailed());
+    EXPECT_EQ(play.Sim().FullScreen(), nullptr);
+    ASSERT_TRUE(MenuPilot::Press("Button_RestartClicked"));
+    play.world.RunFor(3.0);
+    ASSERT_NE(play.Game(), nullptr);
+    EXPECT_EQ(play.Screen(), VelmoScreenName::Hud);
+    EXPECT_LT(play.Game()->timer, play.Game()->selectedLevel->levelTime - 1.0f);
+}
+
 // The rule: a level whose last task is done after its time ran out (here by the
 // autopilot up to the last item, which is then used in the fail delay) is not won
 // then (Restart or Home record nothing); a revive wins it as soon as the video
