@@ -3,7 +3,6 @@
 #include <span>
 
 #include "ads/AdsManager.h"
-#include "platform/adnetworks/AdNetworkSimulation.h"
 #include "platform/core/Debug.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -73,9 +72,9 @@ void AdmobImplementation::RequestBanner() {
     if (bannerType == BannerType::Smart) {
         size = Sdk::AdSize::SmartBanner();
     } else if (bannerType == BannerType::Adaptive) {
-        const AdDeviceScreen& screen = Engine::Current().Service<AdNetworkSimulation>().Screen();
-        const float pixels = screen.safeAreaWidth > 0.0f ? screen.safeAreaWidth
-                                                         : static_cast<float>(screen.widthPixels);
+        const float safeArea = Sdk::SafeAreaWidth();
+        const float pixels =
+            safeArea > 0.0f ? safeArea : static_cast<float>(Sdk::ScreenWidthPixels());
         // A platform that reports no scale must not turn the width into a division by zero.
         const float scale = Sdk::ScreenScale() > 0.0f ? Sdk::ScreenScale() : 1.0f;
         size = Sdk::AdSize::AnchoredAdaptive(static_cast<int>(pixels / scale));
@@ -172,19 +171,29 @@ void AdmobImplementation::RequestInterstitial() {
     Debug::Log("LOG Admob - RequestInterstitial");
     if (interstitialRequested) return;
     if (interstitial) {
-        interstitial->Destroy();
+        // One still on screen is let go, not destroyed: destroying it would take
+        // it away unclosed, with the game waiting behind it for its close.
+        if (!interstitialOnScreen) interstitial->Destroy();
         interstitial.reset();
     }
+    interstitialOnScreen = false;
+    const int ad = ++interstitialAd;
     interstitial = std::make_unique<Sdk::InterstitialAd>(interstitialId);
     Ref<AdmobImplementation> self(this);
-    interstitial->OnAdLoaded += [self] {
-        if (self) self->OnInterstitialLoaded();
+    interstitial->OnAdLoaded += [self, ad] {
+        if (self && self->interstitialAd == ad) self->OnInterstitialLoaded();
     };
-    interstitial->OnAdClosed += [self] {
-        if (self) self->OnInterstitialCompleted();
+    interstitial->OnAdClosed += [self, ad] {
+        if (self) self->OnInterstitialCompleted(ad);
     };
-    interstitial->OnAdFailedToLoad += [self](const Sdk::LoadAdError&) {
-        if (self) self->OnInterstitialFailedLoading();
+    interstitial->OnAdFailedToLoad += [self, ad](const Sdk::LoadAdError&) {
+        if (self && self->interstitialAd == ad) self->OnInterstitialFailedLoading();
+    };
+    interstitial->OnAdOpened += [self, ad] {
+        if (self) self->OnInterstitialOpened(ad);
+    };
+    interstitial->OnAdFailedToShow += [self, ad](const Sdk::AdError&) {
+        if (self) self->OnInterstitialFailedToShow(ad);
     };
     interstitial->LoadAd(CreateAdRequest());
     interstitialRequested = true;
@@ -212,15 +221,40 @@ void AdmobImplementation::OnInterstitialFailedLoading() {
 
 void AdmobImplementation::ShowInterstitial() {
     Debug::Log("LOG Admob - ShowInterstitialAd");
-    if (interstitial) interstitial->Show();
+    if (interstitial) {
+        interstitial->Show();
+    } else if (AdsManager* manager = GetComponent<AdsManager>()) {
+        // Nothing to show: said at once rather than left to the manager's wait.
+        manager->FullScreenShowFailed(this);
+    }
     interstitialRequested = false;
     interstitialLoaded = false;
 }
 
-void AdmobImplementation::OnInterstitialCompleted() {
+void AdmobImplementation::OnInterstitialOpened(int ad) {
+    Debug::Log("LOG Admob - OnInterstitialOpened");
+    if (ad == interstitialAd) interstitialOnScreen = true;
+    Report(&AdsManager::FullScreenShown);
+}
+
+void AdmobImplementation::OnInterstitialFailedToShow(int ad) {
+    Debug::Log("LOG Admob - OnInterstitialFailedToShow");
+    if (ad == interstitialAd) {
+        interstitialRequested = false;
+        interstitialLoaded = false;
+    }
+    // Like a failed load: the waterfall goes on to the next network.
+    Report(&AdsManager::InterstitialLoadFailed);
+    Report(&AdsManager::FullScreenShowFailed);
+}
+
+void AdmobImplementation::OnInterstitialCompleted(int ad) {
     Debug::Log("LOG Admob - OnInterstitialCompleted");
-    interstitialRequested = false;
-    interstitialLoaded = false;
+    if (ad == interstitialAd) {
+        interstitialRequested = false;
+        interstitialLoaded = false;
+        interstitialOnScreen = false;
+    }
     if (AdsManager* manager = GetComponent<AdsManager>()) manager->InterstitialCompleted();
 }
 
@@ -244,6 +278,12 @@ void AdmobImplementation::RequestRewarded() {
     rewarded->OnAdClosed += [self] {
         if (self) self->OnRewardedAdClosed();
     };
+    rewarded->OnAdOpened += [self] {
+        if (self) self->OnRewardedVideoOpened();
+    };
+    rewarded->OnAdFailedToShow += [self](const Sdk::AdError&) {
+        if (self) self->OnRewardedVideoFailedToShow();
+    };
     rewarded->LoadAd(CreateAdRequest());
     rewardedRequested = true;
     rewardedLoaded = false;
@@ -266,9 +306,24 @@ void AdmobImplementation::OnRewardedVideoAdFailedToLoad() {
 
 void AdmobImplementation::ShowRewarded() {
     Debug::Log("LOG Admob - ShowVideoAd");
-    if (rewarded) rewarded->Show();
+    if (rewarded)
+        rewarded->Show();
+    else if (AdsManager* manager = GetComponent<AdsManager>())
+        manager->FullScreenShowFailed(this);
     rewardedRequested = false;
     rewardedLoaded = false;
+}
+
+void AdmobImplementation::OnRewardedVideoOpened() {
+    Debug::Log("LOG Admob - OnRewardedVideoOpened");
+    Report(&AdsManager::FullScreenShown);
+}
+
+void AdmobImplementation::OnRewardedVideoFailedToShow() {
+    Debug::Log("LOG Admob - OnRewardedVideoFailedToShow");
+    // Like a failed load: the waterfall goes on, and the game hears that no video came.
+    Report(&AdsManager::RewardedFailed);
+    Report(&AdsManager::FullScreenShowFailed);
 }
 
 void AdmobImplementation::OnRewardedVideoAdCompleted() {

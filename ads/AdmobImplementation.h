@@ -53,8 +53,14 @@ private:
     void Rectangle_OnAdFailedToLoad();
     void OnInterstitialLoaded();
     void OnInterstitialFailedLoading();
-    void OnInterstitialCompleted();
+    // `ad` tells which interstitial object raised the event: one that was
+    // replaced while on screen still opens and closes, but its flags are gone.
+    void OnInterstitialCompleted(int ad);
+    void OnInterstitialOpened(int ad);
+    void OnInterstitialFailedToShow(int ad);
     void OnRewardedVideoLoaded();
+    void OnRewardedVideoOpened();
+    void OnRewardedVideoFailedToShow();
     void OnRewardedVideoAdFailedToLoad();
     void OnRewardedVideoAdCompleted();
     void OnRewardedAdClosed();
@@ -93,6 +99,8 @@ private:
     bool interstitialLoaded = false;
     bool rewardedRequested = false;
     bool rewardedLoaded = false;
+    int interstitialAd = 0;             // the number of the interstitial object the flags are of
+    bool interstitialOnScreen = false;  // that object is on screen
 
     std::unique_ptr<FirstAdNetworkSdk::BannerView> banner;
     std::unique_ptr<FirstAdNetworkSdk::BannerView> rectangle;

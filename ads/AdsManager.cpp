@@ -1,10 +1,12 @@
 #include "ads/AdsManager.h"
 
+#include <cstdio>
 #include <typeinfo>
 
 #include "ads/AdmobImplementation.h"
 #include "ads/UnityAdsImplementation.h"
 #include "platform/core/Debug.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/CalendarClock.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -33,6 +35,7 @@ void AdsManager::Reflect(TypeBuilder<AdsManager>& t) {
     t.Field("days", &AdsManager::days)
         .Field("month", &AdsManager::month)
         .Field("years", &AdsManager::years)
+        .Field("showAnswerTimeout", &AdsManager::showAnswerTimeout)
         .Op("ShowBanner", &AdsManager::ShowBanner)
         .Op("HideBanner", &AdsManager::HideBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner)
@@ -44,6 +47,11 @@ void AdsManager::Reflect(TypeBuilder<AdsManager>& t) {
 }
 
 void AdsManager::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    if (!(showAnswerTimeout > 0.0f && showAnswerTimeout <= 60.0f))
+        ctx.Error(jsonPath + "/fields/showAnswerTimeout",
+                  "expected the real seconds a shown advert may take to appear, above 0 and at "
+                  "most 60, got " +
+                      std::to_string(showAnswerTimeout));
     if (DateTime::IsValidDate(years, month, days)) return;
     const std::string date =
         std::to_string(years) + "-" + std::to_string(month) + "-" + std::to_string(days);
@@ -216,6 +224,7 @@ void AdsManager::InterstitialLoadFailed(AdsImplement*) {
 }
 
 void AdsManager::InterstitialCompleted() {
+    EndFullScreen(FullScreenKind::Interstitial);
     RequestInterstitial();
 }
 
@@ -241,7 +250,72 @@ void AdsManager::RewardedCompleted(AdsImplement*) {
 }
 
 void AdsManager::RewardedClosed(AdsImplement*) {
+    EndFullScreen(FullScreenKind::Rewarded);
     RequestRewarded();
+}
+
+// ---------------------------------------------------------------- full-screen shows
+
+void AdsManager::BeginFullScreen(FullScreenKind kind, AdsImplement* implement) {
+    FullScreenShow show;
+    show.kind = kind;
+    show.adapter = implement;
+    show.number = ++showsStarted;
+    fullScreen = show;
+    StartRoutine(AwaitShowAnswer(show.number));
+}
+
+Routine AdsManager::AwaitShowAnswer(int number) {
+    co_await WaitForSecondsRealtime(showAnswerTimeout);
+    if (!fullScreen || fullScreen->number != number || fullScreen->opened || fullScreen->failed)
+        co_return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(showAnswerTimeout));
+    Debug::Log(std::string("AdsManager: the ") +
+               (fullScreen->kind == FullScreenKind::Rewarded ? "rewarded video" : "interstitial") +
+               " shown was neither on screen nor failed after " + seconds +
+               " s; counted as failed");
+    FullScreenFailed(true);
+}
+
+void AdsManager::FullScreenFailed(bool timedOut) {
+    fullScreen->failed = true;
+    const FullScreenKind kind = fullScreen->kind;
+    AdsImplement* adapter = fullScreen->adapter.Get();
+    // An adapter that failed to show sends its format's failure itself; one
+    // that said nothing is failed here, so that the waterfall goes on.
+    if (timedOut) {
+        if (kind == FullScreenKind::Interstitial)
+            InterstitialLoadFailed(adapter);
+        else
+            RewardedFailed(adapter);
+    }
+    if (kind == FullScreenKind::Rewarded && onRewardedNotAvailable) onRewardedNotAvailable();
+}
+
+void AdsManager::EndFullScreen(FullScreenKind kind) {
+    // A close of the other format (a report twice, a stray one) ends nothing.
+    if (fullScreen && fullScreen->kind == kind) fullScreen.reset();
+}
+
+void AdsManager::FullScreenShown(AdsImplement* implement) {
+    if (!fullScreen || fullScreen->adapter.Get() != implement) return;
+    // Even after its time was up: it is on screen now, and closes as usual.
+    fullScreen->opened = true;
+}
+
+void AdsManager::FullScreenShowFailed(AdsImplement* implement) {
+    if (!fullScreen || fullScreen->adapter.Get() != implement) return;
+    if (fullScreen->opened || fullScreen->failed) return;
+    FullScreenFailed(false);
+}
+
+bool AdsManager::IsFullScreenAdShowing() const {
+    // Awaited: shown and not yet answered.
+    if (fullScreen && !fullScreen->opened && !fullScreen->failed) return true;
+    // On screen as far as the platform can see, whoever showed it. An advert
+    // said on screen that the platform no longer shows holds nothing.
+    return Engine::Current().App().coveredByAdvert;
 }
 
 // ---------------------------------------------------------------- shows
@@ -292,7 +366,10 @@ void AdsManager::ShowInterstitialWorker() {
     if (!IsGateOpen()) return;
     Ref<AdsImplement> next = interstitialQueue.front();
     interstitialQueue.erase(interstitialQueue.begin());
-    if (next) next->ShowInterstitial();
+    if (next) {
+        BeginFullScreen(FullScreenKind::Interstitial, next.Get());
+        next->ShowInterstitial();
+    }
     timeInterstitialShown = static_cast<float>(Time::GameTime());
 }
 
@@ -303,7 +380,10 @@ void AdsManager::ShowRewarded(AdsAction rewardedCompleted, AdsAction rewardedNot
     if (!rewardedQueue.empty()) {
         Ref<AdsImplement> next = rewardedQueue.front();
         rewardedQueue.erase(rewardedQueue.begin());
-        if (next) next->ShowRewarded();
+        if (next) {
+            BeginFullScreen(FullScreenKind::Rewarded, next.Get());
+            next->ShowRewarded();
+        }
         return;
     }
     RequestRewarded();

@@ -8,6 +8,13 @@
 // interstitials at least 15 s of game time apart. Rewarded videos are always
 // allowed.
 //
+// Every show of a full-screen advert is followed to its end: the adapter
+// reports it on screen (then closed) or failed, and a show that has not
+// appeared within `showAnswerTimeout` real seconds counts as failed, so the
+// waterfall goes on and nobody waits for an advert that is not there. While
+// one is awaited or on screen IsFullScreenAdShowing() is true: the level's
+// clock stands still behind it.
+//
 // The adapters report from the SDKs' callbacks, which the simulated networks
 // deliver on the main loop one at a time; nothing here takes a lock.
 
@@ -53,6 +60,8 @@ public:
     // calendar date, which keeps the gate closed.
     std::optional<DateTime> menualDate;
     float timeInterstitialShown = -1.0f;
+    // Real seconds a show may take to appear before it counts as failed (authored).
+    float showAnswerTimeout = 3.0f;
 
     void Awake() override;
     void Start() override;
@@ -69,6 +78,9 @@ public:
     void ShowInterstitial();
     void ShowRewarded(AdsAction rewardedCompleted, AdsAction rewardedNotAvailable);
     bool IsRewardedAvailable() const;
+    // A full-screen advert has been shown and is awaited or on screen; false
+    // once it closed or failed, or when the advert said on screen has gone.
+    bool IsFullScreenAdShowing() const;
 
     // Reports of the adapters.
     void BannerLoaded(AdsImplement* implement);
@@ -80,6 +92,11 @@ public:
     void RewardedFailed(AdsImplement* implement);
     void RewardedCompleted(AdsImplement* implement);
     void RewardedClosed(AdsImplement* implement);
+    // The adapter's full-screen advert is on screen / could not be shown.
+    // A failed show also sends the format's failure report, which moves the
+    // waterfall on; this one only ends the wait for it.
+    void FullScreenShown(AdsImplement* implement);
+    void FullScreenShowFailed(AdsImplement* implement);
 
     static void Reflect(TypeBuilder<AdsManager>& t);
 
@@ -91,7 +108,21 @@ private:
         void (AdsImplement::*request)();
     };
 
+    enum class FullScreenKind { Interstitial, Rewarded };
+    // The last full-screen show, until it closes.
+    struct FullScreenShow {
+        FullScreenKind kind = FullScreenKind::Interstitial;
+        Ref<AdsImplement> adapter;
+        int number = 0;
+        bool opened = false;  // on screen
+        bool failed = false;  // failed or timed out before it was seen
+    };
+
     bool IsGateOpen() const { return canAdsShowOnRemote && IsAdsDate(); }
+    void BeginFullScreen(FullScreenKind kind, AdsImplement* implement);
+    void EndFullScreen(FullScreenKind kind);
+    void FullScreenFailed(bool timedOut);
+    Routine AwaitShowAnswer(int number);
     void StartAdNetwork();
     void RequestBanner();
     void RequestInterstitial();
@@ -102,6 +133,9 @@ private:
 
     static void RequestFromTop(Waterfall& waterfall, int& index, const FormatQueries& format);
     static void MoveOnAfterFailure(Waterfall& waterfall, int& index, const FormatQueries& format);
+    std::optional<FullScreenShow> fullScreen;
+    int showsStarted = 0;
+
     static void QueueLoaded(const Waterfall& waterfall, int index,
                             std::vector<Ref<AdsImplement>>& queue, AdsImplement* implement);
 };

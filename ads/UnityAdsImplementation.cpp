@@ -93,7 +93,9 @@ void UnityAdsImplementation::OnUnityAdsFailedToLoad(const std::string& adUnitId,
 
 // ---------------------------------------------------------------- shows
 
-void UnityAdsImplementation::OnUnityAdsShowStart(const std::string&) {}
+void UnityAdsImplementation::OnUnityAdsShowStart(const std::string&) {
+    Report(&AdsManager::FullScreenShown);
+}
 
 void UnityAdsImplementation::OnUnityAdsShowClick(const std::string&) {}
 
@@ -125,6 +127,7 @@ void UnityAdsImplementation::OnUnityAdsShowFailure(const std::string& adUnitId,
                                                    Sdk::ShowError error,
                                                    const std::string& message) {
     OnUnityAdsDidError(message);
+    Report(&AdsManager::FullScreenShowFailed);
     Debug::Log("Error showing Ad Unit " + adUnitId + ": " + Sdk::Name(error) + " - " + message);
 }
 

@@ -85,7 +85,16 @@ Routine Velmo_GameManager::EnableTimeScale() {
     }
 }
 
+bool Velmo_GameManager::AdvertCoversTheGame() {
+    const AdsManager* ads = AdsManager::Instance.Get();
+    return ads && ads->IsFullScreenAdShowing();
+}
+
 Routine Velmo_GameManager::Timer() {
+    if (AdvertCoversTheGame() && !isLevelComplete) {
+        timerChain = StartRoutine(ResumeAfterAdvert());
+        co_return;
+    }
     if (!isPaused && !isLevelComplete) timer -= 1.0f;
     VelmoScreen_GameplayHUD* hud = VelmoScreen_GameplayHUD::Instance.Get();
     if (timer >= 19.0f && timer < 20.0f && hud) hud->StartTimerAlert();
@@ -96,6 +105,20 @@ Routine Velmo_GameManager::Timer() {
     }
     co_await WaitForSecondsRealtime(1.0);
     if (isLevelFailed) co_return;
+    timerChain = StartRoutine(Timer());
+}
+
+Routine Velmo_GameManager::ResumeAfterAdvert() {
+    while (AdvertCoversTheGame()) co_await NextFrame();
+    // The player left the game while the advert was up: the level that starts
+    // now waits behind the pause screen instead.
+    if (!Engine::Current().App().windowFocused)
+        if (VelmoScreen_GameplayHUD* hud = VelmoScreen_GameplayHUD::Instance.Get())
+            hud->OnApplicationPause(true);
+    if (winAfterRevive && !isLevelFailed) {
+        winAfterRevive = false;
+        LevelCompleted();
+    }
     timerChain = StartRoutine(Timer());
 }
 
@@ -151,8 +174,12 @@ void Velmo_GameManager::ShowProgressStatus() {
 
 void Velmo_GameManager::LevelCompleted() {
     // A task finished during the fail delay or behind the level-failed screen
-    // must not open the level-won screen over it, nor record a lost level as won.
-    if (isLevelFailed) return;
+    // must not open the level-won screen over it, nor record a lost level as
+    // won; but the task is used up, so a revive must win the level.
+    if (isLevelFailed) {
+        if (!isLevelComplete) winAfterRevive = true;
+        return;
+    }
     if (isLevelComplete) return;
     isLevelComplete = true;
     StartRoutine(OpenLevelWinScreen());
@@ -219,11 +246,13 @@ Routine Velmo_GameManager::FailDelay() {
 
 void Velmo_GameManager::ReviveGame() {
     isLevelFailed = false;
-    if (selectedLevel) timer = selectedLevel->levelTime;
+    // A level already done keeps the time it was done with (none left): it is
+    // won when the video closes, and a full timer would rate it three stars.
+    if (selectedLevel && !winAfterRevive) timer = selectedLevel->levelTime;
     isPaused = false;
     // One countdown at a time, even when a revive comes within a second of the failure.
     timerChain.Stop();
-    timerChain = StartRoutine(Timer());
+    timerChain = StartRoutine(winAfterRevive ? ResumeAfterAdvert() : Timer());
     if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get()) gui->Back();
     Time::SetTimeScale(1.0f);
 }

@@ -4,7 +4,13 @@
 // progress bar of a timed task, and ends the level: a win rates the run by
 // stars and coins and opens the level-won screen; a loss opens the
 // level-failed screen and freezes the game until a revive.
-// The countdown waits in real time, so only isPaused stops it, never the time scale.
+// The countdown waits in real time, so only isPaused stops it, never the time
+// scale; and no second of it passes while a full-screen advert covers the game:
+// it starts afresh when the advert closes (a level entered under an
+// interstitial, a revive under its rewarded video).
+// A level whose last task is done after its time ran out is not won then; a
+// revive wins it as soon as the rewarded video closes, rated by the time that
+// was left (none).
 
 #include <functional>
 #include <memory>
@@ -90,6 +96,8 @@ private:
     Routine Timer();
     Routine OpenLevelWinScreen();
     Routine FailDelay();
+    Routine ResumeAfterAdvert();
+    static bool AdvertCoversTheGame();
 
     Ref<SceneObject> currentLevelPrefab;
     int earnCoins = 0;
@@ -97,6 +105,8 @@ private:
     float currentProgressValue = 0.0f;
     bool isLevelFailed = false;
     bool isProgressShow = false;
+    // The last task was done after the time ran out; a revive wins the level.
+    bool winAfterRevive = false;
     RoutineHandle timerChain;
     std::mt19937 random{std::random_device{}()};
 };

@@ -33,16 +33,16 @@ AudioSource* AlarmSource(const Ref<UIText>& timerText) {
 
 void VelmoScreen_GameplayHUD::Show() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBanner();
-    // A level that starts in the background (under the advert asked for on
-    // the way in) missed the change: it waits behind the pause screen too.
-    // Later shows (a revive, under the closing video) go straight on.
-    if (!shownBefore && !Application::IsFocused()) StartRoutine(PauseIfInBackground());
+    // A level that starts with the player away missed the change: it waits
+    // behind the pause screen too. One that starts under an advert does not:
+    // its clock waits for the advert by itself (Velmo_GameManager).
+    if (!shownBefore && !Engine::Current().App().windowFocused) StartRoutine(PauseIfInBackground());
     shownBefore = true;
 }
 
 Routine VelmoScreen_GameplayHUD::PauseIfInBackground() {
     co_await NextFrame();  // not from inside the screen manager's show
-    if (!Application::IsFocused()) OnApplicationPause(true);
+    if (!Engine::Current().App().windowFocused) OnApplicationPause(true);
 }
 
 void VelmoScreen_GameplayHUD::OnEnable() {
@@ -188,6 +188,10 @@ void VelmoScreen_GameplayHUD::OnApplicationPause(bool pauseStatus) {
     Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
     Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
     if (!pauseStatus || !game || !gui || game->isPaused || game->isLevelComplete) return;
+    // A full-screen advert sends the game to the background too; the level's
+    // clock waits for it by itself, and the player comes back to the HUD.
+    const ApplicationState& app = Engine::Current().App();
+    if (app.coveredByAdvert && app.windowFocused) return;
     // Only over the bare HUD: a screen above it already holds the level.
     if (gui->currentScreenName() != VelmoScreenName::Hud) return;
     game->isPaused = true;

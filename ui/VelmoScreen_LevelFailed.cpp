@@ -45,17 +45,50 @@ void VelmoScreen_LevelFailed::OnEnable() {
     if (const Velmo_GameManager* game = Velmo_GameManager::Instance.Get())
         SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(game->timer));
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::Fail);
+    RestoreWatchVideoLabel();
 }
 
 void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
     AdsManager* ads = AdsManager::Instance.Get();
-    if (!ads) return;
+    if (!ads) {
+        SayVideoOnItsWay();
+        return;
+    }
+    Ref<VelmoScreen_LevelFailed> self(this);
     // Looked up when the reward arrives: the level may have been left meanwhile.
     ads->ShowRewarded(
         [] {
             if (Velmo_GameManager* game = Velmo_GameManager::Instance.Get()) game->ReviveGame();
         },
-        nullptr);
+        [self] {
+            if (self) self->SayVideoOnItsWay();
+        });
+}
+
+void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
+    UIText* label = text_watchVideo.Get();
+    if (!label) return;
+    if (sayingOnItsWay) return;
+    watchVideoLabel = label->text;
+    label->SetText(kVideoOnItsWay);
+    sayingOnItsWay = true;
+    if (Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
+}
+
+void VelmoScreen_LevelFailed::RestoreWatchVideoLabel() {
+    if (!sayingOnItsWay) return;
+    sayingOnItsWay = false;
+    if (UIText* label = text_watchVideo.Get()) label->SetText(watchVideoLabel);
+}
+
+Routine VelmoScreen_LevelFailed::WatchVideoLabelUntilReady() {
+    // Real time: the game stands frozen behind this screen.
+    while (sayingOnItsWay) {
+        const AdsManager* ads = AdsManager::Instance.Get();
+        if (ads && ads->IsRewardedAvailable()) break;
+        co_await WaitForSecondsRealtime(0.25);
+    }
+    RestoreWatchVideoLabel();
 }
 
 void VelmoScreen_LevelFailed::Button_RestartClicked() {
@@ -73,6 +106,7 @@ void VelmoScreen_LevelFailed::Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t) {
         .Field("text_bestTime", &VelmoScreen_LevelFailed::text_bestTime)
         .Field("text_currentTime", &VelmoScreen_LevelFailed::text_currentTime)
         .Field("text_coinsGained", &VelmoScreen_LevelFailed::text_coinsGained)
+        .Field("text_watchVideo", &VelmoScreen_LevelFailed::text_watchVideo)
         .Op("Button_WatchVideoClicked", &VelmoScreen_LevelFailed::Button_WatchVideoClicked)
         .Op("Button_RestartClicked", &VelmoScreen_LevelFailed::Button_RestartClicked)
         .Op("Button_HomeClicked", &VelmoScreen_LevelFailed::Button_HomeClicked);

@@ -22,14 +22,28 @@ public:
     Ref<UIText> text_bestTime;
     Ref<UIText> text_currentTime;
     Ref<UIText> text_coinsGained;
+    // The watch-video button's label: it says so while no video is ready (authored, optional).
+    Ref<UIText> text_watchVideo;
 
     void OnEnable() override;
 
     // Revives only when the rewarded advert reports the reward; with none
-    // ready the ad manager requests one and the screen stays.
+    // ready (or one that fails to show) the ad manager requests one, the
+    // button's label says that a video is on its way until one is ready, and
+    // the screen stays.
     void Button_WatchVideoClicked();
     void Button_RestartClicked();
     void Button_HomeClicked();
 
     static void Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t);
+
+    static constexpr const char* kVideoOnItsWay = "A VIDEO IS ON ITS WAY...";
+
+private:
+    void SayVideoOnItsWay();
+    void RestoreWatchVideoLabel();
+    Routine WatchVideoLabelUntilReady();
+
+    std::string watchVideoLabel;  // as authored
+    bool sayingOnItsWay = false;
 };

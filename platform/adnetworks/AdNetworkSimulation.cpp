@@ -166,6 +166,31 @@ void AdNetworkSimulation::StartFullScreen(int id, std::function<void()> onReward
     shows.push_back({id, Now(), -1.0, false, std::move(onReward), std::move(onClosed)});
 }
 
+bool AdNetworkSimulation::CanPlay(int id) const {
+    const AdView* v = FindView(id);
+    return v && IsFullScreen(v->format) && v->state == AdViewState::Ready && !FullScreen();
+}
+
+void AdNetworkSimulation::PlayFullScreen(int id, std::function<void()> opened,
+                                         std::function<void()> failed,
+                                         std::function<void()> onReward,
+                                         std::function<void(bool)> onClosed) {
+    const AdView* v = FindView(id);
+    const double latency = v ? config.Of(v->network).Of(v->format).showLatency : 0.0;
+    auto play = [this, id, opened, failed, onReward, onClosed] {
+        if (!CanPlay(id)) {
+            if (failed) Post(0, 0.0, failed);
+            return;
+        }
+        StartFullScreen(id, onReward, onClosed);
+        if (opened) Post(id, 0.0, opened);
+    };
+    if (latency <= 0.0)
+        play();
+    else
+        Post(id, latency, play);
+}
+
 void AdNetworkSimulation::Post(int id, double delay, std::function<void()> event) {
     events.push_back({Now() + std::max(0.0, delay), nextSeq++, id, std::move(event)});
 }
@@ -201,6 +226,11 @@ bool AdNetworkSimulation::Close(int id) {
         return true;
     }
     return false;
+}
+
+bool AdNetworkSimulation::Back() {
+    const AdView* v = FullScreen();
+    return v && Close(v->id);
 }
 
 void AdNetworkSimulation::CloseShow(size_t index, bool skipped) {

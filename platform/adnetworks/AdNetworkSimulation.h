@@ -107,6 +107,9 @@ public:
     // ---- the player ----
     // The close button of the full-screen advert `id`; false when it is not on screen.
     bool Close(int id);
+    // A phone's Back (Esc on the desktop): closes the full-screen advert on
+    // screen, as its close button would; false when there is none.
+    bool Back();
 
     // ---- recorder ----
     const std::vector<AdSdkCall>& Calls() const { return calls; }
@@ -133,6 +136,15 @@ public:
     // a rewarded video has played to its end; `onClosed(skipped)` when it closes.
     void StartFullScreen(int id, std::function<void()> onReward,
                          std::function<void(bool skipped)> onClosed);
+    // A show as the networks answer it: after the format's show latency the
+    // advert goes on screen (StartFullScreen) and `opened` is raised, or, when
+    // it can no longer play then (gone, not ready, another advert holds the
+    // screen), `failed`. With no latency it is on screen before this returns;
+    // the answer always comes from the main loop.
+    void PlayFullScreen(int id, std::function<void()> opened, std::function<void()> failed,
+                        std::function<void()> onReward, std::function<void(bool skipped)> onClosed);
+    // Whether full-screen advert `id` could be shown now.
+    bool CanPlay(int id) const;
     // Delivers `event` from the main loop `delay` real seconds from now. With an
     // advert id it is dropped if that advert is destroyed before then.
     void Post(int id, double delay, std::function<void()> event);

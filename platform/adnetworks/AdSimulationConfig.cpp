@@ -91,10 +91,11 @@ std::string ApplyNetworkSetting(AdNetworkBehaviour& network, std::string_view ke
     };
     if (key == "fill") return probability(&AdFormatBehaviour::fill);
     if (key == "showfail") return probability(&AdFormatBehaviour::showFailure);
-    if (key == "latency") {
+    if (key == "latency" || key == "showlatency") {
         if (!isNumber || number < 0.0 || number > kLongestSeconds)
-            return "expected seconds from 0 to 3600 for 'latency'";
-        for (AdFormat f : targets) network.Of(f).latency = number;
+            return "expected seconds from 0 to 3600 for '" + std::string(key) + "'";
+        for (AdFormat f : targets)
+            (key == "latency" ? network.Of(f).latency : network.Of(f).showLatency) = number;
         return "";
     }
     if (key == "video" || key == "initfail") {
@@ -111,7 +112,8 @@ std::string ApplyNetworkSetting(AdNetworkBehaviour& network, std::string_view ke
         return "";
     }
     return "unknown setting '" + std::string(key) +
-           "' (known: fill, latency, showfail, video, initfail)";
+           "' (known: fill, latency, showfail, showlatency, video, "
+           "initfail)";
 }
 
 std::string ApplyViewerSetting(AdViewerBehaviour& viewer, std::string_view key,

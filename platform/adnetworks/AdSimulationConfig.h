@@ -13,6 +13,8 @@
 //   KEY      := fill      probability 0..1 that a load fills       (default 1)
 //             | latency   real seconds until a load answers        (default 1)
 //             | showfail  probability 0..1 that a show fails       (default 0)
+//             | showlatency real seconds from a show until the advert is
+//                         on screen (or its failure is told)        (default 0)
 //   network-wide keys (no FORMAT):
 //               video     length of a rewarded video in seconds    (default 5)
 //               initfail  probability 0..1 that initialising fails (default 0)
@@ -42,6 +44,7 @@ struct AdFormatBehaviour {
     double latency = 1.0;
     double fill = 1.0;
     double showFailure = 0.0;
+    double showLatency = 0.0;
 };
 
 struct AdNetworkBehaviour {

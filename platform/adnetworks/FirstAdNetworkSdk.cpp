@@ -42,6 +42,34 @@ std::string SizeText(const FirstAdNetworkSdk::AdSize& size) {
 
 const FirstAdNetworkSdk::LoadAdError kNoFill{3, "No fill."};
 
+// Shows full-screen advert `id`; every show is answered by `opened` or `failedToShow`.
+void Play(AdNetworkSimulation& sim, int id, const std::string& unit, const char* operation,
+          std::function<void()> opened,
+          std::function<void(const FirstAdNetworkSdk::AdError&)> failed,
+          std::function<void()> onReward, std::function<void()> closed) {
+    auto refuse = [failed](FirstAdNetworkSdk::AdError error) {
+        return [failed, error] { failed(error); };
+    };
+    const AdView* v = sim.FindView(id);
+    const bool loaded = v && v->state == AdViewState::Ready;
+    const FirstAdNetworkSdk::AdError notReady{1, "The ad has not loaded or was already shown."};
+    const FirstAdNetworkSdk::AdError busy{2, "Another full-screen ad is showing."};
+    const FirstAdNetworkSdk::AdError player{3, "The ad failed to play."};
+    if (!loaded || sim.FullScreen()) {
+        sim.Record(kFirst, operation, unit, "failed");
+        sim.Post(0, 0.0, refuse(loaded ? busy : notReady));
+        return;
+    }
+    if (sim.RollShowFailure(kFirst, v->format)) {
+        sim.Record(kFirst, operation, unit, "failed");
+        sim.Post(0, 0.0, refuse(player));
+        return;
+    }
+    sim.Record(kFirst, operation, unit);
+    sim.PlayFullScreen(id, std::move(opened), refuse(busy), std::move(onReward),
+                       [closed](bool) { closed(); });
+}
+
 // Loads advert `id` and raises the view's loaded or failed event with the answer.
 template <typename Ad>
 void Load(AdNetworkSimulation& sim, int id, Ad& ad) {
@@ -85,6 +113,14 @@ void FirstAdNetworkSdk::SetRequestConfiguration(const RequestConfiguration& conf
 
 float FirstAdNetworkSdk::ScreenScale() {
     return Sim().Screen().scale;
+}
+
+float FirstAdNetworkSdk::SafeAreaWidth() {
+    return Sim().Screen().safeAreaWidth;
+}
+
+int FirstAdNetworkSdk::ScreenWidthPixels() {
+    return Sim().Screen().widthPixels;
 }
 
 // ---------------------------------------------------------------- banner view
@@ -144,15 +180,8 @@ void FirstAdNetworkSdk::InterstitialAd::LoadAd(const AdRequest&) {
 }
 
 void FirstAdNetworkSdk::InterstitialAd::Show() {
-    const AdView* v = sim.FindView(id);
-    const bool ready = v && v->state == AdViewState::Ready && !sim.FullScreen();
-    if (!ready || sim.RollShowFailure(kFirst, AdFormat::Interstitial)) {
-        sim.Record(kFirst, "InterstitialAd.Show", unit, "failed");
-        return;
-    }
-    sim.Record(kFirst, "InterstitialAd.Show", unit);
-    auto closed = OnAdClosed.Raiser();
-    sim.StartFullScreen(id, nullptr, [closed](bool) { closed(); });
+    Play(sim, id, unit, "InterstitialAd.Show", OnAdOpened.Raiser(), OnAdFailedToShow.Raiser(),
+         nullptr, OnAdClosed.Raiser());
 }
 
 void FirstAdNetworkSdk::InterstitialAd::Destroy() {
@@ -178,19 +207,11 @@ void FirstAdNetworkSdk::RewardedAd::LoadAd(const AdRequest&) {
 }
 
 void FirstAdNetworkSdk::RewardedAd::Show() {
-    const AdView* v = sim.FindView(id);
-    const bool ready = v && v->state == AdViewState::Ready && !sim.FullScreen();
-    if (!ready || sim.RollShowFailure(kFirst, AdFormat::Rewarded)) {
-        sim.Record(kFirst, "RewardedAd.Show", unit, "failed");
-        return;
-    }
-    sim.Record(kFirst, "RewardedAd.Show", unit);
     auto earned = OnUserEarnedReward.Raiser();
-    auto closed = OnAdClosed.Raiser();
-    sim.StartFullScreen(
-        id,
+    Play(
+        sim, id, unit, "RewardedAd.Show", OnAdOpened.Raiser(), OnAdFailedToShow.Raiser(),
         [earned] {
             earned(Reward{"Reward", 1.0});
         },
-        [closed](bool) { closed(); });
+        OnAdClosed.Raiser());
 }

@@ -4,6 +4,8 @@
 // raised from the engine's main loop (see AdNetworkSimulation.h).
 //
 // A banner view shows itself as soon as it has loaded unless the game hides it.
+// A full-screen advert answers every Show: opened once it is on screen, or
+// failed to show (not loaded, another advert on screen, the player failed).
 // Dropping an ad object without Destroy() leaves an advert that is on screen
 // where it is (it still closes and raises its events); any other is abandoned.
 
@@ -41,6 +43,10 @@ public:
         int code = 0;
         std::string message;
     };
+    struct AdError {
+        int code = 0;
+        std::string message;
+    };
     struct Reward {
         std::string type;
         double amount = 0.0;
@@ -49,6 +55,10 @@ public:
     static void Initialize(std::function<void()> onComplete);
     static void SetRequestConfiguration(const RequestConfiguration& configuration);
     static float ScreenScale();
+    // The device's screen as the SDK reads it: the safe area's width in
+    // pixels (0 when the platform reports none) and the whole width.
+    static float SafeAreaWidth();
+    static int ScreenWidthPixels();
 
     class BannerView {
     public:
@@ -81,13 +91,15 @@ public:
         InterstitialAd& operator=(const InterstitialAd&) = delete;
 
         void LoadAd(const AdRequest& request);
-        // Plays only a loaded advert; a failed show raises nothing.
+        // Plays a loaded advert: OnAdOpened once it is on screen, else OnAdFailedToShow.
         void Show();
         void Destroy();
         int AdvertId() const { return id; }
 
         AdSdkEvent<> OnAdLoaded;
         AdSdkEvent<const LoadAdError&> OnAdFailedToLoad;
+        AdSdkEvent<> OnAdOpened;
+        AdSdkEvent<const AdError&> OnAdFailedToShow;
         AdSdkEvent<> OnAdClosed;
 
     private:
@@ -104,11 +116,14 @@ public:
         RewardedAd& operator=(const RewardedAd&) = delete;
 
         void LoadAd(const AdRequest& request);
+        // As InterstitialAd::Show; the reward is raised when the video has played to its end.
         void Show();
         int AdvertId() const { return id; }
 
         AdSdkEvent<> OnAdLoaded;
         AdSdkEvent<const LoadAdError&> OnAdFailedToLoad;
+        AdSdkEvent<> OnAdOpened;
+        AdSdkEvent<const AdError&> OnAdFailedToShow;
         AdSdkEvent<const Reward&> OnUserEarnedReward;
         AdSdkEvent<> OnAdClosed;
 

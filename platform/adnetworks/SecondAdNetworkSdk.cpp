@@ -108,14 +108,21 @@ void ShowPlacement(const std::string& placement, Sdk::ShowListener* listener) {
     if (sim.RollShowFailure(kSecond, v->format))
         return fail(Sdk::ShowError::VideoPlayerError, "The video player failed");
     sim.Record(kSecond, "Show", placement);
-    const int id = v->id;
-    if (listener) {
-        sim.Post(id, 0.0, [guard, placement] {
+    const bool hasListener = listener != nullptr;
+    sim.PlayFullScreen(
+        v->id,
+        [guard, placement, hasListener] {
+            if (!hasListener) return;
             if (auto* l = guard.Get()) l->OnUnityAdsShowStart(placement);
-        });
-    }
-    sim.StartFullScreen(
-        id, nullptr, [guard, placement, hasListener = listener != nullptr](bool skipped) {
+        },
+        [guard, placement, hasListener] {
+            if (!hasListener) return;
+            if (auto* l = guard.Get())
+                l->OnUnityAdsShowFailure(placement, Sdk::ShowError::AlreadyShowing,
+                                         "An ad is already showing");
+        },
+        nullptr,
+        [guard, placement, hasListener](bool skipped) {
             if (!hasListener) return;
             if (auto* l = guard.Get())
                 l->OnUnityAdsShowComplete(placement, skipped ? Sdk::ShowCompletionState::Skipped

@@ -91,7 +91,9 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& k, bool down) {
     }
     const KeyCode key = bindings.Translate(k.keysym.scancode);
     if (key == KeyCode::None) return;
-    // A full-screen advert has the player's attention: the game hears nothing but its release.
+    // A full-screen advert has the player's attention: Esc closes it, and the
+    // game hears nothing but the keys' release.
+    if (down && key == KeyCode::Escape && ads.Back()) return;
     if (down && ads.BlocksGame()) return;
     if (down)
         In().FeedKeyDown(key);

@@ -104,6 +104,13 @@ bool AdOverlay::BlocksGame() const {
     return sim && sim->FullScreen() && sim->FullScreen()->visible;
 }
 
+bool AdOverlay::Back() {
+    AdNetworkSimulation* sim = Sim();
+    if (!sim || !sim->FullScreen()) return false;
+    pressedClose = 0;
+    return sim->Back();
+}
+
 bool AdOverlay::PointerDown(Vector2 px) {
     const std::vector<Placed> placed = Layout(width, height);
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {

@@ -28,6 +28,9 @@ public:
     bool PointerDown(Vector2 px);
     void PointerUp(Vector2 px);
     bool BlocksGame() const;
+    // Esc (a phone's Back): closes the full-screen advert, as its close button
+    // would; true when it took the key.
+    bool Back();
 
 private:
     struct Placed {

@@ -119,3 +119,34 @@ TEST(AdmobImplementation, AFailedLoadResetsTheFlagsAndReportsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interstitial after NEXT was never drawn: a request made while it was on
+// screen (the next screen asking for an interstitial) destroyed it unclosed.
+TEST(AdmobImplementation, ARequestWhileItsInterstitialIsOnScreenLeavesItThereToClose) {
+    AdsRig rig("viewer:close=2");
+    rig.RunUntil(kLoaded);
+    rig.manager->ShowInterstitial();
+    rig.world.Frames(1);
+    ASSERT_EQ(rig.OnScreen(), "first interstitial");
+    const int shown = rig.Sim().FullScreen()->id;
+
+    rig.manager->ShowInterstitial();  // nothing queued: it asks for the next one
+    EXPECT_TRUE(rig.admob->IsInterstitialRequested());
+    rig.RunFor(1.1);
+    ASSERT_NE(rig.Sim().FullScreen(), nullptr);
+    EXPECT_EQ(rig.Sim().FullScreen()->id, shown) << "still on screen";
+    EXPECT_TRUE(rig.manager->IsFullScreenAdShowing());
+    EXPECT_EQ(AdsRig::Networks(rig.manager->interstitialQueue), std::vector<std::string>{"first"})
+        << "the next one loaded meanwhile";
+
+    rig.RunFor(1.0);  // the viewer closes the first
+    EXPECT_EQ(rig.OnScreen(), "none");
+    EXPECT_EQ(rig.LogCount("LOG Admob - OnInterstitialCompleted"), 1);
+    EXPECT_FALSE(rig.manager->IsFullScreenAdShowing());
+    EXPECT_TRUE(rig.admob->IsInterstitialLoaded()) << "the close of the old one keeps the new one";
+    EXPECT_EQ(AdsRig::Networks(rig.manager->interstitialQueue), std::vector<std::string>{"first"});
+}
+
+}  // namespace

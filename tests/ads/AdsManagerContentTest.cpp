@@ -62,16 +62,29 @@ VelmoRun RunVelmo(const std::string& env, const std::string& args) {
     return r;
 }
 
-TEST(AdsManagerContent, CheckContentReportsABadStartDate) {
-    TestWorld world;  // for its temporary folder
-    world.WriteScene("Ads", AdsRig::Scene("", R"("days": 30, "month": 2, "years": 2024)"));
-    const std::string dir = (world.Dir() / "content").string();
-    const VelmoRun r = RunVelmo("", "--check-content --content " + dir + " --prefs " +
-                                        (world.Dir() / "prefs.json").string());
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("FAIL"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("/objects/0/components/0/fields/days"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("2024-2-30 is not a calendar date"), std::string::npos) << r.out;
+TEST(AdsManagerContent, CheckContentReportsABadStartDateOrShowWait) {
+    struct Case {
+        const char* fields;
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {R"("days": 30, "month": 2, "years": 2024)", "/objects/0/components/0/fields/days",
+         "2024-2-30 is not a calendar date"},
+        {R"("days": 1, "month": 2, "years": 2024, "showAnswerTimeout": 0)",
+         "/objects/0/components/0/fields/showAnswerTimeout", "above 0 and at most 60, got 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        TestWorld world;  // for its temporary folder
+        world.WriteScene("Ads", AdsRig::Scene("", c.fields));
+        const std::string dir = (world.Dir() / "content").string();
+        const VelmoRun r = RunVelmo("", "--check-content --content " + dir + " --prefs " +
+                                            (world.Dir() / "prefs.json").string());
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("FAIL"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.path), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+    }
 }
 
 TEST(AdsManagerContent, BadAdSettingsAreOneLineAndStatus2) {

@@ -1,8 +1,7 @@
 // A shipped level, paused and lost: the countdown stands still for as long as
 // the pause screen is up and runs on after Resume; a level left to time out
 // fails, is revived through a rewarded video of the simulated network, and is
-// then won by the autopilot; the advert shown on the way into the next level
-// holds that level behind the pause screen instead of eating its time.
+// then won by the autopilot. (The adverts on the way: ShippedAdvertPlayTest.)
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,6 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "platform/adnetworks/AdNetworkSimulation.h"
-#include "platform/scene/Application.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
 
@@ -60,39 +57,6 @@ TEST(ShippedLevelPlay, ALevelLeftToTimeOutFailsIsRevivedByAVideoAndThenWon) {
     while (pilot.BeforeFrame()) world.Frames(1);
     ASSERT_EQ(pilot.Results().size(), 1u) << pilot.Failure();
     EXPECT_TRUE(pilot.Results()[0].won);
-}
-
-TEST(ShippedLevelPlay, TheAdvertOnTheWayIntoTheNextLevelHoldsItBehindThePauseScreen) {
-    TestWorld world(TestWorld::Options{.realContent = true});
-    ASSERT_TRUE(world.LoadScene("GamePlay"));
-    Autoplay pilot(world.engine(), 1, 600.0, nullptr);
-    while (pilot.BeforeFrame()) world.Frames(1);
-    ASSERT_TRUE(pilot.AllWon()) << pilot.Failure();
-    world.RunFor(1.0);
-    const AdNetworkSimulation& ads = world.engine().Service<AdNetworkSimulation>();
-    ASSERT_TRUE(MenuPilot::Press("Button_NextLevelClicked"));
-    for (int i = 0; i < 120 && !ads.FullScreen(); ++i) world.Frames(1);
-    ASSERT_TRUE(ads.FullScreen()) << "no interstitial on the way in";
-    world.Frames(3);
-    EXPECT_FALSE(Application::IsFocused());
-    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
-    ASSERT_NE(game, nullptr);
-    const float limit = game->selectedLevel->levelTime;
-    EXPECT_EQ(Velmo_GUIManager::Instance->currentScreenName(), VelmoScreenName::Pause);
-    const float held = game->timer;
-    EXPECT_GE(held, limit - 1.0f) << "the countdown's first step comes at the start";
-
-    // The simulated viewer closes the advert; the level waits for the player.
-    for (int i = 0; i < 60 * 30 && ads.FullScreen(); ++i) world.Frames(1);
-    ASSERT_FALSE(ads.FullScreen()) << "the viewer never closed it";
-    world.RunFor(2.0);
-    EXPECT_TRUE(Application::IsFocused());
-    EXPECT_EQ(Velmo_GUIManager::Instance->currentScreenName(), VelmoScreenName::Pause);
-    EXPECT_EQ(game->timer, held) << "no time passed for the level behind the advert";
-
-    ASSERT_TRUE(MenuPilot::Press("Button_ResumeClicked"));
-    world.RunFor(3.0);
-    EXPECT_LT(game->timer, held);
 }
 
 }  // namespace

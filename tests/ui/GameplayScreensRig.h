@@ -245,9 +245,10 @@ private:
                          {{"text_levelNumber", "Lose/Content/Level"},
                           {"text_bestTime", "Lose/Content/Best"},
                           {"text_currentTime", "Lose/Content/Time"},
-                          {"text_coinsGained", "Lose/Content/Coins"}},
+                          {"text_coinsGained", "Lose/Content/Coins"},
+                          {"text_watchVideo", "Lose/Content/VideoLabel"}},
                          json::array({TextObject("Level"), TextObject("Best"), TextObject("Time"),
-                                      TextObject("Coins"),
+                                      TextObject("Coins"), TextObject("VideoLabel"),
                                       Button("Video", "Lose", loseType, "Button_WatchVideoClicked"),
                                       Button("Restart", "Lose", loseType, "Button_RestartClicked"),
                                       Button("Home", "Lose", loseType, "Button_HomeClicked")}));

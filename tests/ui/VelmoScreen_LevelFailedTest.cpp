@@ -86,6 +86,33 @@ TEST(VelmoScreen_LevelFailed, OnlyAWatchedRewardedVideoRevivesAndASecondFailureS
     EXPECT_EQ(GameplayScreensRig::Sounds(), (std::vector<std::string>{"fail", "gamestart"}));
 }
 
+TEST(VelmoScreen_LevelFailed, WithNoVideoReadyTheButtonSaysOneIsOnItsWayUntilOneIs) {
+    GameplayScreensRig rig("first:rewarded.fill=0;second:fill=0");
+    rig.PlayUntilAdsLoaded(0);
+    rig.Get<UIText>("Lose/Content/VideoLabel").SetText("WATCH A VIDEO");
+    Fail(rig);
+    rig.Click("Lose/Content/Video");
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), VelmoScreen_LevelFailed::kVideoOnItsWay);
+    rig.world().RunFor(1.5);  // that load fails too: it still says so
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), VelmoScreen_LevelFailed::kVideoOnItsWay);
+
+    rig.ads.Configure("viewer:close=1");
+    rig.Click("Lose/Content/Video");  // the retry that fills
+    rig.world().RunFor(1.5);
+    ASSERT_TRUE(rig.ads.manager->IsRewardedAvailable());
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "WATCH A VIDEO") << "ready: the button is back";
+    EXPECT_TRUE(rig.gm().IsLevelFailed()) << "no reward without a video";
+
+    // A video that fails to show says so too, and revives nothing.
+    rig.ads.Configure("first:rewarded.showfail=1");
+    rig.Click("Lose/Content/Video");
+    rig.world().Frames(2);
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), VelmoScreen_LevelFailed::kVideoOnItsWay);
+    rig.world().RunFor(3.0);
+    EXPECT_TRUE(rig.gm().IsLevelFailed());
+    EXPECT_EQ(rig.Screen(), VelmoScreenName::Lose);
+}
+
 TEST(VelmoScreen_LevelFailed, RestartAndHomeUnfreezeAndLeaveWithoutAnAdvert) {
     struct Case {
         const char* button;
