@@ -57,7 +57,8 @@ Physics::Physics(Engine& e) : engine(e) {
 
 Physics::~Physics() {
     engine.RemoveFrameHook(hook);
-    for (Collider* c : colliders) Unlink(*c);
+    for (Collider* c : colliders)
+        if (c) Unlink(*c);
 }
 
 Physics& Physics::Current() {
@@ -82,19 +83,42 @@ void Physics::Add(Collider& c) {
 
 void Physics::Remove(Collider& c) {
     if (c.world != this) return;
-    const size_t at = c.slot;
-    colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(at));
-    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
-    for (int a = 0; a < 3; ++a) {
-        low[a].erase(low[a].begin() + static_cast<std::ptrdiff_t>(at));
-        high[a].erase(high[a].begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
+    // A hole, closed by the next look at the world: a scene's teardown removes every collider
+    // one by one, and closing each gap at once shifted all later slots each time.
+    colliders[c.slot] = nullptr;
+    ++holes;
     triggerSlotsStale = true;
-    std::erase(movedSlots, at);
-    for (size_t& m : movedSlots)
-        if (m > at) --m;
     Unlink(c);
+}
+
+void Physics::CloseHoles() const {
+    if (holes == 0) return;
+    // The colliders that stay keep their order (ray casts try them in it), and what is kept of
+    // each moves along with it.
+    size_t to = 0;
+    for (size_t from = 0; from < colliders.size(); ++from) {
+        if (!colliders[from]) continue;
+        if (to != from) {
+            colliders[to] = colliders[from];
+            kept[to] = kept[from];
+            for (int a = 0; a < 3; ++a) {
+                low[a][to] = low[a][from];
+                high[a][to] = high[a][from];
+            }
+        }
+        colliders[to]->slot = to;
+        ++to;
+    }
+    colliders.resize(to);
+    kept.resize(to);
+    for (int a = 0; a < 3; ++a) {
+        low[a].resize(to);
+        high[a].resize(to);
+    }
+    movedSlots.clear();
+    for (size_t i = 0; i < to; ++i)
+        if (kept[i].moved) movedSlots.push_back(i);
+    holes = 0;
 }
 
 void Physics::Unlink(Collider& c) {
@@ -108,7 +132,13 @@ void Physics::MarkMoved(size_t slot) const {
     movedSlots.push_back(slot);
 }
 
+const std::vector<Collider*>& Physics::Colliders() const {
+    CloseHoles();
+    return colliders;
+}
+
 void Physics::RefreshAll() const {
+    CloseHoles();
     const uint64_t writes = colliderValueWrites.load(std::memory_order_relaxed);
     if (writes != valueWritesSeen) {
         valueWritesSeen = writes;
@@ -236,6 +266,7 @@ void Physics::CheckTriggers() {
         sceneLoadsSeen = engine.SceneLoadCount();
         bodiesChanged = true;  // objects may have moved under other parents
     }
+    CloseHoles();
     if (bodiesChanged) {
         bodiesChanged = false;
         movingColliders.clear();
