@@ -1,12 +1,14 @@
 # The two set-up commands of the README, and a few more for developers.
 #   make play   install what is missing, build, start the game
 #   make test   install what is missing, build, run every test
+#   make fuzz   build the libFuzzer targets with clang and run each FUZZ_SECONDS (300)
 # Everything is built with CMake presets into build/<preset>.
 
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
+FUZZ_SECONDS ?= 300
 
-.PHONY: deps play test asan bench check-content format clean
+.PHONY: deps play test asan bench check-content format clean fuzz
 
 deps:
 	./scripts/install-deps.sh desktop ci
@@ -37,6 +39,13 @@ bench: deps build/release/build.ninja
 check-content: build/release/build.ninja
 	cmake --build build/release --target velmo -j $(JOBS)
 	./build/release/velmo --check-content
+
+fuzz:
+	./scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target velmo_fuzz_scene velmo_fuzz_preferences \
+		velmo_fuzz_commandline
+	./scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i

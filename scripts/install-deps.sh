@@ -8,14 +8,16 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
 # Extra package groups: "desktop" for the windowed front end, "ci" for the
-# window smoke test under a virtual display.
+# window smoke test under a virtual display, "fuzz" for the libFuzzer targets.
 for group in "$@"; do
   case "$group" in
     desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
     # The window smoke test: a virtual display, Mesa's software GL through GLX, and
     # Python 3 for the screenshot judge.
     ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3) ;;
-    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci)" >&2; exit 2 ;;
+    # clang with libFuzzer and the sanitizer runtimes it links.
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci, fuzz)" >&2; exit 2 ;;
   esac
 done
 
