@@ -3,12 +3,14 @@
 #   make test   install what is missing, build, run every test
 #   make web    the browser build in build/web/site (any static file server serves it)
 #   make web-test  that build opened in headless Chromium; make web-serve serves it
+#   make fuzz   build the libFuzzer targets with clang and run each FUZZ_SECONDS (300)
 # Everything is built with CMake presets into build/<preset>.
 
 JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
+FUZZ_SECONDS ?= 300
 
-.PHONY: deps play test asan bench check-content format clean web web-test web-serve
+.PHONY: deps play test asan bench check-content format clean web web-test web-serve fuzz
 
 deps:
 	./scripts/install-deps.sh desktop ci
@@ -39,6 +41,13 @@ bench: deps build/release/build.ninja
 check-content: build/release/build.ninja
 	cmake --build build/release --target velmo -j $(JOBS)
 	./build/release/velmo --check-content
+
+fuzz:
+	./scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target velmo_fuzz_scene velmo_fuzz_preferences \
+		velmo_fuzz_commandline
+	./scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i

@@ -7,43 +7,6 @@
 
 namespace {
 
-struct OptionDoc {
-    const char* name;
-    const char* value;
-    const char* help;
-};
-
-const OptionDoc kOptions[] = {
-    {"--help", nullptr, "show this help and exit"},
-    {"--headless", nullptr, "run without a window, on a virtual clock"},
-    {"--scene", "NAME", "the scene to start in (default: MainMenu)"},
-    {"--frames", "N", "run N frames, then exit"},
-    {"--step", "SECONDS", "headless: real time per frame (default: 0.016666)"},
-    {"--check-content", nullptr, "load and validate every scene file, then exit"},
-    {"--prefs", "PATH",
-     "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)"},
-    {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)"},
-    {"--quiet", nullptr, "write only warnings and errors to stderr"},
-    {"--stats", nullptr, "print frames run, wall time and peak memory at exit"},
-    {"--ads", "SETTINGS",
-     "simulated ad networks, e.g. \"first:fill=1,latency=1.0;second:fill=0\" (default: "
-     "$VELMO_ADS)"},
-    {"--screenshot", "FILE.png",
-     "render frame --frames (default 60) of --scene on the virtual clock to a PNG, then exit"},
-    {"--inputs", "SCRIPT", "window: timed inputs, e.g. \"30 click 640 400; 60 keydown W\""},
-    {"--size", "WxH", "window size in points (default: 1280x720)"},
-    {"--uncapped", nullptr, "window: no vsync and no frame limiter (benchmarks)"},
-    {"--autoplay", nullptr,
-     "the autopilot plays every level from a fresh store (in the window, or --headless)"},
-    {"--level", "N", "with --autoplay: play level N only"},
-};
-
-const OptionDoc* FindOption(const std::string& name) {
-    for (const OptionDoc& o : kOptions)
-        if (name == o.name) return &o;
-    return nullptr;
-}
-
 bool ParseInt(const std::string& s, long long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -60,12 +23,149 @@ bool ParseSeconds(const std::string& s, double& out) {
     }
 }
 
+// One row per option: its name, the value it takes (null for a switch), its help line, and
+// the step that applies it. A step returns why the value is bad, or nothing.
+struct Option {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::string (*apply)(LaunchOptions& o, const std::string& value);
+};
+
+const Option kOptions[] = {
+    {"--help", nullptr, "show this help and exit",
+     [](LaunchOptions& o, const std::string&) {
+         o.help = true;
+         return std::string();
+     }},
+    {"--version", nullptr, "show the version and exit",
+     [](LaunchOptions& o, const std::string&) {
+         o.version = true;
+         return std::string();
+     }},
+    {"--headless", nullptr, "run without a window, on a virtual clock",
+     [](LaunchOptions& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--scene", "NAME", "the scene to start in (default: MainMenu)",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v.empty() || v.find_first_of("/\\.") != std::string::npos)
+             return std::string("expected a scene name such as MainMenu");
+         o.scene = v;
+         return std::string();
+     }},
+    {"--frames", "N", "run N frames, then exit",
+     [](LaunchOptions& o, const std::string& v) {
+         if (!ParseInt(v, o.frames) || o.frames < 0)
+             return std::string("expected a whole number of frames, 0 or more");
+         return std::string();
+     }},
+    {"--step", "SECONDS", "headless: real time per frame (default: 0.016666)",
+     [](LaunchOptions& o, const std::string& v) {
+         if (!ParseSeconds(v, o.step) || o.step <= 0.0 || o.step > 1.0)
+             return std::string("expected seconds per frame, above 0 and at most 1");
+         return std::string();
+     }},
+    {"--check-content", nullptr, "load and validate every scene file, then exit",
+     [](LaunchOptions& o, const std::string&) {
+         o.checkContent = true;
+         return std::string();
+     }},
+    {"--prefs", "PATH",
+     "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a file path");
+         o.prefsPath = v;
+         return std::string();
+     }},
+    {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v.empty()) return std::string("expected a folder");
+         o.contentDir = v;
+         return std::string();
+     }},
+    {"--quiet", nullptr, "write only warnings and errors to stderr",
+     [](LaunchOptions& o, const std::string&) {
+         o.quiet = true;
+         return std::string();
+     }},
+    {"--stats", nullptr, "print frames run, wall time and peak memory at exit",
+     [](LaunchOptions& o, const std::string&) {
+         o.stats = true;
+         return std::string();
+     }},
+    {"--ads", "SETTINGS",
+     "simulated ad networks, e.g. \"first:fill=1,latency=1.0;second:fill=0\" (default: "
+     "$VELMO_ADS)",
+     [](LaunchOptions& o, const std::string& v) {
+         AdSimulationConfig checked;
+         std::string why;
+         if (!AdSimulationConfig::Parse(v, checked, why)) return why;
+         o.adsSettings = v;
+         return std::string();
+     }},
+    {"--screenshot", "FILE.png",
+     "window: render frame --frames (default 60) of --scene on the virtual clock to a PNG, then "
+     "exit",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v.size() < 5 || v.compare(v.size() - 4, 4, ".png") != 0)
+             return std::string("expected a file name ending in .png");
+         o.screenshotPath = v;
+         return std::string();
+     }},
+    {"--inputs", "SCRIPT", "window: timed inputs, e.g. \"30 click 640 400; 60 keydown W\"",
+     [](LaunchOptions& o, const std::string& v) {
+         o.inputScript = v;
+         return std::string();
+     }},
+    {"--size", "WxH", "window size in points (default: 1280x720)",
+     [](LaunchOptions& o, const std::string& v) {
+         long long w = 0, h = 0;
+         const size_t x = v.find('x');
+         if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
+             !ParseInt(v.substr(x + 1), h) || w < 160 || h < 120 || w > 8192 || h > 8192)
+             return std::string(
+                 "expected WIDTHxHEIGHT such as 1280x720, each 160..8192 by "
+                 "120..8192");
+         o.windowWidth = static_cast<int>(w);
+         o.windowHeight = static_cast<int>(h);
+         return std::string();
+     }},
+    {"--uncapped", nullptr, "window: no vsync and no frame limiter (benchmarks)",
+     [](LaunchOptions& o, const std::string&) {
+         o.uncapped = true;
+         return std::string();
+     }},
+    {"--autoplay", nullptr,
+     "the autopilot plays every level from a fresh store (in the window, or --headless)",
+     [](LaunchOptions& o, const std::string&) {
+         o.autoplay = true;
+         return std::string();
+     }},
+    // The upper bound is the content's level count, known once the levels are loaded.
+    {"--level", "N", "with --autoplay: play level N only",
+     [](LaunchOptions& o, const std::string& v) {
+         long long n = 0;
+         if (!ParseInt(v, n) || n < 1 || n > 1000)
+             return std::string("expected a level number, 1 or more");
+         o.level = static_cast<int>(n);
+         return std::string();
+     }},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string HelpText() {
     std::string text =
         "usage: velmo [options]\n\nVelmo: look after a baby in a furnished house.\n\noptions:\n";
-    for (const OptionDoc& o : kOptions) {
+    for (const Option& o : kOptions) {
         std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
         if (left.size() < 26)
             left.resize(26, ' ');
@@ -78,7 +178,6 @@ std::string HelpText() {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
-    LaunchOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -88,100 +187,37 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
             inlineValue = true;
         }
-        const OptionDoc* doc = FindOption(name);
-        if (!doc) {
+        const Option* option = FindOption(name);
+        if (!option) {
             r.error = "unknown option '" + args[i] + "' (see velmo --help)";
             return r;
         }
-        if (doc->value && !inlineValue) {
+        if (option->value && !inlineValue) {
             if (i + 1 >= args.size()) {
-                r.error = "option " + name + " needs a value " + doc->value;
+                r.error = "option " + name + " needs a value " + option->value;
                 return r;
             }
             value = args[++i];
-        } else if (!doc->value && inlineValue) {
+        } else if (!option->value && inlineValue) {
             r.error = "option " + name + " takes no value";
             return r;
         }
-        auto bad = [&](const std::string& why) {
+        if (const std::string why = option->apply(r.options, value); !why.empty()) {
             r.error = "bad value '" + value + "' for " + name + ": " + why;
-        };
-        if (name == "--help")
-            o.help = true;
-        else if (name == "--headless")
-            o.headless = true;
-        else if (name == "--check-content")
-            o.checkContent = true;
-        else if (name == "--quiet")
-            o.quiet = true;
-        else if (name == "--stats")
-            o.stats = true;
-        else if (name == "--scene") {
-            if (value.empty() || value.find_first_of("/\\.") != std::string::npos) {
-                bad("expected a scene name such as MainMenu");
-                return r;
-            }
-            o.scene = value;
-        } else if (name == "--frames") {
-            if (!ParseInt(value, o.frames) || o.frames < 0) {
-                bad("expected a whole number of frames, 0 or more");
-                return r;
-            }
-        } else if (name == "--step") {
-            if (!ParseSeconds(value, o.step) || o.step <= 0.0 || o.step > 1.0) {
-                bad("expected seconds per frame, above 0 and at most 1");
-                return r;
-            }
-        } else if (name == "--prefs") {
-            if (value.empty()) {
-                bad("expected a file path");
-                return r;
-            }
-            o.prefsPath = value;
-        } else if (name == "--content") {
-            if (value.empty()) {
-                bad("expected a folder");
-                return r;
-            }
-            o.contentDir = value;
-        } else if (name == "--ads") {
-            AdSimulationConfig checked;
-            std::string why;
-            if (!AdSimulationConfig::Parse(value, checked, why)) {
-                bad(why);
-                return r;
-            }
-            o.adsSettings = value;
-        } else if (name == "--screenshot") {
-            if (value.size() < 5 || value.compare(value.size() - 4, 4, ".png") != 0) {
-                bad("expected a file name ending in .png");
-                return r;
-            }
-            o.screenshotPath = value;
-        } else if (name == "--inputs") {
-            o.inputScript = value;
-        } else if (name == "--autoplay") {
-            o.autoplay = true;
-        } else if (name == "--level") {
-            long long n = 0;
-            if (!ParseInt(value, n) || n < 1 || n > 1000) {
-                bad("expected a level number, 1 or more");
-                return r;
-            }
-            o.level = static_cast<int>(n);
-        } else if (name == "--uncapped") {
-            o.uncapped = true;
-        } else if (name == "--size") {
-            long long w = 0, h = 0;
-            const size_t x = value.find('x');
-            if (x == std::string::npos || !ParseInt(value.substr(0, x), w) ||
-                !ParseInt(value.substr(x + 1), h) || w < 160 || h < 120 || w > 8192 || h > 8192) {
-                bad("expected WIDTHxHEIGHT such as 1280x720, each 160..8192 by 120..8192");
-                return r;
-            }
-            o.windowWidth = static_cast<int>(w);
-            o.windowHeight = static_cast<int>(h);
+            return r;
         }
     }
+    // A screenshot is drawn by the window's renderer; the headless back end has none.
+    if (r.options.headless && !r.options.screenshotPath.empty() && !r.options.help &&
+        !r.options.version)
+        r.error = "--screenshot needs the window; it cannot be used with --headless";
     return r;
+}
+
+std::string VersionText() {
+#ifdef VELMO_VERSION
+    return std::string("velmo ") + VELMO_VERSION + "\n";
+#else
+    return "velmo (unknown version)\n";
+#endif
 }

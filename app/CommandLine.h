@@ -8,6 +8,7 @@
 
 struct LaunchOptions {
     bool help = false;
+    bool version = false;
     bool headless = false;
     bool checkContent = false;
     std::string scene = "MainMenu";
@@ -34,3 +35,4 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+std::string VersionText();  // "velmo 0.1" and a newline

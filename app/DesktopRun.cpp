@@ -98,6 +98,10 @@ int RunDesktop(const LaunchOptions& given) {
                      options.scene.c_str());
         return 1;
     }
+    if (const std::string why = options.autoplay ? LevelChoiceError(options) : ""; !why.empty()) {
+        std::fprintf(stderr, "velmo: %s\n", why.c_str());
+        return 2;
+    }
     int status = app.Run();
     // A screenshot run ends at its frame, whatever the autopilot had reached.
     if (pilot && d.screenshotPath.empty()) status = std::max(status, pilot->Report());

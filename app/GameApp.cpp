@@ -17,6 +17,7 @@
 #include "platform/headless/VirtualClock.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneLoader.h"
+#include "progress/Velmo_LevelsManager.h"
 
 #ifndef VELMO_CONTENT_DIR
 #define VELMO_CONTENT_DIR "content"
@@ -125,6 +126,10 @@ static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
     int status = 1;
     Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
     if (engine->LoadSceneNow("MainMenu")) {
+        if (const std::string why = LevelChoiceError(options); !why.empty()) {
+            std::fprintf(stderr, "velmo: %s\n", why.c_str());
+            return 2;
+        }
         while (pilot.BeforeFrame()) engine->Frame();
         status = pilot.Report();
     }
@@ -132,6 +137,16 @@ static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
         std::printf("%s\n",
                     stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
     return status;
+}
+
+std::string LevelChoiceError(const LaunchOptions& options) {
+    if (options.level <= 0) return "";
+    const Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    const int count = levels ? levels->easyLevels.Count() : 0;
+    if (options.level <= count) return "";
+    const std::string range = count > 0 ? "expected 1 to " + std::to_string(count) : "none";
+    return "bad value '" + std::to_string(options.level) + "' for --level: this content has " +
+           std::to_string(count) + " levels (" + range + ")";
 }
 
 int RunHeadless(const LaunchOptions& options) {

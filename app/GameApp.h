@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 
@@ -22,6 +23,10 @@ std::filesystem::path ResolveContentDir(const LaunchOptions& options);
 std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,
                                    std::unique_ptr<PlatformServices> services);
 
-// Exit statuses: 0 done, 1 the content or the run failed.
+// Once the levels are loaded (the menu scene): why --level names no level of this content,
+// or empty. A usage error, exit status 2.
+std::string LevelChoiceError(const LaunchOptions& options);
+
+// Exit statuses: 0 done, 1 the content or the run failed, 2 a bad command line.
 int RunHeadless(const LaunchOptions& options);
 int RunCheckContent(const LaunchOptions& options);

@@ -1,8 +1,10 @@
 // velmo: the game. Without options it opens a window; see --help.
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,23 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    // Found now rather than after a minute of play: the PNG is written at the end.
+    if (!options.screenshotPath.empty()) {
+        const std::filesystem::path folder =
+            std::filesystem::absolute(options.screenshotPath).parent_path();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+            std::fprintf(stderr,
+                         "velmo: bad value '%s' for --screenshot: %s is not a folder that "
+                         "can be written\n",
+                         options.screenshotPath.c_str(), folder.string().c_str());
+            return 2;
+        }
     }
     if (options.checkContent) return RunCheckContent(options);
 #ifdef VELMO_HAS_DESKTOP

@@ -17,6 +17,7 @@
 #include "platform/core/TempDir.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -161,6 +162,26 @@ BENCHMARK(BM_LoadSceneFile)
     ->Args({2000, 0, 0})
     ->Args({2000, 1, 0})
     ->Unit(benchmark::kMillisecond);
+
+// Quitting with a large scene: every root object, each with a collider, goes
+// with the engine. The cost per object must not grow with the scene (200,000
+// objects at most about ten times 20,000).
+void BM_TearDownScene(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = MakeBenchEngine();
+        for (int i = 0; i < n; ++i) {
+            SceneObject* o = engine->CreateObject("Box");
+            o->transform.localPosition = Vector3(static_cast<float>(i % 100), 0, 0);
+            o->AddComponent<BoxCollider>();
+        }
+        state.ResumeTiming();
+        engine.reset();
+    }
+    state.counters["objects"] = n;
+}
+BENCHMARK(BM_TearDownScene)->Arg(20000)->Arg(200000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Runs `args` as a child process to its end; false if it could not start or
 // failed. Its standard output goes to `text`.

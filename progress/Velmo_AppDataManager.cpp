@@ -28,7 +28,17 @@ void Velmo_AppDataManager::LEVEL_SESSIONS(int value) {
 }
 
 int Velmo_AppDataManager::COINS() {
-    return Prefs().GetInt(kCoinsKey, 500);
+    const int stored = Prefs().GetInt(kCoinsKey, 500);
+    if (stored >= 0) return stored;
+    // A balance below nothing is no balance a player can have (a hand-edited or damaged
+    // store): it reads as 0, and stays stored as it is until the game next writes coins.
+    static int reported = 0;
+    if (reported != stored) {
+        reported = stored;
+        Debug::LogError(Prefs().Path().string() + ": key \"" + kCoinsKey + "\" holds " +
+                        std::to_string(stored) + ", below 0; reading 0 coins");
+    }
+    return 0;
 }
 void Velmo_AppDataManager::COINS(int value) {
     Prefs().SetInt(kCoinsKey, value);
@@ -36,7 +46,7 @@ void Velmo_AppDataManager::COINS(int value) {
 
 void Velmo_AppDataManager::AddCoins(int amount) {
     const long long sum = static_cast<long long>(COINS()) + amount;
-    COINS(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+    COINS(static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX)));
 }
 
 int Velmo_AppDataManager::SHOW_FOOTSTEP() {

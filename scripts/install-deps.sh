@@ -9,7 +9,7 @@ packages=(
 )
 # Extra package groups: "desktop" for the windowed front end, "ci" for the
 # window smoke test under a virtual display, "web" for the browser build and its
-# headless-Chromium test.
+# headless-Chromium test, "fuzz" for the libFuzzer targets.
 for group in "$@"; do
   case "$group" in
     desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
@@ -25,7 +25,9 @@ for group in "$@"; do
       command -v node >/dev/null || packages+=(nodejs)
       command -v npm >/dev/null || packages+=(npm)
       ;;
-    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci, web)" >&2; exit 2 ;;
+    # clang with libFuzzer and the sanitizer runtimes it links.
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown package group '$group' (known: desktop, ci, web, fuzz)" >&2; exit 2 ;;
   esac
 done
 

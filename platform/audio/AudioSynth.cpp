@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
+#include "platform/scene/ContentFile.h"
 #include "platform/scene/LoadContext.h"
 
 using Json = nlohmann::json;
@@ -568,18 +567,14 @@ AudioClipRef AudioSynth::Build(const Json& j, const std::string& clipName, LoadC
 
 AudioClipRef AudioSynth::ReadFile(const std::filesystem::path& file, const std::string& clipName,
                                   LoadContext& ctx, bool deferRender) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        ctx.Error("", "cannot read the file");
+    std::string text, why;
+    if (!ContentFile::ReadText(file, text, why)) {
+        ctx.Error("", "cannot read the file: " + why);
         return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     Json j;
-    try {
-        j = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        ctx.Error("", std::string("not valid JSON: ") + e.what());
+    if (ContentReadError error; !ContentFile::ParseJson(text, j, error)) {
+        ctx.Error(error.jsonPath, error.message);
         return nullptr;
     }
     return Build(j, clipName, ctx, deferRender);

@@ -1,11 +1,13 @@
 #include "platform/audio/AudioWavReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "platform/scene/ContentFile.h"
 #include "platform/scene/LoadContext.h"
 
 namespace {
@@ -72,25 +74,27 @@ float Sample(std::span<const uint8_t> b, size_t at, const Format& f) {
 
 AudioClipRef AudioWavReader::ReadFile(const std::filesystem::path& file,
                                       const std::string& clipName, LoadContext& ctx) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        ctx.Error("", "cannot read the file: " + ec.message());
-        return nullptr;
-    }
-    if (size > kMaxFileBytes) {
+    // A file of another kind is refused before anything is read (a FIFO would block).
+    std::string text, why;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uintmax_t>(info.st_size) > kMaxFileBytes) {
         ctx.Error("", "the file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
                           " MiB");
         return nullptr;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()),
-                        static_cast<std::streamsize>(bytes.size()))) {
-        ctx.Error("", "cannot read the file");
+    if (!ContentFile::ReadText(file, text, why)) {
+        ctx.Error("", "cannot read the file: " + why);
         return nullptr;
     }
-    return Parse(bytes, clipName, ctx);
+    if (text.size() > kMaxFileBytes) {
+        ctx.Error("", "the file is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                          " MiB");
+        return nullptr;
+    }
+    return Parse(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+        clipName, ctx);
 }
 
 AudioClipRef AudioWavReader::Parse(std::span<const uint8_t> b, const std::string& clipName,

@@ -1,6 +1,11 @@
 #include "platform/core/Debug.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -62,13 +67,71 @@ int Debug::AddStderrSink(LogLevel minimum) {
     });
 }
 
-int Debug::AddFileSink(const std::string& path) {
-    std::FILE* raw = std::fopen(path.c_str(), "a");
-    if (!raw) return -1;
-    std::shared_ptr<std::FILE> file(raw, [](std::FILE* f) { std::fclose(f); });
-    return AddSink([file](LogLevel level, std::string_view line) {
-        std::fprintf(file.get(), "%s%.*s\n", Prefix(level), static_cast<int>(line.size()),
-                     line.data());
-        std::fflush(file.get());
-    });
+namespace {
+
+// The log file and its one previous copy (PATH.1): a start or a write that would take it past
+// its cap moves it there first, so the two together stay under twice the cap.
+class RotatingLogFile {
+public:
+    RotatingLogFile(std::string filePath, std::size_t maxBytes)
+        : path(std::move(filePath)), cap(maxBytes) {}
+    ~RotatingLogFile() {
+        if (file) std::fclose(file);
+    }
+
+    bool Open() {
+        if (!OpenFile()) return false;
+        if (size >= cap) Rotate();
+        return file != nullptr;
+    }
+
+    void Write(LogLevel level, std::string_view line) {
+        std::lock_guard lock(mutex);
+        const std::size_t bytes = std::strlen(Prefix(level)) + line.size() + 1;
+        if (size > 0 && size + bytes > cap) Rotate();
+        if (!file) return;
+        std::fprintf(file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+        std::fflush(file);
+        size += bytes;
+    }
+
+private:
+    // Appends to a regular file only, never waiting on a FIFO (or writing to a device).
+    bool OpenFile() {
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd < 0) return false;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        file = ::fdopen(fd, "a");
+        if (!file) {
+            ::close(fd);
+            return false;
+        }
+        size = static_cast<std::size_t>(info.st_size);
+        return true;
+    }
+    void Rotate() {
+        if (file) std::fclose(file);
+        file = nullptr;
+        std::rename(path.c_str(), (path + ".1").c_str());  // replaces the older copy
+        OpenFile();
+    }
+
+    std::mutex mutex;
+    std::string path;
+    std::size_t cap;
+    std::FILE* file = nullptr;
+    std::size_t size = 0;
+};
+
+}  // namespace
+
+int Debug::AddFileSink(const std::string& path, std::size_t maxBytes) {
+    auto file = std::make_shared<RotatingLogFile>(path, maxBytes);
+    if (!file->Open()) return -1;
+    return AddSink([file](LogLevel level, std::string_view line) { file->Write(level, line); });
 }

@@ -55,6 +55,20 @@ fs::path FolderOf(const fs::path& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
+// Where a write of `path` lands: the file a symbolic link at `path` leads to (through every
+// link of a chain, a dangling one too), so that the link stays and its target is updated.
+fs::path WriteTarget(const fs::path& path) {
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) return at;
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) return at;
+        at = next.is_absolute() ? next : FolderOf(at) / next;
+    }
+    return at;
+}
+
 // A rename is durable only once the folder entry is on disk too.
 int SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,18 +86,34 @@ int SyncFolder(const fs::path& folder) {
 
 enum class ReadStatus { ok, missing, failed };
 
+std::string NotRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "not a regular file but a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file but a device";
+    if (S_ISSOCK(mode)) return "not a regular file but a socket";
+    return "not a regular file";
+}
+
 ReadStatus ReadWholeFile(const fs::path& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO in the file's place would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         // A file in place of one of the folders also means no store yet; the first write
         // then reports why it cannot create the folder.
         if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::missing;
-        error = ErrnoText("open", errno);
+        error = errno == EACCES   ? std::string("permission denied")
+                : errno == EISDIR ? std::string("it is a folder")
+                                  : ErrnoText("open", errno);
         return ReadStatus::failed;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "not a regular file";
+    if (::fstat(fd, &info) != 0) {
+        error = ErrnoText("fstat", errno);
+        ::close(fd);
+        return ReadStatus::failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = NotRegular(info.st_mode);
         ::close(fd);
         return ReadStatus::failed;
     }
@@ -248,6 +278,11 @@ public:
         } else if (result.ec != std::errc()) {
             return Fail(Where(true) + ": cannot read number " + literal);
         }
+        // A whole number written as a float ("123456789.0", hand-edited) that a float cannot
+        // hold exactly is kept as the integer it says, so that a count reads back whole.
+        if (value == std::trunc(value) && std::abs(value) <= std::numeric_limits<int>::max() &&
+            static_cast<double>(parsed) != value)
+            return Store(static_cast<int>(value), "an integer");
         return Store(parsed, "a float");
     }
     bool string(Json::string_t& value) { return Store(std::move(value), "a string"); }
@@ -354,6 +389,9 @@ bool PreferenceStore::Open(const fs::path& filePath, LogFn logFn) {
     path = filePath;
     log = std::move(logFn);
     values.clear();
+    reportedMismatches.clear();
+    fromFile.clear();
+    keptAside = false;
     inSync = true;
     writable = true;
 
@@ -382,20 +420,23 @@ bool PreferenceStore::Open(const fs::path& filePath, LogFn logFn) {
         values.clear();
         return SetAside(reader.Error().empty() ? std::string("unreadable JSON") : reader.Error());
     }
+    for (const auto& entry : values) fromFile.insert(fromFile.end(), entry.first);
     return true;
 }
 
 bool PreferenceStore::SetAside(const std::string& reason) {
-    const std::string stem = path.stem().string();
-    const std::string extension = path.extension().string();
+    // Behind a link, the file itself is set aside; the link stays for the next write.
+    const fs::path target = WriteTarget(path);
+    const std::string stem = target.stem().string();
+    const std::string extension = target.extension().string();
     const std::string stamp = TimestampUtc();
     int error = EEXIST;
     fs::path kept;
     for (int attempt = 1; attempt <= 1000 && error == EEXIST; ++attempt) {
         std::string name = stem + ".corrupt-" + stamp;
         if (attempt > 1) name += "-" + std::to_string(attempt);
-        kept = path.parent_path() / (name + extension);
-        error = MoveNoReplace(path, kept);
+        kept = target.parent_path() / (name + extension);
+        error = MoveNoReplace(target, kept);
     }
     if (error != 0) {
         // Writing now would replace the only copy of the player's data.
@@ -405,32 +446,92 @@ bool PreferenceStore::SetAside(const std::string& reason) {
             "); leaving it untouched and keeping preferences in memory only");
         return false;
     }
-    SyncFolder(FolderOf(path));
+    SyncFolder(FolderOf(target));
     Log("prefs: could not parse " + Quoted(path) + " (" + reason + "); kept it as " + Quoted(kept) +
         " and starting from defaults");
     return false;
 }
 
+namespace {
+
+const char* KindName(const std::variant<int, float, std::string>& value) {
+    switch (value.index()) {
+        case 0:
+            return "an integer";
+        case 1:
+            return "a float";
+        default:
+            return "a string";
+    }
+}
+
+// The stored value as an int where that is exact: an int, or a float holding a whole number
+// in range (6867.0, 1e3).
+std::optional<int> ExactInt(const std::variant<int, float, std::string>& value) {
+    if (const int* number = std::get_if<int>(&value)) return *number;
+    if (const float* real = std::get_if<float>(&value)) {
+        const double v = *real;
+        if (std::isfinite(v) && v == std::trunc(v) && v >= std::numeric_limits<int>::min() &&
+            v <= std::numeric_limits<int>::max())
+            return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+// The stored value as a float where that is exact: a float, or an int a float holds exactly.
+std::optional<float> ExactFloat(const std::variant<int, float, std::string>& value) {
+    if (const float* real = std::get_if<float>(&value)) return *real;
+    if (const int* number = std::get_if<int>(&value)) {
+        const float f = static_cast<float>(*number);
+        if (static_cast<double>(f) == static_cast<double>(*number)) return f;
+    }
+    return std::nullopt;
+}
+
+// Whether `to` can replace `from` without losing what `from` said: same kind, or a kind
+// that reads exactly as the other (a whole float overwritten by an int).
+bool ReplacesExactly(const std::variant<int, float, std::string>& from,
+                     const std::variant<int, float, std::string>& to) {
+    if (from.index() == to.index()) return true;
+    if (std::holds_alternative<int>(to)) return ExactInt(from).has_value();
+    if (std::holds_alternative<float>(to)) return ExactFloat(from).has_value();
+    return false;
+}
+
+std::string ValueText(const std::variant<int, float, std::string>& value);
+
+}  // namespace
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     const auto found = values.find(key);
     if (found == values.end()) return defaultValue;
-    const int* value = std::get_if<int>(&found->second);
-    return value != nullptr ? *value : defaultValue;
+    if (const std::optional<int> value = ExactInt(found->second)) return *value;
+    ReportMismatch(found->first, found->second, "an integer", std::to_string(defaultValue));
+    return defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
     const auto found = values.find(key);
     if (found == values.end()) return defaultValue;
-    const float* value = std::get_if<float>(&found->second);
-    return value != nullptr ? *value : defaultValue;
+    if (const std::optional<float> value = ExactFloat(found->second)) return *value;
+    ReportMismatch(found->first, found->second, "a float", FloatText(defaultValue));
+    return defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const auto found = values.find(key);
-    if (found != values.end()) {
-        if (const std::string* value = std::get_if<std::string>(&found->second)) return *value;
-    }
+    if (found == values.end()) return std::string(defaultValue);
+    if (const std::string* value = std::get_if<std::string>(&found->second)) return *value;
+    ReportMismatch(found->first, found->second, "a string", JsonQuote(defaultValue));
     return std::string(defaultValue);
+}
+
+void PreferenceStore::ReportMismatch(const std::string& key, const Value& stored,
+                                     const char* expected, const std::string& defaultText) const {
+    if (!reportedMismatches.insert(key).second) return;
+    Log("prefs: " + Quoted(path) + ": key " + JsonQuote(key) + " holds " + KindName(stored) + " (" +
+        ValueText(stored) + "), not " + expected + "; reading " + defaultText +
+        " instead. The stored value stays; the file is kept aside before anything replaces it");
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -456,13 +557,17 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 void PreferenceStore::DeleteKey(std::string_view key) {
     const auto found = values.find(key);
     if (found == values.end() && inSync) return;
-    if (found != values.end()) values.erase(found);
+    if (found != values.end()) {
+        fromFile.erase(found->first);
+        values.erase(found);
+    }
     Save();
 }
 
 void PreferenceStore::DeleteAll() {
     if (values.empty() && inSync) return;
     values.clear();
+    fromFile.clear();
     Save();
 }
 
@@ -504,6 +609,13 @@ void PreferenceStore::Set(std::string_view key, Value value) {
         }
         values.emplace(storedKey, std::move(value));
     } else {
+        // Only what came from the file is the player's to lose; the game's own writes of this
+        // session may change kind as the game pleases.
+        if (const auto loaded = fromFile.find(key); loaded != fromFile.end()) {
+            if (!ReplacesExactly(found->second, value) && !KeepAsideBeforeReplacing(found->first))
+                return;
+            fromFile.erase(loaded);
+        }
         found->second = std::move(value);
     }
     Save();
@@ -533,8 +645,16 @@ void PreferenceStore::Save() {
     Write();
 }
 
-void PreferenceStore::Write() {
-    if (!writable) return;
+namespace {
+
+std::string ValueText(const std::variant<int, float, std::string>& value) {
+    if (const int* number = std::get_if<int>(&value)) return std::to_string(*number);
+    if (const float* real = std::get_if<float>(&value)) return FloatText(*real);
+    return JsonQuote(std::get<std::string>(value));
+}
+
+std::string FileText(
+    const std::map<std::string, std::variant<int, float, std::string>, std::less<>>& values) {
     std::string text = "{";
     const char* separator = "\n  ";
     for (const auto& [key, value] : values) {
@@ -542,45 +662,17 @@ void PreferenceStore::Write() {
         separator = ",\n  ";
         text += JsonQuote(key);
         text += ": ";
-        if (const int* number = std::get_if<int>(&value)) {
-            text += std::to_string(*number);
-        } else if (const float* real = std::get_if<float>(&value)) {
-            text += FloatText(*real);
-        } else {
-            text += JsonQuote(std::get<std::string>(value));
-        }
+        text += ValueText(value);
     }
     text += values.empty() ? "}\n" : "\n}\n";
+    return text;
+}
 
-    // Fixed temp name: a write killed half-way leaves one stale temp file, which the next
-    // write truncates, instead of a growing pile.
-    fs::path temp = path;
-    temp += ".tmp";
-    const fs::path folder = FolderOf(path);
-    std::string failure;
-    std::error_code folderError;
-    fs::create_directories(folder, folderError);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = ErrnoText("create temp file", errno);
-        if (folderError) failure += " (folder: " + folderError.message() + ")";
-    } else {
-        int error = WriteAll(fd, text);
-        if (error != 0) failure = ErrnoText("write", error);
-        const bool sync = durability == Durability::Synced;
-        while (sync && failure.empty() && ::fsync(fd) != 0) {
-            if (errno != EINTR) failure = ErrnoText("fsync", errno);
-        }
-        if (::close(fd) != 0 && failure.empty()) failure = ErrnoText("close", errno);
-        if (failure.empty() && ::rename(temp.c_str(), path.c_str()) != 0) {
-            failure = ErrnoText("rename", errno);
-        }
-        if (!failure.empty()) {
-            ::unlink(temp.c_str());
-        } else if (sync && (error = SyncFolder(folder)) != 0) {
-            failure = ErrnoText("fsync folder", error);
-        }
-    }
+}  // namespace
+
+void PreferenceStore::Write() {
+    if (!writable) return;
+    const std::string failure = WriteFile(WriteTarget(path), FileText(values), false);
     inSync = failure.empty();
     if (!inSync) {
         Log("prefs: could not save " + Quoted(path) + " (" + failure +
@@ -588,6 +680,87 @@ void PreferenceStore::Write() {
     } else if (onWritten) {
         onWritten();
     }
+}
+
+std::string PreferenceStore::WriteFile(const fs::path& target, const std::string& text,
+                                       bool fresh) const {
+    const fs::path folder = FolderOf(target);
+    std::error_code folderError;
+    fs::create_directories(folder, folderError);
+    // The file keeps its mode (a player's 0600 stays 0600); a new one gets the usual 0644.
+    mode_t mode = 0644;
+    bool keepMode = false;
+    if (struct stat info{}; !fresh && ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
+        keepMode = true;
+    }
+    // Fixed temp name: a write killed half-way leaves one stale temp file, which the next write
+    // removes, instead of a growing pile. Created exclusively and never through a link, so
+    // nothing planted under that name is followed or written into. A fresh file (one set
+    // aside) is written in place, under a name nothing else has.
+    fs::path temp = target;
+    if (!fresh) temp += ".tmp";
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), flags, mode);
+    if (fd < 0 && errno == EEXIST && !fresh) {
+        ::unlink(temp.c_str());  // removes a link itself, never what it points to
+        fd = ::open(temp.c_str(), flags, mode);
+    }
+    if (fd < 0) {
+        std::string failure = ErrnoText(fresh ? "create" : "create temp file", errno);
+        if (folderError) failure += " (folder: " + folderError.message() + ")";
+        return failure;
+    }
+    std::string failure;
+    int error = 0;
+    if (keepMode && ::fchmod(fd, mode) != 0) failure = ErrnoText("chmod", errno);  // past the umask
+    if (failure.empty() && (error = WriteAll(fd, text)) != 0) failure = ErrnoText("write", error);
+    const bool sync = durability == Durability::Synced;
+    while (sync && failure.empty() && ::fsync(fd) != 0) {
+        if (errno != EINTR) failure = ErrnoText("fsync", errno);
+    }
+    if (::close(fd) != 0 && failure.empty()) failure = ErrnoText("close", errno);
+    if (!fresh && failure.empty() && ::rename(temp.c_str(), target.c_str()) != 0) {
+        failure = ErrnoText("rename", errno);
+    }
+    if (!failure.empty()) {
+        ::unlink(temp.c_str());
+    } else if (sync && (error = SyncFolder(folder)) != 0) {
+        failure = ErrnoText("fsync folder", error);
+    }
+    return failure;
+}
+
+bool PreferenceStore::KeepAsideBeforeReplacing(const std::string& key) {
+    if (keptAside) return true;
+    const fs::path target = WriteTarget(path);
+    const std::string stem = target.stem().string();
+    const std::string extension = target.extension().string();
+    const std::string stamp = TimestampUtc();
+    std::string failure;
+    fs::path kept;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::string name = stem + ".kept-" + stamp;
+        if (attempt > 1) name += "-" + std::to_string(attempt);
+        kept = target.parent_path() / (name + extension);
+        if (struct stat info{}; ::lstat(kept.c_str(), &info) == 0) continue;
+        failure = WriteFile(kept, FileText(values), true);
+        break;
+    }
+    if (!failure.empty()) {
+        // Replacing the value now would lose the only copy of what the player had.
+        writable = false;
+        Log("prefs: could not keep " + Quoted(path) + " aside before replacing key " +
+            JsonQuote(key) + " (" + failure +
+            "); leaving it untouched and keeping preferences in memory only");
+        return false;
+    }
+    keptAside = true;
+    Log("prefs: key " + JsonQuote(key) + " of " + Quoted(path) +
+        " held a value of another kind than the game stores there now; kept the file as it was "
+        "as " +
+        Quoted(kept));
+    return true;
 }
 
 void PreferenceStore::Log(const std::string& line) const {

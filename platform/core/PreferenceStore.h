@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,17 @@
 // that cannot be understood is never overwritten: it is moved aside under a new name and the
 // store starts from defaults. Failures to write are logged and never thrown; the value stays
 // in memory so the running game behaves the same.
+//
+// A value of another kind than the one asked for reads as that kind where this is exact (a
+// float 6867.0 or 1e3 as the integer 6867 or 1000, an int a float holds as that float);
+// otherwise the read gives the default and the key is logged once with the file. Such a value
+// is kept in the file, and before a write would replace it with one of another kind, the
+// store as it was is copied aside next to the file once (NAME.kept-STAMP.json).
+//
+// A symbolic link at the path is followed: the file it leads to is replaced and the link
+// stays. The temp file is created exclusively and never through a link; a rewrite keeps the
+// file's mode. A FIFO, device or folder in the file's place is refused at once, never opened
+// so that it could block, and left alone.
 //
 // A throw-away store (the autoplay's, in a temporary folder) may skip the syncs; see
 // Durability. Its writes stay atomic.
@@ -86,6 +98,15 @@ private:
     void Set(std::string_view key, Value value);
     void Save();
     void Write();
+    // Writes `text` to `target` atomically (or, `fresh`, to a new file of that name); the
+    // failure, or empty.
+    std::string WriteFile(const std::filesystem::path& target, const std::string& text,
+                          bool fresh) const;
+    // Before a value that reads as nothing the game asks for is replaced: a copy of the store
+    // as it is, once per open. False (and the store memory-only) when no copy could be made.
+    bool KeepAsideBeforeReplacing(const std::string& key);
+    void ReportMismatch(const std::string& key, const Value& stored, const char* expected,
+                        const std::string& defaultText) const;
     void Log(const std::string& line) const;
     bool SetAside(const std::string& reason);
 
@@ -100,4 +121,7 @@ private:
     Durability durability = Durability::Synced;
     bool writePending = false;  // changes wait for Flush()
     std::function<void()> onWritten;
+    bool keptAside = false;     // a copy was kept before a value of another kind was replaced
+    mutable std::set<std::string, std::less<>> reportedMismatches;  // logged once each
+    std::set<std::string, std::less<>> fromFile;  // keys whose value is still the file's
 };

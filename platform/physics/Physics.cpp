@@ -58,7 +58,8 @@ Physics::Physics(Engine& e) : engine(e) {
 
 Physics::~Physics() {
     engine.RemoveFrameHook(hook);
-    for (Collider* c : colliders) Unlink(*c);
+    for (Collider* c : colliders)
+        if (c) Unlink(*c);
 }
 
 Physics& Physics::Current() {
@@ -78,16 +79,35 @@ void Physics::Add(Collider& c) {
 
 void Physics::Remove(Collider& c) {
     if (c.world != this) return;
-    const size_t at = c.slot;
-    colliders.erase(colliders.begin() + static_cast<std::ptrdiff_t>(at));
-    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
-    for (size_t i = at; i < colliders.size(); ++i) colliders[i]->slot = i;
-    // The later slots moved down one: the index is made again at the next question.
-    gridStale = true;
-    std::erase(movedSlots, at);
-    for (size_t& m : movedSlots)
-        if (m > at) --m;
+    // A hole, closed by the next look at the world: a scene's teardown removes every collider
+    // one by one, and closing each gap at once shifted all later slots each time.
+    colliders[c.slot] = nullptr;
+    ++holes;
     Unlink(c);
+}
+
+void Physics::CloseHoles() const {
+    if (holes == 0) return;
+    // The colliders that stay keep their order (ray casts try them in it), and what is kept of
+    // each moves along with it.
+    size_t to = 0;
+    for (size_t from = 0; from < colliders.size(); ++from) {
+        if (!colliders[from]) continue;
+        if (to != from) {
+            colliders[to] = colliders[from];
+            kept[to] = kept[from];
+        }
+        colliders[to]->slot = to;
+        ++to;
+    }
+    colliders.resize(to);
+    kept.resize(to);
+    movedSlots.clear();
+    for (size_t i = 0; i < to; ++i)
+        if (kept[i].moved) movedSlots.push_back(i);
+    holes = 0;
+    // The slots were renumbered: the index is made again from the kept bounds.
+    gridStale = true;
 }
 
 void Physics::Unlink(Collider& c) {
@@ -101,7 +121,13 @@ void Physics::MarkMoved(size_t slot) const {
     movedSlots.push_back(slot);
 }
 
+const std::vector<Collider*>& Physics::Colliders() const {
+    CloseHoles();
+    return colliders;
+}
+
 void Physics::RefreshAll() const {
+    CloseHoles();
     const uint64_t writes = colliderValueWrites.load(std::memory_order_relaxed);
     if (writes != valueWritesSeen) {
         valueWritesSeen = writes;
@@ -215,6 +241,7 @@ void Physics::CheckTriggers() {
         sceneLoadsSeen = engine.SceneLoadCount();
         bodiesChanged = true;  // objects may have moved under other parents
     }
+    CloseHoles();
     if (bodiesChanged) {
         bodiesChanged = false;
         movingColliders.clear();

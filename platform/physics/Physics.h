@@ -43,7 +43,7 @@ public:
 
     void Add(Collider& c);
     void Remove(Collider& c);
-    const std::vector<Collider*>& Colliders() const { return colliders; }
+    const std::vector<Collider*>& Colliders() const;
     // The world bounds of Colliders()[i], as WorldBounds() gives them, kept
     // until the collider's transform or authored values change.
     const Bounds& KeptBounds(size_t i) const;
@@ -67,7 +67,10 @@ private:
     bool IsMoving(const Collider& c) const;
     Engine& engine;
     int hook = 0;
-    std::vector<Collider*> colliders;
+    // Removal leaves a null here, closed by CloseHoles() before anything reads the lists.
+    mutable std::vector<Collider*> colliders;
+    mutable size_t holes = 0;
+    void CloseHoles() const;
     // Beside `colliders`, one for one: their world bounds and kinds, kept
     // until the collider's transform goes stale (it tells us) or any
     // collider's authored values are written (`colliderValueWrites`). A ray

@@ -43,8 +43,9 @@ Engine::~Engine() {
         Propagate(*o, false);
     }
     for (SceneObject* o : all) CallOnDestroy(*o);
-    for (SceneObject* o : all) Delete(*o);
+    // Off the list in one go: taking each root off in turn scanned the list from its front.
     roots.clear();
+    for (SceneObject* o : all) Delete(*o, false);
     calls.clear();
     hooks.clear();
     hookSnapshot.clear();
@@ -103,7 +104,7 @@ void Engine::CommitStaged(const std::vector<SceneObject*>& stagedRoots) {
 }
 
 void Engine::DiscardStaged(const std::vector<SceneObject*>& stagedRoots) {
-    for (SceneObject* r : stagedRoots) Delete(*r);
+    for (SceneObject* r : stagedRoots) Delete(*r, false);  // never on the scene's roots
 }
 
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
@@ -398,14 +399,16 @@ void Engine::CallOnDestroy(SceneObject& o) {
     for (size_t i = 0; i < o.children.size(); ++i) CallOnDestroy(*o.children[i]);
 }
 
-void Engine::Delete(SceneObject& o) {
+void Engine::Delete(SceneObject& o, bool inRoots) {
     // Children first, so every Ref into the subtree reads empty together.
     while (!o.children.empty()) Delete(*o.children.back());
-    std::vector<SceneObject*>& siblings = o.parent ? o.parent->children : roots;
-    if (!siblings.empty() && siblings.back() == &o)
-        siblings.pop_back();  // the common case, without a scan
-    else
-        std::erase(siblings, &o);
+    if (o.parent || inRoots) {
+        std::vector<SceneObject*>& siblings = o.parent ? o.parent->children : roots;
+        if (!siblings.empty() && siblings.back() == &o)
+            siblings.pop_back();  // the common case, without a scan
+        else
+            std::erase(siblings, &o);
+    }
     for (auto& c : o.components) {
         StopRoutinesOf(*c);
         RemoveFromList(updateList, *c, false);
@@ -497,7 +500,7 @@ void Engine::UnloadSceneObjects() {
         if (SceneObject* o = r.Get()) CallOnDestroy(*o);
     std::erase_if(roots, [](SceneObject* r) { return !r->surviveSceneLoads; });
     for (const Ref<SceneObject>& r : leaving)
-        if (SceneObject* o = r.Get()) Delete(*o);
+        if (SceneObject* o = r.Get()) Delete(*o, o->surviveSceneLoads);  // a hook kept it
     // Whatever was left to do for the old scene goes with it.
     std::erase_if(calls, [](const PendingCall& p) { return !p.target; });
     std::erase_if(timedDestroys, [](const PendingDestroy& p) { return !p.target; });

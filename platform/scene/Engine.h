@@ -160,7 +160,9 @@ private:
     void DestroyObjectNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void CallOnDestroy(SceneObject& object);
-    void Delete(SceneObject& object);
+    // Frees the object and its subtree. `inRoots`: a root is still on the roots list and
+    // comes off it; false where the caller took it off already (a whole scene at once).
+    void Delete(SceneObject& object, bool inRoots = true);
     void UnloadSceneObjects();
     void RunHooks(FramePhase phase);
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/scene/ContentFile.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -36,11 +37,13 @@ struct Staging {
     std::string componentPaths;                                  // one buffer for them all
     std::map<std::string, std::shared_ptr<const Json>> prefabs;  // read once per load
     int prefabDepth = 0;
+    int objectDepth = 0;  // levels of children above the object being read
 };
 
 constexpr int kMaxPrefabDepth = 8;
-
-std::string LineAndColumn(const std::string& text, size_t byte);
+// Levels of children, prefabs' included: far beyond a furnished house (7), and
+// low enough that nothing that walks the hierarchy runs out of stack.
+constexpr int kMaxObjectDepth = 100;
 
 // What stat says of a file; any write to it changes the change time.
 struct FileStamp {
@@ -83,33 +86,6 @@ time_t WallSeconds() {
 }
 time_t (*wallClock)() = WallSeconds;
 
-// The whole file with plain reads into a kept buffer: iostreams and stdio
-// cost more than the read itself, and a load reads some sixty files.
-bool ReadWholeFile(const std::filesystem::path& file, std::string& text, struct stat& info) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    text.clear();
-    if (ok) {
-        // The size is a hint: a file that grows while it is read is read to its end.
-        text.resize(static_cast<size_t>(info.st_size) + 1);
-        size_t at = 0;
-        for (;;) {
-            if (at == text.size()) text.resize(text.size() * 2);
-            const ssize_t got = ::read(fd, text.data() + at, text.size() - at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                ok = got == 0;
-                break;
-            }
-            at += static_cast<size_t>(got);
-        }
-        text.resize(at);
-    }
-    ::close(fd);
-    return ok;
-}
-
 // The kept parses, shared by the loads and by the threads that read files
 // ahead of them. One party at a time works on a file (it is "in flight"), so
 // an entry does not change while its file is being read.
@@ -121,7 +97,7 @@ public:
     }
     ~ParseCache() { StopReadingAhead(); }
 
-    std::shared_ptr<const Json> Read(const std::filesystem::path& file, std::string& error);
+    std::shared_ptr<const Json> Read(const std::filesystem::path& file, ContentReadError& error);
     void ReadAhead(std::vector<std::filesystem::path> list, int threadCount);
     void StopReadingAhead();
 
@@ -139,7 +115,7 @@ private:
 };
 
 std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
-                                             std::string& error) {
+                                             ContentReadError& error) {
     thread_local std::string text;  // one buffer per thread for every file it reads
     const std::string& key = file.native();
     std::unique_lock lock(mutex);
@@ -154,8 +130,8 @@ std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
     if (entry && entry->settled && ::stat(file.c_str(), &info) == 0 &&
         FileStamp::Of(info) == entry->stamp) {
         result = entry->json;
-    } else if (!ReadWholeFile(file, text, info)) {
-        error = "cannot read the file";
+    } else if (std::string why; !ContentFile::ReadText(file, text, why, info)) {
+        error.message = "cannot read the file: " + why;
     } else {
         const time_t now = wallClock();
         const bool settled = info.st_mtim.tv_sec + kSettledSeconds < now &&
@@ -165,11 +141,10 @@ std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
             entry->settled = settled;
             result = entry->json;
         } else {
-            try {
-                result = std::make_shared<const Json>(Json::parse(text));
+            auto parsed = std::make_shared<Json>();
+            if (ContentFile::ParseJson(text, *parsed, error)) {
+                result = std::move(parsed);
                 made = ParsedFile{text, result, FileStamp::Of(info), settled};
-            } catch (const Json::parse_error& e) {
-                error = "not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0);
             }
         }
     }
@@ -198,7 +173,7 @@ void ParseCache::ReadQueued() {
             if (stopping || nextQueued == queue.size()) return;
             file = queue[nextQueued++];
         }
-        std::string ignored;  // the load that needs the file reports its problems
+        ContentReadError ignored;  // the load that needs the file reports its problems
         Read(file, ignored);
     }
 }
@@ -212,7 +187,8 @@ void ParseCache::StopReadingAhead() {
     readers.clear();
 }
 
-std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file,
+                                         ContentReadError& error) {
     return ParseCache::Get().Read(file, error);
 }
 
@@ -234,10 +210,12 @@ const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& p
         return nullptr;
     }
     const std::filesystem::path file = s.engine.ContentDir() / "prefabs" / (name + ".json");
-    std::string error;
+    ContentReadError error;
     std::shared_ptr<const Json> j = ReadJsonFile(file, error);
     if (!j) {
-        s.ctx.Error(path + "/prefab", "the prefab file " + file.string() + ": " + error);
+        const std::string at = error.jsonPath.empty() ? "" : " at " + error.jsonPath;
+        s.ctx.Error(path + "/prefab",
+                    "the prefab file " + file.string() + at + ": " + error.message);
         return nullptr;
     }
     if (!j->is_object()) {
@@ -438,12 +416,17 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
     ReadLists(s, k.components, at,
               [&](const Json& c, const std::string& where) { ReadComponent(s, *o, c, where); });
     at.Key("children");
+    ++s.objectDepth;
     ReadLists(s, k.children, at,
               [&](const Json& c, const std::string& where) { ReadObject(s, o, c, where); });
+    --s.objectDepth;
 }
 
 void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
     if (!j.is_object()) return s.ctx.Error(entryPath, "expected an object, got " + DescribeJson(j));
+    if (s.objectDepth >= kMaxObjectDepth)
+        return s.ctx.Error(entryPath, "objects nest deeper than " +
+                                          std::to_string(kMaxObjectDepth) + " levels of children");
     ObjectKeys k;
     FoldKeys(s, j, k, entryPath);
     // A prefab entry: the object is built from the prefab's own entry, which
@@ -502,34 +485,21 @@ SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view
     return at;
 }
 
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
                         std::vector<SceneObject*>& stagedRoots, std::vector<ContentError>& errors) {
     LoadContext ctx(file.string());
-    std::string readError;
+    ContentReadError readError;
     const std::shared_ptr<const Json> parsed = ReadJsonFile(file, readError);
     if (!parsed) {
-        errors.push_back({file.string(), "", readError});
+        errors.push_back({file.string(), readError.jsonPath, readError.message});
         return false;
     }
     const Json& root = *parsed;
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}, {}, {}, 0};
+    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0};
     // Buffers kept from the last load: a level restart loads the same file
     // again, and growing these anew (or one large block each) was a large part
     // of its allocation cost. Taken, not shared, should a load ever nest.

@@ -35,11 +35,15 @@ TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = HelpText();
     for (const char* option :
          {"--help", "--headless", "--scene", "--frames", "--step", "--check-content", "--prefs",
-          "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level"})
+          "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level",
+          "--version", "--inputs", "--size", "--uncapped"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const ProcessResult r = RunVelmo("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, help);
+    const ProcessResult version = RunVelmo("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "velmo 0.1\n");
 }
 
 TEST(CommandLine, BadInputIsOneLineAndStatus2) {
@@ -47,11 +51,20 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
         const char* args;
         const char* text;
     } cases[] = {
-        {"--bogus", "unknown option '--bogus'"},        {"--frames", "needs a value"},
-        {"--frames -3", "bad value '-3' for --frames"}, {"--frames 12x", "bad value '12x'"},
-        {"--step 0", "bad value '0' for --step"},       {"--scene ../etc", "expected a scene name"},
-        {"--headless=yes", "takes no value"},           {"--prefs=", "expected a file path"},
+        {"--bogus", "unknown option '--bogus'"},
+        {"--frames", "needs a value"},
+        {"--frames -3", "bad value '-3' for --frames"},
+        {"--frames 12x", "bad value '12x'"},
+        {"--step 0", "bad value '0' for --step"},
+        {"--scene ../etc", "expected a scene name"},
+        {"--headless=yes", "takes no value"},
+        {"--prefs=", "expected a file path"},
         {"--level 0", "expected a level number"},
+        {"--headless --screenshot shot.png", "cannot be used with --headless"},
+        {"--screenshot /no/such/folder/shot.png", "/no/such/folder is not a folder"},
+        {"--headless --autoplay --quiet --level 11",
+         "bad value '11' for --level: this content has 10 levels (expected 1 to 10)"},
+        {"--headless --autoplay --quiet --level 999", "bad value '999' for --level"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = RunVelmo(c.args);

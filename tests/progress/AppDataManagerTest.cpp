@@ -36,6 +36,11 @@ TEST(AppDataManagerTest, FreshStoreDefaultsAndWritesGoStraightToTheirKeys) {
     PreferenceStore& prefs = world.engine().Prefs();
     EXPECT_EQ(prefs.GetInt("LEVEL_SESSIONS"), 4);
     EXPECT_EQ(prefs.GetInt("COINS"), -20);
+    world.ClearLog();
+    EXPECT_EQ(App::COINS(), 0);  // no fewer than no coins, and the stored value is left
+    EXPECT_TRUE(world.LogContains("COINS"));
+    EXPECT_TRUE(world.LogContains("prefs.json"));
+    EXPECT_EQ(prefs.GetInt("COINS"), -20);
     EXPECT_EQ(prefs.GetInt("SHOW_FOOTSTEP", -1), 0);
     EXPECT_EQ(prefs.GetInt("GRAPHICS_QUALITY"), 1);
     EXPECT_EQ(prefs.GetInt("PRIVACY_POLICY_ID"), 1);
@@ -45,16 +50,19 @@ TEST(AppDataManagerTest, FreshStoreDefaultsAndWritesGoStraightToTheirKeys) {
     EXPECT_TRUE(App::AgeShow());
 }
 
-TEST(AppDataManagerTest, AddingCoinsSaturatesInsteadOfOverflowing) {
+TEST(AppDataManagerTest, AddingCoinsSaturatesAtTheLimitsInsteadOfOverflowing) {
     TestWorld world;
     App::AddCoins(250);
     EXPECT_EQ(App::COINS(), 750);
     App::COINS(INT_MAX - 5);
     App::AddCoins(1000);
     EXPECT_EQ(App::COINS(), INT_MAX);
-    App::COINS(INT_MIN + 5);
+    App::COINS(5);
     App::AddCoins(-1000);
-    EXPECT_EQ(App::COINS(), INT_MIN);
+    EXPECT_EQ(App::COINS(), 0);
+    App::COINS(INT_MIN + 5);  // a damaged store: the credit counts from 0
+    App::AddCoins(100);
+    EXPECT_EQ(App::COINS(), 100);
 }
 
 TEST(AppDataManagerTest, StoredQualityOutsideTheChoicesReadsHighAndIsReported) {

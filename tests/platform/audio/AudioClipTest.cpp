@@ -291,6 +291,7 @@ TEST_F(AudioLibrary, NamesThatCannotBeUsedAreErrors) {
     Write("twice.json", R"({"layers": [{"kind": "noise", "duration": 0.1}]})");
     Write("twice.wav", "RIFF");
     Write("broken.json", R"({"layers": [{"kind": "tone", "duration": 0.1}]})");
+    Write("loud.json", R"({"gain": 1e309, "layers": [{"kind": "noise", "duration": 0.1}]})");
     std::filesystem::create_directories(world.Dir() / "content" / "secret");
     std::ofstream(world.Dir() / "content" / "secret" / "x.json")
         << R"({"layers": [{"kind": "noise", "duration": 0.1}]})";
@@ -301,6 +302,7 @@ TEST_F(AudioLibrary, NamesThatCannotBeUsedAreErrors) {
         {"missing", "no clip 'missing'"},
         {"twice", "has two files"},
         {"broken", "broken.json: /layers/0: needs \"frequency\""},
+        {"loud", "loud.json: /gain: the number 1e309 is too large"},
         {"../secret/x", "is not a clip name"},
         {"/etc/passwd", "is not a clip name"},
         {"", "is not a clip name"},
@@ -317,7 +319,7 @@ TEST_F(AudioLibrary, NamesThatCannotBeUsedAreErrors) {
     }
     std::vector<ContentError> errors;
     EXPECT_FALSE(audio.LoadAll(errors));
-    EXPECT_EQ(errors.size(), 3u);  // twice.json, twice.wav, broken.json
+    EXPECT_EQ(errors.size(), 4u);  // twice.json, twice.wav, broken.json, loud.json
 }
 
 TEST_F(AudioLibrary, SceneFieldsNameClipsAndReportUnknownOnes) {

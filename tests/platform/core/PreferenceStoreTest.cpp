@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,21 +96,12 @@ TEST_F(PreferenceStoreTest, ValuesSurviveARestartWithTheirTypes) {
 
     PreferenceStore second;
     ASSERT_TRUE(second.Open(file, Logger()));
-    for (const auto& [key, value] : ints) {
-        EXPECT_EQ(second.GetInt(key, -7), value) << key;
-        EXPECT_EQ(second.GetFloat(key, -7.0f), -7.0f) << key;
-        EXPECT_EQ(second.GetString(key, "d"), "d") << key;
-    }
+    for (const auto& [key, value] : ints) EXPECT_EQ(second.GetInt(key, -7), value) << key;
     for (const auto& [key, value] : floats) {
         EXPECT_TRUE(SameBits(second.GetFloat(key, -7.0f), value))
             << key << ": " << second.GetFloat(key, -7.0f);
-        EXPECT_EQ(second.GetInt(key, -7), -7) << key;
-        EXPECT_EQ(second.GetString(key, "d"), "d") << key;
     }
-    for (const auto& [key, value] : strings) {
-        EXPECT_EQ(second.GetString(key, "d"), value) << key;
-        EXPECT_EQ(second.GetInt(key, -7), -7) << key;
-    }
+    for (const auto& [key, value] : strings) EXPECT_EQ(second.GetString(key, "d"), value) << key;
     EXPECT_FALSE(second.HasKey("missing"));
     EXPECT_EQ(second.GetInt("missing", 42), 42);
     EXPECT_EQ(second.GetFloat("missing", 0.5f), 0.5f);
@@ -134,10 +126,134 @@ TEST_F(PreferenceStoreTest, ALaterSetOfAnotherTypeReplacesTheValue) {
 
     PreferenceStore second;
     second.Open(file, Logger());
-    EXPECT_EQ(second.GetInt("k", -1), -1);
     EXPECT_EQ(second.GetString("k"), "three");
-    EXPECT_EQ(second.GetFloat("f", -1.0f), -1.0f);
     EXPECT_EQ(second.GetInt("f"), 2);
+    // The game's own writes of a session change kind freely: nothing is kept aside.
+    EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});
+}
+
+// --- values of another kind than the one read -----------------------------------------------
+
+// A hand-edited or older file may hold a count as 6867.0 or 1e3: where the other kind reads
+// exactly, it is read; anything else reads as the default and stays in the file.
+TEST_F(PreferenceStoreTest, AValueOfAnotherKindReadsAsItWhereThatIsExact) {
+    WriteBytes(file, R"({"whole": 6867.0, "exp": 1e3, "negative": -2.0, "long": 123456789.0,
+        "int": 3, "intNoFloat": 16777217, "fraction": 2.5, "huge": 1e20, "word": "lots",
+        "negZero": -0.0})");
+    struct Case {
+        const char* key;
+        int asInt;      // -7: the default, as the value is no integer
+        float asFloat;  // -7: the default
+    } cases[] = {
+        {"whole", 6867, 6867.0f},   {"exp", 1000, 1000.0f}, {"negative", -2, -2.0f},
+        {"long", 123456789, -7.0f}, {"int", 3, 3.0f},       {"intNoFloat", 16777217, -7.0f},
+        {"fraction", -7, 2.5f},     {"huge", -7, 1e20f},    {"word", -7, -7.0f},
+        {"negZero", 0, -0.0f},
+    };
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(file, Logger()));
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.GetInt(c.key, -7), c.asInt) << c.key;
+        EXPECT_TRUE(SameBits(store.GetFloat(c.key, -7.0f), c.asFloat))
+            << c.key << ": " << store.GetFloat(c.key, -7.0f);
+    }
+    EXPECT_EQ(store.GetString("whole", "d"), "d");
+    EXPECT_EQ(store.GetString("word", "d"), "lots");
+}
+
+TEST_F(PreferenceStoreTest, AValueReadAsNothingAskedForIsReportedOnceAndKeptBeforeItIsReplaced) {
+    const std::string original = R"({"COINS": "lots", "LEVEL": 3})";
+    WriteBytes(file, original);
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(file, Logger()));
+        EXPECT_EQ(store.GetInt("COINS", 500), 500);
+        EXPECT_EQ(store.GetInt("COINS", 500), 500);
+        ASSERT_EQ(logLines.size(), 1u) << AllLog();
+        EXPECT_NE(logLines[0].find(file.string()), std::string::npos) << logLines[0];
+        EXPECT_NE(logLines[0].find("\"COINS\" holds a string (\"lots\"), not an integer"),
+                  std::string::npos)
+            << logLines[0];
+        // Other writes keep the value as it is.
+        store.SetInt("LEVEL", 4);
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], "lots");
+        EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});
+    }
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(file, Logger()));
+    EXPECT_EQ(store.GetInt("COINS", 500), 500);
+    store.SetInt("COINS", 600);
+    store.SetInt("COINS", 700);
+    const std::vector<fs::path> files = FilesIn(dir.path);
+    ASSERT_EQ(files.size(), 2u) << AllLog();
+    const fs::path kept = files[0] == file ? files[1] : files[0];
+    EXPECT_EQ(kept.filename().string().rfind("prefs.kept-", 0), 0u) << kept;
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(kept)),
+              nlohmann::json::parse(R"({"COINS": "lots", "LEVEL": 4})"));
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], 700);
+    EXPECT_NE(AllLog().find(kept.string()), std::string::npos) << AllLog();
+}
+
+// --- the file on disk: links, the temp file, its mode, what is not a file --------------------
+
+TEST_F(PreferenceStoreTest, AWriteGoesThroughASymlinkToItsTarget) {
+    fs::create_directory(dir.path / "real");
+    const fs::path target = dir.path / "real" / "store.json";
+    WriteBytes(target, R"({"COINS": 900})");
+    fs::create_symlink("real/store.json", file);
+    const fs::path dangling = dir.path / "dangling.json";
+    fs::create_symlink("real/new.json", dangling);
+    for (const fs::path& link : {file, dangling}) {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(link, Logger()));
+        store.SetInt("COINS", store.GetInt("COINS", 500) + 1);
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+        PreferenceStore reopened;
+        ASSERT_TRUE(reopened.Open(fs::canonical(link), Logger()));
+        EXPECT_EQ(reopened.GetInt("COINS"), link == file ? 901 : 501) << link;
+    }
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
+TEST_F(PreferenceStoreTest, ATempFileNameHeldByALinkIsNeverFollowed) {
+    const fs::path victim = dir.path / "victim.txt";
+    WriteBytes(victim, "precious");
+    fs::create_symlink(victim, dir.path / "prefs.json.tmp");
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(file, Logger()));
+    store.SetInt("COINS", 600);
+    EXPECT_EQ(ReadBytes(victim), "precious");
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file))["COINS"], 600);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / "prefs.json.tmp")));
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
+TEST_F(PreferenceStoreTest, ARewriteKeepsTheFilesMode) {
+    WriteBytes(file, R"({"COINS": 900})");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(file, Logger()));
+    store.SetInt("COINS", 901);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(PreferenceStoreTest, AFifoOrDeviceInTheFilesPlaceIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    struct Alarm {  // an open that blocks on the FIFO ends the test here instead of hanging
+        Alarm() { ::alarm(10); }
+        ~Alarm() { ::alarm(0); }
+    } alarm;
+    for (const fs::path& path : {file, fs::path("/dev/null")}) {
+        logLines.clear();
+        PreferenceStore store;
+        EXPECT_TRUE(store.Open(path, Logger()));
+        ASSERT_EQ(logLines.size(), 1u) << AllLog();
+        EXPECT_NE(logLines[0].find("not a regular file but a"), std::string::npos) << logLines[0];
+        store.SetInt("COINS", 500);
+        EXPECT_EQ(store.GetInt("COINS"), 500);
+    }
+    EXPECT_TRUE(fs::is_fifo(file));
 }
 
 TEST_F(PreferenceStoreTest, DeletesReachDisk) {
@@ -428,11 +544,25 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsLeftAlone) {
     PreferenceStore store;
     EXPECT_TRUE(store.Open(file, Logger()));
     ASSERT_EQ(logLines.size(), 1u) << AllLog();
-    EXPECT_NE(logLines[0].find(file.string()), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find(file.string() + "' (it is a folder)"), std::string::npos)
+        << logLines[0];
     store.SetInt("COINS", 500);
     EXPECT_EQ(store.GetInt("COINS"), 500);
     EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});
     EXPECT_EQ(ReadBytes(file / "inside"), "keep");
+
+    if (::geteuid() == 0) return;  // root reads whatever the mode says
+    const fs::path locked = dir.path / "locked.json";
+    WriteBytes(locked, R"({"COINS": 900})");
+    fs::permissions(locked, fs::perms::none);
+    logLines.clear();
+    PreferenceStore other;
+    EXPECT_TRUE(other.Open(locked, Logger()));
+    ASSERT_EQ(logLines.size(), 1u) << AllLog();
+    EXPECT_NE(logLines[0].find("(permission denied)"), std::string::npos) << logLines[0];
+    other.SetInt("COINS", 500);
+    fs::permissions(locked, fs::perms::owner_read);
+    EXPECT_EQ(ReadBytes(locked), R"({"COINS": 900})");
 }
 
 // --- killed while writing ------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // reflection registry, and the errors that refuse a broken file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -189,7 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "/objects/0/layer", "32-bit"},
         ErrorCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",
                   "/objects/0/colour", "unknown key in an object"},
-        ErrorCase{"not JSON", "{\"objects\": [\n  {\"name\": }", "", "not valid JSON at line 2"}),
+        ErrorCase{"not JSON", "{\"objects\": [\n  {\"name\": }", "/objects/0/name",
+                  "not valid JSON at line 2"},
+        // Numbers beyond a double: the parser gives up on them, which must be a
+        // content error at their place, not an exception out of the load.
+        ErrorCase{"a number too large as the whole file", "9e309", "", "9e309 is too large"},
+        ErrorCase{"a number too large in a position",
+                  R"({"objects": [{"name": "A", "position": [1e309, 0, 0]}]})",
+                  "/objects/0/position/0", "1e309 is too large"},
+        ErrorCase{
+            "a number too large under a key with a slash",
+            R"({"objects": [{"name": "A", "components": [{"type": "TestAuthored", "fields": {"a/b~": -1e999}}]}]})",
+            "/objects/0/components/0/fields/a~1b~0", "-1e999 is too large"}),
     [](const ::testing::TestParamInfo<ErrorCase>& p) {
         std::string n = p.param.what;
         for (char& ch : n)
@@ -197,12 +210,68 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST(SceneLoader, MissingSceneFileIsAnErrorNotACrash) {
+TEST(SceneLoader, AFileThatCannotBeReadIsAnErrorThatSaysWhy) {
     TestWorld world;
-    std::vector<ContentError> errors;
-    EXPECT_FALSE(world.LoadScene("Nowhere", &errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].ToString().find("cannot read"), std::string::npos);
+    const std::filesystem::path scenes = world.Dir() / "content" / "scenes";
+    std::filesystem::create_directories(scenes / "Folder.json");
+    // A FIFO would block an ordinary open until something writes to it.
+    ASSERT_EQ(::mkfifo((scenes / "Pipe.json").c_str(), 0600), 0);
+    world.WriteScene("Locked", R"({"objects": []})");
+    std::filesystem::permissions(scenes / "Locked.json", std::filesystem::perms::none);
+    const bool root = ::geteuid() == 0;  // root reads a file whatever its mode
+    struct Case {
+        const char* scene;
+        const char* why;
+    } cases[] = {{"Nowhere", "no such file"},
+                 {"Folder", "is a folder"},
+                 {"Pipe", "not a regular file (a FIFO)"},
+                 {"Locked", "permission denied"}};
+    for (const Case& c : cases) {
+        if (root && std::string(c.scene) == "Locked") continue;
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene(c.scene, &errors)) << c.scene;
+        ASSERT_EQ(errors.size(), 1u) << c.scene;
+        EXPECT_NE(errors[0].ToString().find(std::string(c.scene) +
+                                            ".json: cannot read the file: " + c.why),
+                  std::string::npos)
+            << errors[0].ToString();
+    }
+}
+
+// Nesting so deep that a reader recursing over it would run out of stack.
+TEST(SceneLoader, NestingBeyondTheLimitsIsRefusedWithItsPlace) {
+    auto nested = [](int levels) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text + "]}";
+    };
+    std::string deepPath = "/objects/0";
+    for (int i = 0; i < 100; ++i) deepPath += "/children/0";
+    std::string deepList = "[";
+    for (int i = 0; i < 20000; ++i) deepList += "[";
+    struct Case {
+        std::string scene;
+        std::string path;
+        const char* text;
+    } cases[] = {
+        {nested(10000), "", "nested deeper than 256 levels"},
+        {nested(101), deepPath, "objects nest deeper than 100 levels of children"},
+        {R"({"objects": [{"name": "A", "position": )" + deepList, "", "nested deeper than 256"},
+    };
+    TestWorld world;
+    for (const Case& c : cases) {
+        world.WriteScene("Deep", c.scene);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(world.LoadScene("Deep", &errors));
+        ASSERT_FALSE(errors.empty());
+        if (!c.path.empty()) {
+            EXPECT_EQ(errors[0].jsonPath, c.path);
+        }
+        EXPECT_NE(errors[0].message.find(c.text), std::string::npos) << errors[0].ToString();
+    }
+    world.WriteScene("Deep", nested(100));
+    EXPECT_TRUE(world.LoadScene("Deep"));
 }
 
 }  // namespace
@@ -326,6 +395,7 @@ TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
         world, "Broken",
         R"({"name": "B", "components": [{"type": "TestAuthored", "fields": {"levelTime": "x"}}]})");
     WritePrefab(world, "Loop", R"({"prefab": "Loop", "name": "L"})");
+    WritePrefab(world, "Huge", R"({"name": "H", "position": [1e400, 0, 0]})");
     // A prefab that holds itself as a child: the nesting counts through children.
     WritePrefab(world, "Nest", R"({"name": "N", "children": [{"prefab": "Nest"}]})");
     // Its components are not a list, so the ones of the prefab below cannot be added to.
@@ -350,6 +420,8 @@ TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
          "nest deeper"},
         {R"({"objects": [{"prefab": "Cover"}]})", "/objects/0/<Cover>/<Broken>/components",
          "expected a list, got an object"},
+        {R"({"objects": [{"prefab": "Huge"}]})", "/objects/0/prefab",
+         "Huge.json at /position/0: the number 1e400 is too large"},
     };
     for (const Case& c : cases) {
         world.WriteScene("Bad", c.scene);
