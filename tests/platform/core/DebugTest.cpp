@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "TempDir.h"
+#include "platform/core/TempDir.h"
 #include "platform/core/Debug.h"
 
 namespace {
