@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <vector>
 
 #include "platform/scene/ContentFile.h"
