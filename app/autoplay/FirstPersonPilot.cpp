@@ -131,7 +131,7 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
         in.FeedStick(GamepadStick::Left, {0, 0});
         route.clear();
         const float left = TurnTowards(p, yaw, vertical);
-        if (Within(p.use->Aimed(), target)) {
+        if (p.use->Aimed() == &target) {  // the use reaches only the tagged object itself
             if (left < 3.0f || p.look->minimumVertical == p.look->maximumVertical) {
                 // The press comes once the aim has rested on the item as long as the pace needs.
                 if (aimedSeconds < pace.aimSeconds) {
