@@ -2,8 +2,9 @@
 // The autopilot of `velmo --headless --autoplay`: plays the game from the
 // menu's Play button through each level and each level-won screen's Next
 // button, with only what a player has: on-screen buttons (clicked through
-// hit-testing) and the first-person controls (walk, turn, aim, use). It prints
-// one line per level and succeeds only when every level was won.
+// hit-testing) and the first-person controls (walk, turn, aim, use), at the
+// regular pace or a new player's (see FirstPersonPilot::Pace). It prints one
+// line per level and succeeds only when every level was won.
 
 #include <cstdio>
 #include <filesystem>
@@ -75,7 +76,6 @@ public:
     // Prints why the run stopped early, if it did, and the levels won; the
     // exit status: 0 when every level was won.
     int Report() const;
-    bool HumanPace() const { return humanPace; }
 
 private:
     bool InMenu();
