@@ -152,6 +152,20 @@ const Option kOptions[] = {
          o.level = static_cast<int>(n);
          return std::string();
      }},
+    {"--pace", "PACE",
+     "with --autoplay: regular (default), human (120 degrees a second, 0.8 s to read, 0.4 s "
+     "to aim) or both",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v == "regular")
+             o.pace = AutoplayPace::Regular;
+         else if (v == "human")
+             o.pace = AutoplayPace::Human;
+         else if (v == "both")
+             o.pace = AutoplayPace::Both;
+         else
+             return std::string("expected regular, human or both");
+         return std::string();
+     }},
 };
 
 const Option* FindOption(const std::string& name) {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// How fast the autopilot plays: as fast as the controls allow, as a new player
+// would (slower turns, a moment to read and to aim), or each in turn.
+enum class AutoplayPace { Regular, Human, Both };
+
 struct LaunchOptions {
     bool help = false;
     bool version = false;
@@ -26,6 +30,7 @@ struct LaunchOptions {
     bool uncapped = false;  // window: no vsync, no frame limiter
     bool autoplay = false;  // headless: the autopilot plays every level (or --level)
     int level = 0;          // 1-based: play this level only; 0: all
+    AutoplayPace pace = AutoplayPace::Regular;
 };
 
 struct ParseResult {

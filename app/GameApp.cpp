@@ -115,7 +115,8 @@ static std::unique_ptr<Engine> MakeHeadlessEngine(const LaunchOptions& options) 
 
 // The autopilot from the menu scene. It plays on a fresh preference store of
 // its own unless one is named, so a player's progress is never touched.
-static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
+static int RunAutoplayAt(const LaunchOptions& given, const RunStats& stats,
+                         std::vector<LevelResult>* results) {
     LaunchOptions options = given;
     const AutoplayStore store(options);
     if (!store.Ready()) return 1;
@@ -133,10 +134,31 @@ static int RunAutoplay(const LaunchOptions& given, const RunStats& stats) {
         while (pilot.BeforeFrame()) engine->Frame();
         status = pilot.Report();
     }
+    if (results) *results = pilot.Results();
     if (options.stats)
         std::printf("%s\n",
                     stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
     return status;
+}
+
+// Both paces play in turn, each on a fresh store of its own, and are then set side by side.
+static int RunAutoplay(const LaunchOptions& options, const RunStats& stats) {
+    if (options.pace != AutoplayPace::Both) return RunAutoplayAt(options, stats, nullptr);
+    if (!options.prefsPath.empty()) {
+        std::fprintf(stderr,
+                     "velmo: --pace both plays each pace on a fresh store; it cannot be used "
+                     "with --prefs\n");
+        return 2;
+    }
+    std::vector<LevelResult> regular, human;
+    LaunchOptions one = options;
+    one.pace = AutoplayPace::Regular;
+    const int first = RunAutoplayAt(one, stats, &regular);
+    if (first == 2) return first;
+    one.pace = AutoplayPace::Human;
+    const int second = RunAutoplayAt(one, stats, &human);
+    Autoplay::PrintComparison(stdout, regular, human);
+    return std::max(first, second);
 }
 
 std::string LevelChoiceError(const LaunchOptions& options) {

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/autoplay/MenuPilot.h"
@@ -11,6 +12,7 @@
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_PickableItem.h"
@@ -35,8 +37,9 @@ bool IsTarget(const Velmo_PickableItem& item) {
 
 std::string LevelResult::Line() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d",
-                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins);
+    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d%s",
+                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins,
+                  humanPace ? "  human pace" : "");
     return buf;
 }
 
@@ -78,21 +81,51 @@ SceneObject* Autoplay::FindTarget() {
     return found ? &found->Owner() : nullptr;
 }
 
-Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output)
-    : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output) {}
+Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output, bool human)
+    : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output), humanPace(human) {
+    pilot.pace = human ? FirstPersonPilot::Pace::Human() : FirstPersonPilot::Pace::Regular();
+}
 
 Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
     // The menu's Play button starts the stored next level.
     if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
-    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0, out);
+    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0, out,
+                    options.pace == AutoplayPace::Human);
 }
 
 int Autoplay::Report() const {
     if (!failure.empty()) std::fprintf(out, "autoplay stopped: %s\n", failure.c_str());
     int won = 0;
     for (const LevelResult& r : results) won += r.won ? 1 : 0;
-    std::fprintf(out, "%d of %zu levels won\n", won, results.size());
+    std::fprintf(out, "%d of %zu levels won%s\n", won, results.size(),
+                 humanPace ? " at the human pace" : "");
     return AllWon() ? 0 : 1;
+}
+
+void Autoplay::PrintComparison(std::FILE* out, const std::vector<LevelResult>& regular,
+                               const std::vector<LevelResult>& human) {
+    std::fprintf(out, "paces compared: time used and share of the limit left\n");
+    const size_t rows = std::max(regular.size(), human.size());
+    for (size_t i = 0; i < rows; ++i) {
+        const LevelResult* a = i < regular.size() ? &regular[i] : nullptr;
+        const LevelResult* b = i < human.size() ? &human[i] : nullptr;
+        const LevelResult& any = a ? *a : *b;
+        std::string row = "  " + std::to_string(any.number) + (any.number < 10 ? " " : "");
+        char cell[64];
+        for (const LevelResult* r : {a, b}) {
+            if (!r)
+                std::snprintf(cell, sizeof cell, "   %-7s not played       ",
+                              r == a ? "regular" : "human");
+            else
+                std::snprintf(cell, sizeof cell, "   %-7s %5.1f s %s %3.0f %% left",
+                              r->humanPace ? "human" : "regular", r->timeUsed,
+                              r->won ? "won " : "LOST", r->ShareLeft() * 100.0f);
+            row += cell;
+        }
+        std::snprintf(cell, sizeof cell, "   of %3.0f s", any.timeLimit);
+        row += cell;
+        std::fprintf(out, "%s\n", row.c_str());
+    }
 }
 
 bool Autoplay::AllWon() const {
@@ -148,6 +181,7 @@ bool Autoplay::InLevel() {
         levelScene = engine.SceneLoadCount();
         recordedThisLevel = false;
         levelStart = engine.Time().unscaledTime;
+        lastInstruction.clear();
     }
     const VelmoScreenName screen = gui->currentScreenName();
 
@@ -164,6 +198,7 @@ bool Autoplay::InLevel() {
             r.timeUsed = r.timeLimit - gm->timer;
             r.coins = gm->EarnedCoins();
             r.stars = gm->EarnedStars();
+            r.humanPace = humanPace;
             results.push_back(r);
             if (out) {
                 std::fprintf(out, "%s\n", r.Line().c_str());
@@ -188,6 +223,17 @@ bool Autoplay::InLevel() {
     }
     if (screen == VelmoScreenName::Pause) {
         if (clickCooldown == 0 && MenuPilot::Press("Button_ResumeClicked")) clickCooldown = 30;
+        return true;
+    }
+
+    // A new instruction is read first: at the human pace the player stands still for it.
+    if (const UIText* instruction = gm->instructionText.Get();
+        instruction && instruction->text != lastInstruction) {
+        lastInstruction = instruction->text;
+        readUntil = engine.Time().unscaledTime + pilot.pace.readSeconds;
+    }
+    if (engine.Time().unscaledTime < readUntil) {
+        pilot.Release();
         return true;
     }
 

@@ -2,8 +2,9 @@
 // The autopilot of `velmo --headless --autoplay`: plays the game from the
 // menu's Play button through each level and each level-won screen's Next
 // button, with only what a player has: on-screen buttons (clicked through
-// hit-testing) and the first-person controls (walk, turn, aim, use). It prints
-// one line per level and succeeds only when every level was won.
+// hit-testing) and the first-person controls (walk, turn, aim, use), at the
+// regular pace or a new player's (see FirstPersonPilot::Pace). It prints one
+// line per level and succeeds only when every level was won.
 
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,10 @@ struct LevelResult {
     float timeLimit = 0.0f;
     int stars = 0;
     int coins = 0;
+    bool humanPace = false;
+    float ShareLeft() const { return timeLimit > 0.0f ? (timeLimit - timeUsed) / timeLimit : 0.0f; }
+    // "level  1: won   time   4.0 s of  30 s  stars 3  coins 151", and "  human pace" after it
+    // for a run at the human pace.
     std::string Line() const;
 };
 
@@ -54,9 +59,14 @@ public:
     // is open: level N is selected so the menu's Play button starts it.
     static Autoplay ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out);
 
-    // `onlyLevel` > 0 stops after that many levels have been played from the
+    // `levelsToPlay` > 0 stops after that many levels have been played from the
     // start (the caller selects the level); 0 plays every level of the list.
-    Autoplay(Engine& engine, int levelsToPlay, double timeoutSeconds, std::FILE* out);
+    Autoplay(Engine& engine, int levelsToPlay, double timeoutSeconds, std::FILE* out,
+             bool humanPace = false);
+
+    // The two paces side by side, one row per level, with the share of time each left.
+    static void PrintComparison(std::FILE* out, const std::vector<LevelResult>& regular,
+                                const std::vector<LevelResult>& human);
 
     // Feeds the input for the coming frame; false once the run is over.
     bool BeforeFrame();
@@ -77,7 +87,11 @@ private:
     int levelsToPlay;
     double timeout;
     std::FILE* out;
+    bool humanPace;
     FirstPersonPilot pilot;
+    // A new instruction is read before anything is done about it.
+    std::string lastInstruction;
+    double readUntil = 0.0;
     std::vector<LevelResult> results;
     bool recordedThisLevel = false;
     uint64_t levelScene = 0;  // the scene load that began the level being played

@@ -42,6 +42,7 @@ void FirstPersonPilot::Release() {
     in.FeedStick(GamepadStick::Left, {0, 0});
     if (useDown) in.FeedKeyUp(KeyCode::E);
     useDown = false;
+    aimedSeconds = 0.0f;
 }
 
 float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) {
@@ -50,7 +51,10 @@ float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) 
     const float hi = std::max(p.look->minimumVertical, p.look->maximumVertical);
     const float dvert = Mathf::Clamp(vertical, lo, hi) - p.look->Vertical();
     const float step = std::max(std::fabs(dyaw), std::fabs(dvert));
-    const float k = step > turnPerFrame ? turnPerFrame / step : 1.0f;
+    float most = pace.turnPerFrame;
+    if (pace.turnPerSecond > 0.0f)
+        most = std::min(most, pace.turnPerSecond * Time::UnscaledDeltaTime());
+    const float k = step > most ? most / step : 1.0f;
     Input& in = Input::Current();
     const float degreesPerPixel = p.look->sensitivity * in.mouseAxisPerPixel;
     if (step > 1e-3f && degreesPerPixel > 0.0f)
@@ -127,20 +131,29 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
         in.FeedStick(GamepadStick::Left, {0, 0});
         route.clear();
         const float left = TurnTowards(p, yaw, vertical);
-        if (Within(p.use->Aimed(), target)) {
+        if (p.use->Aimed() == &target) {  // the use reaches only the tagged object itself
             if (left < 3.0f || p.look->minimumVertical == p.look->maximumVertical) {
+                // The press comes once the aim has rested on the item as long as the pace needs.
+                if (aimedSeconds < pace.aimSeconds) {
+                    aimedSeconds += Time::UnscaledDeltaTime();
+                    return false;
+                }
+                aimedSeconds = 0.0f;
                 in.FeedKeyDown(KeyCode::E);
                 useDown = true;
                 return true;
             }
+            aimedSeconds = 0.0f;
             return false;
         }
+        aimedSeconds = 0.0f;
         // A view held at a fixed pitch cannot aim up or down: walk on until the ray meets it.
         if (left < 1.0f) in.FeedStick(GamepadStick::Left, {0, 0.4f});
         return false;
     }
 
     // Walk: through the waypoints, then straight to the item.
+    aimedSeconds = 0.0f;
     const Vector3 at = p.body->transform.Position();
     while (!route.empty() && (!route.front() || FlatDistance(route.front()->transform.Position(),
                                                              at) < arriveDistance))

@@ -22,7 +22,18 @@ public:
         FirstPersonUse* use = nullptr;
     };
 
-    float turnPerFrame = 9.0f;  // degrees: a brisk but human turn
+    // How quick the hands on the controls are. The regular pace turns briskly and
+    // uses an item the moment it is aimed at; the human pace is a new player's:
+    // a slower turn, and a moment to settle the aim before pressing use.
+    struct Pace {
+        float turnPerFrame = 9.0f;   // degrees
+        float turnPerSecond = 0.0f;  // degrees of real time; 0: no limit beyond the frame's
+        float aimSeconds = 0.0f;     // real time the aim rests on the item before the press
+        float readSeconds = 0.0f;    // real time to read a new instruction (the caller waits it)
+        static Pace Regular() { return {}; }
+        static Pace Human() { return {1000.0f, 120.0f, 0.4f, 0.8f}; }
+    };
+    Pace pace;
     float arriveDistance = 0.35f;
 
     // Feeds this frame's input to walk to `target`, aim at it and use it.
@@ -35,7 +46,7 @@ private:
     enum class Mode { Walk, Aim };
     void PlanRoute(const Player& player, Vector3 goal);
     // Feeds mouse movement that turns the view towards yaw/vertical, at most
-    // `turnPerFrame`; returns the remaining difference in degrees.
+    // as far as the pace allows this frame; returns the remaining difference in degrees.
     float TurnTowards(const Player& player, float yaw, float vertical);
     // Nothing stands between the two points; hitting `target` itself (a solid
     // item whose middle is aimed at) counts as seeing it.
@@ -47,4 +58,5 @@ private:
     bool useDown = false;
     Vector3 lastPosition;
     float stuckSeconds = 0.0f;
+    float aimedSeconds = 0.0f;  // how long the aim has rested on the item
 };

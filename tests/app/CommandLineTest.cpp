@@ -36,7 +36,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* option :
          {"--help", "--headless", "--scene", "--frames", "--step", "--check-content", "--prefs",
           "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level",
-          "--version", "--inputs", "--size", "--uncapped"})
+          "--pace", "--version", "--inputs", "--size", "--uncapped"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     const ProcessResult r = RunVelmo("--help");
     EXPECT_EQ(r.status, 0);
@@ -60,6 +60,9 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
         {"--headless=yes", "takes no value"},
         {"--prefs=", "expected a file path"},
         {"--level 0", "expected a level number"},
+        {"--pace slow", "bad value 'slow' for --pace: expected regular, human or both"},
+        {"--headless --autoplay --quiet --pace both --prefs /tmp/velmo-cli-pace.json",
+         "--pace both plays each pace on a fresh store"},
         {"--headless --screenshot shot.png", "cannot be used with --headless"},
         {"--screenshot /no/such/folder/shot.png", "/no/such/folder is not a folder"},
         {"--headless --autoplay --quiet --level 11",
@@ -82,6 +85,9 @@ TEST(CommandLine, ParsesValuesInBothSpellings) {
     EXPECT_EQ(a.options.scene, "GamePlay");
     EXPECT_EQ(a.options.frames, 120);
     EXPECT_DOUBLE_EQ(a.options.step, 0.05);
+    EXPECT_EQ(a.options.pace, AutoplayPace::Regular);
+    EXPECT_EQ(ParseCommandLine({"--pace", "human"}).options.pace, AutoplayPace::Human);
+    EXPECT_EQ(ParseCommandLine({"--pace=both"}).options.pace, AutoplayPace::Both);
 }
 
 TEST(CommandLine, HeadlessRunOfAScene) {

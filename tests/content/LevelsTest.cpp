@@ -218,3 +218,33 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
     EXPECT_EQ(p.value("EASYLevel1Unlocked", 0), 1);
     EXPECT_EQ(p.value("EASYLevel2Unlocked", 0), 1);
 }
+
+// A new player, played by the human pace (slower turns, a moment to read each
+// instruction and to aim), has at least half of every level's time left; the
+// regular autopilot, as quick as the controls allow, never more than 90 %, so
+// the limit still asks for care.
+TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
+    const ChildRun r = Velmo("--headless --autoplay --pace both --quiet");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::vector<Line> regular, human;
+    size_t at = 0;
+    for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = r.out.substr(at, end - at);
+        const std::vector<Line> parsed = Lines(line);
+        if (parsed.size() != 1 || line.rfind("level ", 0) != 0) continue;
+        (line.find("human pace") != std::string::npos ? human : regular).push_back(parsed[0]);
+    }
+    ASSERT_EQ(regular.size(), static_cast<size_t>(kLevels)) << r.out;
+    ASSERT_EQ(human.size(), static_cast<size_t>(kLevels)) << r.out;
+    EXPECT_NE(r.out.find("paces compared"), std::string::npos) << r.out;
+    for (int i = 0; i < kLevels; ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        const Line& a = regular[static_cast<size_t>(i)];
+        const Line& b = human[static_cast<size_t>(i)];
+        ASSERT_TRUE(a.won && b.won) << r.out;
+        EXPECT_EQ(a.limit, b.limit);
+        EXPECT_GT(b.used, a.used) << "the human pace takes longer";
+        EXPECT_LE(a.limit - a.used, 0.9f * a.limit) << r.out;
+        EXPECT_GE(b.limit - b.used, 0.5f * b.limit) << r.out;
+    }
+}
