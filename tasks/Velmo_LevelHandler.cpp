@@ -189,10 +189,19 @@ void Velmo_LevelHandler::FootStepDiable_Method() {
         if (marker) marker->SetActive(false);
 }
 
+SceneObject* Velmo_LevelHandler::CurrentItem() const {
+    // Point arrayIndex - 1 is being played; the win leaves arrayIndex at N with canGotoNext off.
+    if (arrayIndex < 1 || finished) return nullptr;
+    return Holds(interactable_ItemsList, arrayIndex - 1)
+               ? interactable_ItemsList[static_cast<size_t>(arrayIndex - 1)].Get()
+               : nullptr;
+}
+
 void Velmo_LevelHandler::GotoNextPoint() {
     ApplyPointStates();
     if (arrayIndex >= totalPointNumber) {
         canGotoNext = false;
+        finished = true;
         if (Velmo_GameManager* manager = Velmo_GameManager::Instance.Get())
             manager->LevelCompleted();
         return;
