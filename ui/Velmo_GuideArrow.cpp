@@ -82,8 +82,8 @@ Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector
     if (local.z > camera.EffectiveNear()) {
         const Vector2 onScreen{centre.x + centre.x * local.x / (local.z * tanH),
                                centre.y - centre.y * local.y / (local.z * tanV)};
-        const bool inside =
-            onScreen.x >= left && onScreen.x <= right && onScreen.y >= top && onScreen.y <= bottom;
+        const bool inside = onScreen.x >= viewMargin && onScreen.x <= size.x - viewMargin &&
+                            onScreen.y >= viewMargin && onScreen.y <= size.y - viewMargin;
         if (inside && !hidden) return p;
         d = onScreen - centre;
         // Straight ahead behind a wall: up, the way to go.
@@ -91,7 +91,7 @@ Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector
     } else {
         // Behind the player: to the side of the shorter turn, or down when right behind.
         d = std::fabs(local.x) < 0.35f * -local.z ? Vector2{0, 1}
-                                                  : Vector2{local.x > 0 ? 1.0f : -1.0f, 0.3f};
+                                                  : Vector2{local.x > 0 ? 1.0f : -1.0f, 0.0f};
     }
     // Out from the centre to the inset rectangle's edge.
     const float kx =
@@ -154,5 +154,6 @@ void Velmo_GuideArrow::Reflect(TypeBuilder<Velmo_GuideArrow>& t) {
         .Field("distance", &Velmo_GuideArrow::distance)
         .Field("insetSide", &Velmo_GuideArrow::insetSide)
         .Field("insetTop", &Velmo_GuideArrow::insetTop)
-        .Field("insetBottom", &Velmo_GuideArrow::insetBottom);
+        .Field("insetBottom", &Velmo_GuideArrow::insetBottom)
+        .Field("viewMargin", &Velmo_GuideArrow::viewMargin);
 }

@@ -2,8 +2,8 @@
 // Shows the way to the current task's item when the player cannot see it: an
 // arrow at the edge of the HUD, turned (in eighths) towards the item, with its
 // rough distance ("12 m"). It follows the task sequencer's current point and
-// stays away while the item is in plain view, i.e. inside the arrow's inset
-// area of the screen and not behind a solid (a ray from the camera, with the
+// stays away while the item is in plain view: within `viewMargin` of the
+// screen's edges and not behind a solid (a ray from the camera, with the
 // use action's layer rules, reaches the item first). Behind the player it
 // points down. It hides while the level is paused, failed or won.
 
@@ -28,7 +28,9 @@ public:
     // How far inside this object's rectangle the pointer's centre stays, in reference pixels.
     float insetSide = 70.0f;
     float insetTop = 130.0f;
-    float insetBottom = 200.0f;
+    float insetBottom = 230.0f;
+    // An item projected this far inside the edges counts as on screen.
+    float viewMargin = 40.0f;
 
     struct Placement {
         bool shown = false;
