@@ -116,7 +116,9 @@ SceneObject* Velmo_GuideArrow::Target() const {
 void Velmo_GuideArrow::LateUpdate() {
     Placement p;
     const SceneObject* item = Target();
-    const Camera* camera = item ? Camera::Main() : nullptr;
+    // Finding the main camera walks the scene: kept while it stays in use.
+    if (item && (!mainCamera || !mainCamera->IsActiveAndEnabled())) mainCamera = Camera::Main();
+    const Camera* camera = item ? mainCamera.Get() : nullptr;
     const UIRect* area = GetComponent<UIRect>();
     if (item && camera && area) {
         const UIRect::Box box = area->CanvasRect();

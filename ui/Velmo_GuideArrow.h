@@ -59,4 +59,5 @@ private:
     SceneObject* Target() const;
     void Apply(const Placement& p);
     Placement current;
+    Ref<Camera> mainCamera;
 };
