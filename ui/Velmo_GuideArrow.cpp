@@ -85,13 +85,20 @@ Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector
         const bool inside = onScreen.x >= viewMargin && onScreen.x <= size.x - viewMargin &&
                             onScreen.y >= viewMargin && onScreen.y <= size.y - viewMargin;
         if (inside && !hidden) return p;
+        if (inside) {
+            // In view but behind a wall: the arrow stands over the item, pointing down at it.
+            p.position = {std::clamp(onScreen.x, left, right),
+                          std::clamp(onScreen.y - markerLift, top, bottom)};
+            p.eighth = 4;
+            p.overItem = true;
+            p.shown = true;
+            return p;
+        }
         d = onScreen - centre;
-        // Straight ahead behind a wall: up, the way to go.
-        if (d.Magnitude() < 1.0f) d = {0, -1};
     } else {
-        // Behind the player: to the side of the shorter turn, or down when right behind.
-        d = std::fabs(local.x) < 0.35f * -local.z ? Vector2{0, 1}
-                                                  : Vector2{local.x > 0 ? 1.0f : -1.0f, 0.0f};
+        // Behind the player: to the side of the shorter turn (right when right behind), never
+        // down, which would read as "look down".
+        d = Vector2{local.x >= 0 ? 1.0f : -1.0f, 0.0f};
     }
     // Out from the centre to the inset rectangle's edge.
     const float kx =
@@ -157,5 +164,6 @@ void Velmo_GuideArrow::Reflect(TypeBuilder<Velmo_GuideArrow>& t) {
         .Field("insetSide", &Velmo_GuideArrow::insetSide)
         .Field("insetTop", &Velmo_GuideArrow::insetTop)
         .Field("insetBottom", &Velmo_GuideArrow::insetBottom)
-        .Field("viewMargin", &Velmo_GuideArrow::viewMargin);
+        .Field("viewMargin", &Velmo_GuideArrow::viewMargin)
+        .Field("markerLift", &Velmo_GuideArrow::markerLift);
 }

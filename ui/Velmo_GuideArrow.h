@@ -4,8 +4,10 @@
 // rough distance ("12 m"). It follows the task sequencer's current point and
 // stays away while the item is in plain view: within `viewMargin` of the
 // screen's edges and not behind a solid (a ray from the camera, with the
-// use action's layer rules, reaches the item first). Behind the player it
-// points down. It hides while the level is paused, failed or won.
+// use action's layer rules, reaches the item first). An item on screen but
+// behind a wall gets the arrow over it, pointing down at it; behind the
+// player the arrow points to the side of the shorter turn. It hides while the
+// level is paused, failed or won.
 
 #include <string>
 
@@ -31,12 +33,15 @@ public:
     float insetBottom = 230.0f;
     // An item projected this far inside the edges counts as on screen.
     float viewMargin = 40.0f;
+    // How far above a hidden item on screen the arrow's centre stands.
+    float markerLift = 70.0f;
 
     struct Placement {
         bool shown = false;
         Vector2 position;  // of the pointer's centre, in this object's rectangle
-        int eighth = 0;    // 0 up (ahead), clockwise: 2 right, 4 down (behind), 6 left
+        int eighth = 0;    // 0 up (ahead), clockwise: 2 right, 4 down, 6 left
         float metres = 0;
+        bool overItem = false;  // on screen behind a solid: over it, pointing down
     };
     // Where the pointer goes for a camera looking at `target` in an area of `size`.
     Placement Place(const Camera& camera, Vector3 target, bool hidden, Vector2 size) const;

@@ -7,13 +7,16 @@
 #include "TestWorld.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/Reflection.h"
+#include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_PickableItem.h"
 #include "ui/Velmo_GuideArrow.h"
@@ -83,7 +86,8 @@ TEST(Velmo_GuideArrow, PointsFromTheScreenEdgeTowardsATargetOutOfView) {
         {"left", {-10, 0, 2}, 6, {a.insetSide, 360}},
         {"far below", {0, -10, 1}, 4, {640, 720 - a.insetBottom}},
         {"above", {0, 10, 1}, 0, {640, a.insetTop}},
-        {"right behind", {0, 0, -5}, 4, {640, 720 - a.insetBottom}},
+        {"right behind", {0, 0, -5}, 2, {1280 - a.insetSide, 360}},
+        {"behind, to the left", {-4, 3, -5}, 6, {a.insetSide, 360}},
         {"behind, to the right", {4, 0, -5}, 2, {1280 - a.insetSide, 360}},
     };
     for (const Case& c : cases) {
@@ -109,8 +113,10 @@ TEST(Velmo_GuideArrow, StaysAwayFromATargetInPlainViewAndShowsWhenASolidHidesIt)
     glass.layer = 0;
     const Velmo_GuideArrow::Placement& behindWall = w.At({0, 0, 5});
     ASSERT_TRUE(behindWall.shown);
-    EXPECT_EQ(behindWall.eighth, 0) << "straight ahead, behind the wall: up";
-    EXPECT_NEAR(behindWall.position.y, w.arrow->insetTop, 1.0f);
+    EXPECT_TRUE(behindWall.overItem);
+    EXPECT_EQ(behindWall.eighth, 4) << "over the item behind the wall, pointing down at it";
+    EXPECT_NEAR(behindWall.position.x, 640, 1.0f);
+    EXPECT_NEAR(behindWall.position.y, 360 - w.arrow->markerLift, 1.0f);
     EXPECT_EQ(w.arrow->distance->text, "5 m");
     // In front of the wall again it is in plain view.
     EXPECT_FALSE(w.At({0, 0, 2}).shown);
@@ -154,6 +160,55 @@ TEST(Velmo_GuideArrow, InTheFirstLevelItLeadsToTheBabyBehindTheWallsAndWaitsBehi
     Velmo_GameManager::Instance->isPaused = false;
     world.Frames(1);
     EXPECT_TRUE(arrow.Current().shown);
+}
+
+// A player who only turns the way the arrow points ends up facing every
+// target of the first three levels: in plain view, or marked behind its wall.
+TEST(Velmo_GuideArrow, TurningTheWayItPointsFacesEveryTargetOfTheFirstThreeLevels) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        TestWorld world(TestWorld::Options{.realContent = true});
+        ASSERT_TRUE(world.LoadScene("MainMenu"));
+        world.Frames(2);
+        Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+        ASSERT_NE(levels, nullptr);
+        levels->currentSelectedLevel = levels->easyLevels.At(level - 1);
+        ASSERT_TRUE(world.LoadScene("GamePlay"));
+        world.RunFor(1.0);
+        Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+        ASSERT_NE(tasks, nullptr);
+        Velmo_GuideArrow& arrow = ShippedArrow();
+        const FirstPersonLook* look = Engine::Current().FindObjectOfType<FirstPersonLook>();
+        ASSERT_NE(look, nullptr);
+        const float perDegree = 1.0f / (look->sensitivity * Input::Current().mouseAxisPerPixel);
+
+        int points = 0;
+        for (SceneObject* item = tasks->CurrentItem(); item; item = tasks->CurrentItem()) {
+            SCOPED_TRACE(item->Path());
+            // Ten degrees a frame the way it points: right for 1..3, left for 5..7,
+            // up for 7, 0 and 1, down for 3..5.
+            for (int step = 0; step < 72 && arrow.Current().shown && !arrow.Current().overItem;
+                 ++step) {
+                const int e = arrow.Current().eighth;
+                const float yaw = (e >= 1 && e <= 3) ? 10.0f : (e >= 5 && e <= 7) ? -10.0f : 0.0f;
+                const float pitch = (e == 7 || e == 0 || e == 1) ? 10.0f
+                                    : (e >= 3 && e <= 5)         ? -10.0f
+                                                                 : 0.0f;
+                Input::Current().FeedMouseMotion({0, 0}, {yaw * perDegree, pitch * perDegree});
+                world.Frames(1);
+            }
+            EXPECT_TRUE(!arrow.Current().shown || arrow.Current().overItem)
+                << "still pointing " << Velmo_GuideArrow::Glyph(arrow.Current().eighth);
+            ++points;
+            item->SendMessage("PickUpItem", Value(Ref<Object>()));
+            // A door or a timed task may hold the next target back for a while.
+            for (int frame = 0; frame < 60 * 20 && tasks->CurrentItem() == item; ++frame)
+                world.Frames(1);
+            ASSERT_NE(tasks->CurrentItem(), item) << "the task did not move on";
+            world.Frames(1);
+        }
+        EXPECT_EQ(points, tasks->totalPointNumber);
+    }
 }
 
 }  // namespace
