@@ -7,6 +7,7 @@
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "tasks/Velmo_BabyController.h"
+#include "tasks/Velmo_FootstepMarker.h"
 #include "tasks/Velmo_GlowMaterial.h"
 #include "tasks/Velmo_PickableItem.h"
 #include "tasks/Velmo_PlayerController.h"
@@ -123,6 +124,10 @@ void Velmo_LevelHandler::Start() {
     SceneObject* player = refs ? refs->player.Get() : nullptr;
     if (player && playerPosition)
         player->transform.SetPosition(playerPosition->transform.Position());
+    // Flat patches on the floor are hard to see from afar: each stands up as a beacon.
+    for (const Ref<SceneObject>& marker : footSteps)
+        if (SceneObject* m = marker.Get(); m && !m->GetComponent<Velmo_FootstepMarker>())
+            m->AddComponent<Velmo_FootstepMarker>();
     WriteInstruction();
     ShowFootStep();
     ApplyPointStates();
@@ -189,10 +194,19 @@ void Velmo_LevelHandler::FootStepDiable_Method() {
         if (marker) marker->SetActive(false);
 }
 
+SceneObject* Velmo_LevelHandler::CurrentItem() const {
+    // Point arrayIndex - 1 is being played; the win leaves arrayIndex at N with canGotoNext off.
+    if (arrayIndex < 1 || finished) return nullptr;
+    return Holds(interactable_ItemsList, arrayIndex - 1)
+               ? interactable_ItemsList[static_cast<size_t>(arrayIndex - 1)].Get()
+               : nullptr;
+}
+
 void Velmo_LevelHandler::GotoNextPoint() {
     ApplyPointStates();
     if (arrayIndex >= totalPointNumber) {
         canGotoNext = false;
+        finished = true;
         if (Velmo_GameManager* manager = Velmo_GameManager::Instance.Get())
             manager->LevelCompleted();
         return;

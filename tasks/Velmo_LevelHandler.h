@@ -53,6 +53,8 @@ public:
 
     // The current target has been used: apply the next point's states and set it up.
     void GotoNextPoint();
+    // The item of the point being played, or null before the first frame and after the win.
+    SceneObject* CurrentItem() const;
 
     static void Reflect(TypeBuilder<Velmo_LevelHandler>& t);
 
@@ -68,4 +70,5 @@ private:
     SceneObject* ItemAt(int index, const char* step) const;
 
     Ref<SceneObject> babyInstance;
+    bool finished = false;  // the last point was done
 };

@@ -213,6 +213,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
         }
     // Behind a full-screen screen the HUD is inactive and could not blink anyway.
     if (Owner().ActiveInHierarchy()) {
+        if (const UIText* text = text_levelTimer.Get()) timerColour = text->color;
         alerting = true;
         StartRoutine(TimeAlert_Delay(alertGeneration));
     }
@@ -221,6 +222,8 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
 void VelmoScreen_GameplayHUD::StopTimerAlert() {
     if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Stop();
     ++alertGeneration;
+    // Stopped on a red beat, the countdown would stay red after a revive.
+    if (UIText* text = text_levelTimer.Get(); text && alerting) text->color = timerColour;
     alerting = false;
 }
 
@@ -229,7 +232,7 @@ Routine VelmoScreen_GameplayHUD::TimeAlert_Delay(int generation) {
     auto paint = [this](Color c) {
         const Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
         if (UIText* text = text_levelTimer.Get())
-            text->color = game && game->isPaused ? kAlertBlack : c;
+            text->color = game && game->isPaused ? timerColour : c;
     };
     co_await WaitForSecondsRealtime(0.5);
     if (generation != alertGeneration) co_return;

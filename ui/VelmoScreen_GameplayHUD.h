@@ -17,6 +17,7 @@
 // (normal colour, silent) while the level is paused and ends once the last
 // task is done.
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "ui/VelmoScreen.h"
 
@@ -79,6 +80,7 @@ private:
     // generation on, and a chain of an older generation ends at its next step.
     int alertGeneration = 0;
     bool alerting = false;
+    Color timerColour{0, 0, 0, 1};  // the countdown's own colour, given back when the alert ends
     bool shownBefore = false;
     int seenPoint = -1;  // the sequencer's point index last seen
     bool seenComplete = false;

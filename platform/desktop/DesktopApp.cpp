@@ -162,119 +162,114 @@ void DesktopApp::CaptureIfDue() {
     stats.screenshotWritten = true;
 }
 
+namespace {
+SDL_Event ScriptedButton(Uint32 windowId, bool down, int x, int y) {
+    SDL_Event b{};
+    b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    b.button.windowID = windowId;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    b.button.clicks = 1;
+    b.button.x = x;
+    b.button.y = y;
+    return b;
+}
+
+SDL_Event ScriptedMotion(Uint32 windowId, int x, int y, int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+}  // namespace
+
+SDL_Point DesktopApp::PointerPoints() const {
+    const Vector2 p = input->MousePixels();
+    const float scale = window->PixelScale();
+    return {static_cast<int>(p.x / scale), static_cast<int>(p.y / scale)};
+}
+
 void DesktopApp::InjectScripted(long long f) {
+    // A step may schedule another (a click's release), so each is taken by value.
+    while (nextStep < options.inputs.size() && options.inputs[nextStep].frame <= f)
+        InjectStep(InputStep(options.inputs[nextStep++]), f);
+    for (auto it = pendingTouchUps.begin(); it != pendingTouchUps.end();) {
+        if (it->first > f) {
+            ++it;
+            continue;
+        }
+        SDL_PushEvent(&it->second);
+        it = pendingTouchUps.erase(it);
+    }
+}
+
+void DesktopApp::InjectStep(const InputStep& s, long long f) {
+    using Kind = InputStep::Kind;
+    const Uint32 windowId = SDL_GetWindowID(window->Handle());
+    // Script positions are in 1280 x 720 points, scaled to the window.
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window->Handle(), &ww, &wh);
-    const float sx = static_cast<float>(ww) / 1280.0f, sy = static_cast<float>(wh) / 720.0f;
-    const Uint32 windowId = SDL_GetWindowID(window->Handle());
-    while (nextStep < options.inputs.size() && options.inputs[nextStep].frame <= f) {
-        const InputStep& s = options.inputs[nextStep++];
-        SDL_Event e{};
-        const int x = static_cast<int>(std::lround(s.x * sx)),
-                  y = static_cast<int>(std::lround(s.y * sy));
-        auto mouseButton = [&](bool down) {
-            SDL_Event b{};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = windowId;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.clicks = 1;
-            const Vector2 p = input->MousePixels();
-            const float scale = window->PixelScale();
-            b.button.x = static_cast<int>(p.x / scale);
-            b.button.y = static_cast<int>(p.y / scale);
-            SDL_PushEvent(&b);
-        };
-        switch (s.kind) {
-            case InputStep::Kind::KeyDown:
-            case InputStep::Kind::KeyUp:
-                e.type = s.kind == InputStep::Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
-                e.key.windowID = windowId;
-                e.key.state = s.kind == InputStep::Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
-                e.key.keysym.scancode = ScancodeForKey(s.key);
-                e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-                SDL_PushEvent(&e);
-                break;
-            case InputStep::Kind::Move:
-            case InputStep::Kind::Click: {
-                e.type = SDL_MOUSEMOTION;
-                e.motion.windowID = windowId;
-                const Vector2 before = input->MousePixels();
-                const float scale = window->PixelScale();
-                e.motion.x = x;
-                e.motion.y = y;
-                e.motion.xrel = x - static_cast<int>(before.x / scale);
-                e.motion.yrel = y - static_cast<int>(before.y / scale);
-                SDL_PushEvent(&e);
-                if (s.kind == InputStep::Kind::Click) {
-                    // The press after the motion has landed; the release a frame later.
-                    SDL_Event b{};
-                    b.type = SDL_MOUSEBUTTONDOWN;
-                    b.button.windowID = windowId;
-                    b.button.button = SDL_BUTTON_LEFT;
-                    b.button.state = SDL_PRESSED;
-                    b.button.clicks = 1;
-                    b.button.x = x;
-                    b.button.y = y;
-                    SDL_PushEvent(&b);
-                    InputStep up = s;
-                    up.kind = InputStep::Kind::MouseUp;
-                    up.frame = f + 1;
-                    options.inputs.insert(options.inputs.begin() + static_cast<long>(nextStep), up);
-                }
-                break;
-            }
-            case InputStep::Kind::Look:
-                e.type = SDL_MOUSEMOTION;
-                e.motion.windowID = windowId;
-                e.motion.xrel = static_cast<int>(std::lround(s.x));
-                e.motion.yrel = static_cast<int>(std::lround(s.y));
-                {
-                    const Vector2 p = input->MousePixels();
-                    const float scale = window->PixelScale();
-                    e.motion.x = static_cast<int>(p.x / scale);
-                    e.motion.y = static_cast<int>(p.y / scale);
-                }
-                SDL_PushEvent(&e);
-                break;
-            case InputStep::Kind::MouseDown:
-                mouseButton(true);
-                break;
-            case InputStep::Kind::MouseUp:
-                mouseButton(false);
-                break;
-            case InputStep::Kind::Tap: {
-                e.type = SDL_FINGERDOWN;
-                e.tfinger.touchId = 1;
-                e.tfinger.fingerId = 1;
-                e.tfinger.x = s.x / 1280.0f;
-                e.tfinger.y = s.y / 720.0f;
-                e.tfinger.pressure = 1.0f;
-                SDL_PushEvent(&e);
-                SDL_Event u = e;
-                u.type = SDL_FINGERUP;
-                pendingTouchUps.push_back({f + 1, u});  // the finger lifts a frame later
-                break;
-            }
-            case InputStep::Kind::Blur:
-            case InputStep::Kind::Focus:
-                e.type = SDL_WINDOWEVENT;
-                e.window.windowID = windowId;
-                e.window.event = s.kind == InputStep::Kind::Blur ? SDL_WINDOWEVENT_FOCUS_LOST
-                                                                 : SDL_WINDOWEVENT_FOCUS_GAINED;
-                e.window.data1 = kScriptedMark;
-                SDL_PushEvent(&e);
-                break;
+    const int x = static_cast<int>(std::lround(s.x * static_cast<float>(ww) / 1280.0f)),
+              y = static_cast<int>(std::lround(s.y * static_cast<float>(wh) / 720.0f));
+    const SDL_Point at = PointerPoints();
+    SDL_Event e{};
+    switch (s.kind) {
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            e.type = s.kind == Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = windowId;
+            e.key.state = s.kind == Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = ScancodeForKey(s.key);
+            e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+            break;
+        case Kind::Move:
+            e = ScriptedMotion(windowId, x, y, x - at.x, y - at.y);
+            break;
+        case Kind::Click: {
+            SDL_Event move = ScriptedMotion(windowId, x, y, x - at.x, y - at.y);
+            SDL_PushEvent(&move);
+            // The press after the motion has landed; the release a frame later.
+            e = ScriptedButton(windowId, true, x, y);
+            InputStep up = s;
+            up.kind = Kind::MouseUp;
+            up.frame = f + 1;
+            options.inputs.insert(options.inputs.begin() + static_cast<long>(nextStep), up);
+            break;
         }
-    }
-    for (auto it = pendingTouchUps.begin(); it != pendingTouchUps.end();) {
-        if (it->first <= f) {
-            SDL_PushEvent(&it->second);
-            it = pendingTouchUps.erase(it);
-        } else {
-            ++it;
+        case Kind::Look:
+            e = ScriptedMotion(windowId, at.x, at.y, static_cast<int>(std::lround(s.x)),
+                               static_cast<int>(std::lround(s.y)));
+            break;
+        case Kind::MouseDown:
+        case Kind::MouseUp:
+            e = ScriptedButton(windowId, s.kind == Kind::MouseDown, at.x, at.y);
+            break;
+        case Kind::Tap: {
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = s.x / 1280.0f;
+            e.tfinger.y = s.y / 720.0f;
+            e.tfinger.pressure = 1.0f;
+            SDL_Event lift = e;
+            lift.type = SDL_FINGERUP;
+            pendingTouchUps.push_back({f + 1, lift});  // the finger lifts a frame later
+            break;
         }
+        case Kind::Blur:
+        case Kind::Focus:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = windowId;
+            e.window.event =
+                s.kind == Kind::Blur ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+            e.window.data1 = kScriptedMark;
+            break;
     }
+    SDL_PushEvent(&e);
 }
 
 void DesktopApp::SetFocused(bool value) {

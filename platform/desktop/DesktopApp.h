@@ -84,6 +84,9 @@ private:
     void DrawFrame();
     void PumpEvents(bool& quit);
     void InjectScripted(long long frame);
+    void InjectStep(const InputStep& step, long long frame);
+    // The pointer's place in window points, as SDL reports mouse positions.
+    SDL_Point PointerPoints() const;
     void HandleWindowEvent(const SDL_WindowEvent& w, bool scripted);
     void SetFocused(bool focused);
     void Idle(bool& quit);

@@ -7,18 +7,19 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/core/Debug.h"
 
 extern char** environ;
 
-void SystemPlatform::OpenURL(const std::string& url) {
+bool SystemPlatform::OpenURL(const std::string& url) {
     // Only web and store links; a path or an option-like string is not ours to open.
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 ||
                      url.rfind("market://", 0) == 0 || url.rfind("itms-apps://", 0) == 0;
     if (!web || url.find_first_of("\r\n") != std::string::npos) {
         Debug::LogWarning("Not opening a link that is not a web or store address: " + url);
-        return;
+        return false;
     }
     std::string prog = "xdg-open";
     std::string arg = url;
@@ -26,10 +27,16 @@ void SystemPlatform::OpenURL(const std::string& url) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         Debug::LogWarning("Could not start xdg-open for " + url);
-        return;
+        return false;
     }
     openers.push_back(pid);
     Reap(false);
+    return true;
+}
+
+int SystemPlatform::TakeLateLinkFailures() {
+    if (!openers.empty()) Reap(false);
+    return std::exchange(lateFailures, 0);
 }
 
 SystemPlatform::~SystemPlatform() {
@@ -38,9 +45,11 @@ SystemPlatform::~SystemPlatform() {
 
 void SystemPlatform::Reap(bool block) {
     // The opener hands the link on and exits; reaping later keeps the frame short.
-    std::erase_if(openers, [block](int pid) {
+    std::erase_if(openers, [this, block](int pid) {
         int status = 0;
-        return waitpid(pid, &status, block ? 0 : WNOHANG) != 0;
+        const pid_t done = waitpid(pid, &status, block ? 0 : WNOHANG);
+        if (done == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++lateFailures;
+        return done != 0;
     });
 }
 

@@ -12,7 +12,9 @@ public:
     void Quit() override { quit = true; }
     // Spawns `xdg-open URL` directly (argument vector, no shell), so nothing in
     // the URL can run as a command.
-    void OpenURL(const std::string& url) override;
+    bool OpenURL(const std::string& url) override;
+    // Openers that exited with a failure (no browser, no handler for the scheme).
+    int TakeLateLinkFailures() override;
     NetworkReachability Reachability() const override;
     ~SystemPlatform() override;
     bool quit = false;
@@ -20,4 +22,5 @@ public:
 private:
     void Reap(bool block);
     std::vector<int> openers;  // spawned openers not yet reaped
+    int lateFailures = 0;
 };

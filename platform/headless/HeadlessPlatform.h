@@ -3,6 +3,7 @@
 // every request is recorded so tests can assert what the player would have seen.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Application.h"
@@ -10,10 +11,16 @@
 class HeadlessPlatform final : public PlatformServices {
 public:
     void Quit() override { ++quitCount; }
-    void OpenURL(const std::string& url) override { openedUrls.push_back(url); }
+    bool OpenURL(const std::string& url) override {
+        openedUrls.push_back(url);
+        return opensLinks;
+    }
+    int TakeLateLinkFailures() override { return std::exchange(lateLinkFailures, 0); }
     NetworkReachability Reachability() const override { return reachability; }
 
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::vector<std::string> openedUrls;
+    bool opensLinks = true;    // false: every link fails to reach an opener
+    int lateLinkFailures = 0;  // links an opener is to give up on, reported at the next ask
     int quitCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/scene/Application.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Reflection.h"
@@ -15,8 +16,17 @@ bool Application::IsQuitRequested() {
     return Engine::Current().App().quitRequested;
 }
 
-void Application::OpenURL(std::string_view url) {
-    Engine::Current().Platform().OpenURL(std::string(url));
+bool Application::OpenURL(std::string_view url) {
+    Engine& e = Engine::Current();
+    const bool handed = e.Platform().OpenURL(std::string(url));
+    if (!handed) ++e.App().failedLinks;
+    return handed;
+}
+
+int Application::FailedLinks() {
+    Engine& e = Engine::Current();
+    e.App().failedLinks += std::max(0, e.Platform().TakeLateLinkFailures());
+    return e.App().failedLinks;
 }
 
 void Application::SetTargetFrameRate(int fps) {

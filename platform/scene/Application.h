@@ -19,7 +19,10 @@ public:
     virtual ~PlatformServices() = default;
     virtual void Quit() = 0;
     // Opens `url` with the system's opener; the URL is one argument, never shell text.
-    virtual void OpenURL(const std::string& url) = 0;
+    // False when it cannot be handed to an opener at all.
+    virtual bool OpenURL(const std::string& url) = 0;
+    // Links handed on that the opener later failed to open, since the last call.
+    virtual int TakeLateLinkFailures() { return 0; }
     virtual NetworkReachability Reachability() const = 0;
 };
 
@@ -31,13 +34,18 @@ struct ApplicationState {
     bool quitRequested = false;
     bool windowFocused = true;
     bool coveredByAdvert = false;
+    int failedLinks = 0;  // links that could not be opened, counted up since start
 };
 
 class Application {
 public:
     static void Quit();
     static bool IsQuitRequested();
-    static void OpenURL(std::string_view url);
+    // Whether the link went to an opener; one that did not counts in FailedLinks().
+    static bool OpenURL(std::string_view url);
+    // How many links could not be opened so far, counting those an opener
+    // gave up on later; the game says so on screen when it grows.
+    static int FailedLinks();
     static void SetTargetFrameRate(int fps);
     static int TargetFrameRate();
     static void SetRunInBackground(bool value);

@@ -34,13 +34,15 @@ int VibrationMs(HapticType type) {
 }
 }  // namespace
 
-void WebPlatform::OpenURL(const std::string& url) {
+bool WebPlatform::OpenURL(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
         Debug::LogWarning("not opening '" + url +
                           "': only http and https links open in the browser");
-        return;
+        return false;
     }
+    // With noopener the browser answers null whether or not a pop-up blocker stepped in.
     OpenInNewTab(url.c_str());
+    return true;
 }
 
 NetworkReachability WebPlatform::Reachability() const {

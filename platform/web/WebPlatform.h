@@ -11,7 +11,7 @@ class WebPlatform final : public PlatformServices, public Haptics::Device {
 public:
     void Quit() override {}
     // Only http(s) links are opened, with no access back to the game's page.
-    void OpenURL(const std::string& url) override;
+    bool OpenURL(const std::string& url) override;
     NetworkReachability Reachability() const override;
     void Play(HapticType type) override;
 };

@@ -119,16 +119,21 @@ TEST(VelmoScreen_GameplayHUD, LowTimeAlertBlinksAndSoundsOnlyWithTheSoundOn) {
             rig.world().RunFor(0.5);
         }
 
-        // The time runs out: the alarm stops and the colour stays as it was.
+        // The time runs out on a red beat: the alarm stops and the countdown is black again,
+        // through the failed screen and after a revive.
+        rig.world().RunFor(0.5);
+        ASSERT_EQ(timer.color, Color(1, 0, 0, 1));
         rig.gm().timer = 1.0f;
-        rig.world().RunFor(1.0);
+        rig.world().RunFor(0.6);
         ASSERT_TRUE(rig.gm().IsLevelFailed());
         EXPECT_FALSE(rig.Alarm().IsPlaying());
-        const Color atStop = timer.color;
         for (int quarter = 0; quarter < 8; ++quarter) {
             rig.world().RunFor(0.25);
-            EXPECT_EQ(timer.color, atStop) << quarter;
+            EXPECT_EQ(timer.color, Color::Black()) << quarter;
         }
+        rig.gm().ReviveGame();
+        rig.world().RunFor(1.0);
+        EXPECT_EQ(timer.color, Color::Black());
     }
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// Shows the way to the current task's item when the player cannot see it: an
+// arrow at the edge of the HUD, turned (in eighths) towards the item, with its
+// rough distance ("12 m"). It follows the task sequencer's current point and
+// stays away while the item is in plain view: within `viewMargin` of the
+// screen's edges and not behind a solid (a ray from the camera, with the
+// use action's layer rules, reaches the item first). An item on screen but
+// behind a wall gets the arrow over it, pointing down at it; behind the
+// player the arrow points to the side of the shorter turn. It hides while the
+// level is paused, failed or won.
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+class Camera;
+class SceneObject;
+class UIRect;
+class UIText;
+template <typename T>
+class TypeBuilder;
+
+class Velmo_GuideArrow : public Component {
+public:
+    // Moved along the edge of this object's own rectangle; shown and hidden (authored).
+    Ref<UIRect> pointer;
+    Ref<UIText> glyph;     // the arrow itself
+    Ref<UIText> distance;  // "12 m"
+    // How far inside this object's rectangle the pointer's centre stays, in reference pixels.
+    float insetSide = 70.0f;
+    float insetTop = 130.0f;
+    float insetBottom = 230.0f;
+    // An item projected this far inside the edges counts as on screen.
+    float viewMargin = 40.0f;
+    // How far above a hidden item on screen the arrow's centre stands.
+    float markerLift = 70.0f;
+
+    struct Placement {
+        bool shown = false;
+        Vector2 position;  // of the pointer's centre, in this object's rectangle
+        int eighth = 0;    // 0 up (ahead), clockwise: 2 right, 4 down, 6 left
+        float metres = 0;
+        bool overItem = false;  // on screen behind a solid: over it, pointing down
+    };
+    // Where the pointer goes for a camera looking at `target` in an area of `size`.
+    Placement Place(const Camera& camera, Vector3 target, bool hidden, Vector2 size) const;
+    // Whether a solid stands between the camera and `item` (aimed at `point`).
+    static bool HiddenBehindSolid(const Camera& camera, const SceneObject& item, Vector3 point);
+    // Where the arrow aims on an item: the centre of its collider, else its position.
+    static Vector3 AimPoint(const SceneObject& item);
+    static const char* Glyph(int eighth);
+    static std::string DistanceText(float metres);
+
+    const Placement& Current() const { return current; }
+
+    void LateUpdate() override;
+    void OnDisable() override;
+    void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
+
+    static void Reflect(TypeBuilder<Velmo_GuideArrow>& t);
+
+private:
+    SceneObject* Target() const;
+    void Apply(const Placement& p);
+    Placement current;
+    Ref<Camera> mainCamera;
+};
