@@ -137,8 +137,14 @@ Velmo_GuideArrow& ShippedArrow() {
     return *arrows.front();
 }
 
-TEST(Velmo_GuideArrow, InTheFirstLevelItLeadsToTheBabyBehindTheWallsAndWaitsBehindThePause) {
+// The feeding level: the feeder in the kitchen, then the baby in the living room.
+TEST(Velmo_GuideArrow, InTheFeedingLevelItLeadsToTheBabyBehindTheWallsAndWaitsBehindThePause) {
     TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    world.Frames(2);
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    ASSERT_NE(levels, nullptr);
+    levels->currentSelectedLevel = levels->easyLevels.At(1);
     ASSERT_TRUE(world.LoadScene("GamePlay"));
     world.RunFor(1.0);
     Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
