@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(clip->Channels() >= 1 && clip->Channels() <= 8);
     const auto& samples = clip->Samples();
     Check(samples.size() == clip->Frames() * static_cast<size_t>(clip->Channels()));
-    Check(samples.size() * 1 <= size);  // at least a byte of the file per sample
+    Check(samples.size() <= size);  // at least a byte of the file per sample
     for (float s : samples) Check(std::isfinite(s) && std::fabs(s) <= 1.0f);
     return 0;
 }
