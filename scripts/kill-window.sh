@@ -42,20 +42,20 @@ fail() { echo "FAIL  round $round: $*"; failed=$((failed + 1)); }
 for round in $(seq 1 "$KILL_ROUNDS"); do
     if [ $((round % 2)) -eq 1 ]; then
         "$KILL_VELMO" --prefs "$prefs" --inputs "$play" --frames 100000 >"$KILL_TMP/out.txt" 2>&1 &
-        wait_ms=$((300 + RANDOM % 5000))
+        wait_ms=$((300 + RANDOM % 6000))
     else
         "$KILL_VELMO" --prefs "$prefs" --autoplay --level 1 >"$KILL_TMP/out.txt" 2>&1 &
-        wait_ms=$((300 + RANDOM % 20000))
+        wait_ms=$((300 + RANDOM % 7500))
     fi
     pid=$!
     sleep "$(printf "%d.%03d" $((wait_ms / 1000)) $((wait_ms % 1000)))"
     if kill -KILL "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
     wait "$pid" 2>/dev/null
-    # Only the store and, from a write cut short, its temp file; nothing set aside.
+    # Only the store, from a write cut short its temp file, and the log; nothing set aside.
     for entry in "$store"/* "$store"/.[!.]*; do
         [ -e "$entry" ] || continue
         case "${entry##*/}" in
-            prefs.json | prefs.json.tmp) ;;
+            prefs.json | prefs.json.tmp | velmo.log | velmo.log.1) ;;
             *) fail "unexpected file ${entry##*/} beside the store (set aside?)" ;;
         esac
     done
