@@ -23,8 +23,8 @@ command -v xvfb-run >/dev/null || { echo "kill-window: xvfb-run is missing (scri
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" XDG_CONFIG_HOME="$tmp/config"
-export MESA_SHADER_CACHE_DIR="$tmp/mesa" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
-mkdir -p "$HOME" "$tmp/store"
+export MESA_SHADER_CACHE_DIR="$tmp/mesa" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LC_ALL=C
+mkdir -p "$HOME" "$tmp/store" "$tmp/timing"
 export KILL_VELMO="$(realpath "$velmo")" KILL_ROUNDS="$rounds" KILL_TMP="$tmp"
 
 # One virtual display for every round; the rounds run inside it so that each game's
@@ -39,13 +39,20 @@ kills=0
 existed=0
 : >"$KILL_TMP/keys.prev"
 fail() { echo "FAIL  round $round: $*"; failed=$((failed + 1)); }
+# How long a whole autopilot round takes on this machine, so that its kills spread over
+# all of it, the saves at the win included, however loaded the machine is.
+started=$(date +%s%3N)
+"$KILL_VELMO" --prefs "$KILL_TMP/timing/prefs.json" --autoplay --level 1 >"$KILL_TMP/out.txt" 2>&1 ||
+    { echo "kill-window: the autopilot round without a kill failed:"; tail -5 "$KILL_TMP/out.txt"; exit 1; }
+autoplay_ms=$(($(date +%s%3N) - started))
+echo "kill-window: an autopilot round takes ${autoplay_ms} ms here"
 for round in $(seq 1 "$KILL_ROUNDS"); do
     if [ $((round % 2)) -eq 1 ]; then
         "$KILL_VELMO" --prefs "$prefs" --inputs "$play" --frames 100000 >"$KILL_TMP/out.txt" 2>&1 &
         wait_ms=$((300 + RANDOM % 6000))
     else
         "$KILL_VELMO" --prefs "$prefs" --autoplay --level 1 >"$KILL_TMP/out.txt" 2>&1 &
-        wait_ms=$((300 + RANDOM % 7500))
+        wait_ms=$((200 + (RANDOM * 32768 + RANDOM) % autoplay_ms))
     fi
     pid=$!
     sleep "$(printf "%d.%03d" $((wait_ms / 1000)) $((wait_ms % 1000)))"
