@@ -21,9 +21,9 @@ constexpr size_t kMaxNotes = 4096;
 constexpr int kMaxRepeat = 256;
 // What rendering a description may cost, whatever its layers and repeats say: each
 // bound alone would allow 256 layers of 256 full-length repeats, hours of work on the
-// first play. The shipped sounds use a few seconds of voices (the music 60) and a few
-// dozen notes.
-constexpr double kMaxVoiceSeconds = 16 * 60.0;
+// first play. Eight voices through the longest clip is a second or so to render; the
+// shipped sounds use a few seconds of voices (the music 60) and a few dozen notes.
+constexpr double kMaxVoiceSeconds = 8 * 60.0;
 constexpr size_t kMaxVoices = 65536;
 
 enum class Wave { Sine, Square, Triangle, Saw };

@@ -256,10 +256,10 @@ TEST(AudioSynth, ReportsEachMistakeWithItsPath) {
          "/layers/0/envelope/sustain", "from 0 to 1"},
         // Each layer within its bounds, but rendering them all would take hours.
         {R"({"layers": [{"kind": "tone", "frequency": 440, "duration": 60, "repeat": 256}]})",
-         "/layers", "at most 960 s in 65536 voices"},
+         "/layers", "at most 480 s in 65536 voices"},
         {R"({"layers": [{"kind": "noise", "duration": 0.01, "repeat": 17, "every": 0},
-                        {"kind": "tone", "frequency": 440, "duration": 60, "repeat": 16}]})",
-         "/layers", "sound for 960.17 s"},
+                        {"kind": "tone", "frequency": 440, "duration": 60, "repeat": 8}]})",
+         "/layers", "sound for 480.17 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
