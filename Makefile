@@ -45,8 +45,7 @@ check-content: build/release/build.ninja
 fuzz:
 	./scripts/install-deps.sh fuzz
 	cmake --preset fuzz
-	cmake --build build/fuzz -j $(JOBS) --target velmo_fuzz_scene velmo_fuzz_preferences \
-		velmo_fuzz_commandline
+	cmake --build build/fuzz -j $(JOBS) --target velmo_fuzz
 	./scripts/fuzz.sh $(FUZZ_SECONDS)
 
 format:

@@ -19,6 +19,12 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr size_t kMaxLayers = 256;
 constexpr size_t kMaxNotes = 4096;
 constexpr int kMaxRepeat = 256;
+// What rendering a description may cost, whatever its layers and repeats say: each
+// bound alone would allow 256 layers of 256 full-length repeats, hours of work on the
+// first play. Eight voices through the longest clip is a second or so to render; the
+// shipped sounds use a few seconds of voices (the music 60) and a few dozen notes.
+constexpr double kMaxVoiceSeconds = 8 * 60.0;
+constexpr size_t kMaxVoices = 65536;
 
 enum class Wave { Sine, Square, Triangle, Saw };
 enum class LayerKind { Tone, Sweep, Noise, Sequence };
@@ -55,6 +61,10 @@ struct Layer {
         return beats * 60.0 / tempo;
     }
     double End() const { return start + every * (repeat - 1) + InstanceLength(); }
+    double VoiceSeconds() const { return repeat * InstanceLength(); }
+    size_t Voices() const {
+        return static_cast<size_t>(repeat) * (kind == LayerKind::Sequence ? notes.size() : 1);
+    }
 };
 
 std::string Describe(const Json& j) {
@@ -547,6 +557,17 @@ AudioClipRef AudioSynth::Build(const Json& j, const std::string& clipName, LoadC
         end = std::max(end, layers[i].End());
     }
     if (!ok) return nullptr;
+    double voiceSeconds = 0.0;
+    size_t voices = 0;
+    for (const Layer& l : layers) voiceSeconds += l.VoiceSeconds(), voices += l.Voices();
+    if (voiceSeconds > kMaxVoiceSeconds || voices > kMaxVoices) {
+        std::ostringstream what;
+        what << "the layers sound for " << voiceSeconds << " s in " << voices
+             << " voices (tones, bursts, notes and their repeats); a description is at most "
+             << kMaxVoiceSeconds << " s in " << kMaxVoices << " voices";
+        ctx.Error("/layers", what.str());
+        return nullptr;
+    }
 
     const size_t frames = static_cast<size_t>(std::ceil(end * sampleRate));
     auto render = [layers = std::move(layers), frames, sampleRate, gain] {

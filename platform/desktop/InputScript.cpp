@@ -39,8 +39,9 @@ bool InputScript::Parse(std::string_view text, std::vector<InputStep>& steps, st
             const char* b = words[0].data();
             const char* e = b + words[0].size();
             auto [p, ec] = std::from_chars(b, e, step.frame);
-            if (ec != std::errc() || p != e || step.frame < 1) {
-                error = where + ": expected a frame number of 1 or more first";
+            if (ec != std::errc() || p != e || step.frame < 1 || step.frame > kMaxFrame) {
+                error = where + ": expected a frame number from 1 to " + std::to_string(kMaxFrame) +
+                        " first";
                 return false;
             }
         }

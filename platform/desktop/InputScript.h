@@ -33,6 +33,10 @@ struct InputStep {
 
 class InputScript {
 public:
+    // Frames go up to this (over two weeks at 60 frames a second), so that a step's
+    // own later frame (the release of `key`) is always a frame too.
+    static constexpr long long kMaxFrame = 100'000'000;
+
     // On a bad script returns false; `error` names the step and what was expected.
     static bool Parse(std::string_view text, std::vector<InputStep>& steps, std::string& error);
 };

@@ -254,6 +254,12 @@ TEST(AudioSynth, ReportsEachMistakeWithItsPath) {
          "beats above 0"},
         {R"({"layers": [{"kind": "tone", "frequency": 440, "duration": 1, "envelope": {"sustain": 2}}]})",
          "/layers/0/envelope/sustain", "from 0 to 1"},
+        // Each layer within its bounds, but rendering them all would take hours.
+        {R"({"layers": [{"kind": "tone", "frequency": 440, "duration": 60, "repeat": 256}]})",
+         "/layers", "at most 480 s in 65536 voices"},
+        {R"({"layers": [{"kind": "noise", "duration": 0.01, "repeat": 17, "every": 0},
+                        {"kind": "tone", "frequency": 440, "duration": 60, "repeat": 8}]})",
+         "/layers", "sound for 480.17 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -263,6 +269,22 @@ TEST(AudioSynth, ReportsEachMistakeWithItsPath) {
         EXPECT_EQ(p.errors[0].jsonPath, c.path);
         EXPECT_NE(p.errors[0].message.find(c.message), std::string::npos) << p.errors[0].message;
     }
+}
+
+TEST(AudioSynth, RefusesNotesBeyondTheVoiceBoundButTakesItsEdge) {
+    // Short notes, repeated: the time is small, the count of voices is what is bounded.
+    const auto sequence = [](int repeat) {
+        std::string notes;
+        for (int i = 0; i < 4096; ++i) notes += std::string(i ? "," : "") + "[\"C5\", 0.001]";
+        return R"({"layers": [{"kind": "sequence", "tempo": 1000, "every": 0.1, "repeat": )" +
+               std::to_string(repeat) + R"(, "notes": [)" + notes + "]}]}";
+    };
+    EXPECT_TRUE(Synth(sequence(16)).clip);
+    const Parsed p = Synth(sequence(17));
+    EXPECT_FALSE(p.clip);
+    ASSERT_EQ(p.errors.size(), 1u);
+    EXPECT_NE(p.errors[0].message.find("in 69632 voices"), std::string::npos)
+        << p.errors[0].message;
 }
 
 class AudioLibrary : public ::testing::Test {
