@@ -24,7 +24,7 @@ struct LaunchOptions {
     bool stats = false;          // one line at exit: frames, wall time, peak memory
     std::string adsSettings;     // empty: $VELMO_ADS, then the default ad simulation
     std::string screenshotPath;  // window: write frame `frames` (default 60) to this PNG and exit
-    std::string inputScript;     // window: timed inputs (see platform/desktop/InputScript.h)
+    std::string inputScript;     // window: timed inputs (see platform/input/InputScript.h)
     int windowWidth = 1280;
     int windowHeight = 720;
     bool uncapped = false;  // window: no vsync, no frame limiter

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/InputScript.h"
+#include "platform/input/InputScript.h"
 
 namespace {
 

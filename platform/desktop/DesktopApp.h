@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/InputScript.h"
+#include "platform/input/InputScript.h"
 
 class Engine;
 class DesktopClock;

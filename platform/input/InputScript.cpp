@@ -1,4 +1,4 @@
-#include "platform/desktop/InputScript.h"
+#include "platform/input/InputScript.h"
 
 #include <algorithm>
 #include <charconv>

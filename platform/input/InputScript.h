@@ -1,7 +1,8 @@
 #pragma once
-// A timed sequence of player inputs for screenshots and smoke tests,
-// delivered as real SDL events into the window's event queue, so that they
-// travel the same road as the player's own.
+// A timed sequence of player inputs for screenshots and smoke tests. The
+// desktop back end delivers it as real SDL events into the window's event
+// queue, so that they travel the same road as the player's own; the parser
+// itself needs no window, so it is tested and fuzzed headless.
 //
 //   SCRIPT := STEP (';' STEP)*
 //   STEP   := FRAME ACTION

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/InputScript.h"
+#include "platform/input/InputScript.h"
 
 TEST(InputScript, ReadsEveryActionInFrameOrder) {
     std::vector<InputStep> steps;
