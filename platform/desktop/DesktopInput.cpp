@@ -27,7 +27,7 @@ int64_t FingerKey(const SDL_TouchFingerEvent& t) {
 }  // namespace
 
 DesktopInput::DesktopInput(Engine& e, DesktopWindow& w, AdOverlay& a)
-    : engine(e), window(w), ads(a) {
+    : engine(e), window(w), ads(a), touches(a) {
     bindings.Load(engine.Prefs());
     // Controllers present at start arrive as "added" events too.
 }
@@ -56,30 +56,6 @@ bool DesktopInput::TouchPlay() const {
            engine.FindService<Input>()->Cursor().lockState == CursorLockMode::Locked;
 }
 
-bool DesktopInput::InStickZone(Vector2 px) const {
-    int w = 0, h = 0;
-    window.DrawableSize(w, h);
-    return px.x < static_cast<float>(w) * 0.4f && px.y > static_cast<float>(h) * 0.4f;
-}
-
-void DesktopInput::PointerDown(Vector2 px) {
-    pointerCaptured = ads.PointerDown(px);
-    if (!pointerCaptured) Canvas::PointerDown(px);
-}
-
-void DesktopInput::PointerMove(Vector2 px) {
-    if (!pointerCaptured) Canvas::PointerMove(px);
-}
-
-void DesktopInput::PointerUp(Vector2 px) {
-    if (pointerCaptured) {
-        ads.PointerUp(px);
-        pointerCaptured = false;
-        return;
-    }
-    Canvas::PointerUp(px);
-}
-
 void DesktopInput::HandleKey(const SDL_KeyboardEvent& k, bool down) {
     if (k.repeat) return;
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
@@ -105,46 +81,15 @@ void DesktopInput::HandleTouch(const SDL_TouchFingerEvent& t) {
     touchSeen = true;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
+    touches.SetWindow({static_cast<float>(w), static_cast<float>(h)});
     const Vector2 px{t.x * static_cast<float>(w), t.y * static_cast<float>(h)};
     const int64_t id = FingerKey(t);
-    Input& in = In();
-    if (t.type == SDL_FINGERDOWN) {
-        // The stick takes a finger that lands in its corner while playing, unless a widget is
-        // there.
-        if (stick.id < 0 && TouchPlay() && InStickZone(px) && !ads.BlocksGame() &&
-            !Canvas::FindInteractableAtScreen(px)) {
-            stick = {id, px, px};
-            return;
-        }
-        if (pointerFinger < 0) {
-            pointerFinger = id;
-            PointerDown(px);
-        }
-        if (!ads.BlocksGame()) in.FeedTouchBegan(id, ForInput(px));
-    } else if (t.type == SDL_FINGERMOTION) {
-        if (id == stick.id) {
-            stick.now = px;
-            const float radius = static_cast<float>(h) * 0.12f;
-            Vector2 d = (stick.now - stick.origin) * (1.0f / radius);
-            const float m = d.Magnitude();
-            if (m > 1.0f) d = d * (1.0f / m);
-            in.FeedStick(GamepadStick::Left, {d.x, -d.y});
-            return;
-        }
-        if (id == pointerFinger) PointerMove(px);
-        in.FeedTouchMoved(id, ForInput(px));
-    } else {
-        if (id == stick.id) {
-            stick = {};
-            in.FeedStick(GamepadStick::Left, leftStickPad);
-            return;
-        }
-        if (id == pointerFinger) {
-            PointerUp(px);
-            pointerFinger = -1;
-        }
-        in.FeedTouchEnded(id, ForInput(px));
-    }
+    if (t.type == SDL_FINGERDOWN)
+        touches.FingerDown(id, px, TouchPlay(), In());
+    else if (t.type == SDL_FINGERMOTION)
+        touches.FingerMove(id, px, In());
+    else
+        touches.FingerUp(id, px, false, leftStickPad, In());
 }
 
 void DesktopInput::HandleController(const SDL_Event& e) {
@@ -176,7 +121,7 @@ void DesktopInput::HandleController(const SDL_Event& e) {
                 rightStick.x = v;
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
                 rightStick.y = -v;
-            if (stick.id < 0) in.FeedStick(GamepadStick::Left, leftStickPad);
+            if (!touches.StickHeld()) in.FeedStick(GamepadStick::Left, leftStickPad);
             in.FeedStick(GamepadStick::Right, rightStick);
             break;
         }
@@ -236,7 +181,7 @@ bool DesktopInput::Handle(const SDL_Event& e) {
                                                          -static_cast<float>(e.motion.yrel) * s}
                                                : Vector2{};
             In().FeedMouseMotion(ForInput(mousePixels), delta);
-            if (!relativeMode) PointerMove(mousePixels);
+            if (!relativeMode) touches.PointerMove(mousePixels);
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -258,10 +203,10 @@ bool DesktopInput::Handle(const SDL_Event& e) {
                 // A press on a widget is the widget's alone: it never also uses an item.
                 const bool onWidget = down && Canvas::FindInteractableAtScreen(mousePixels);
                 if (down)
-                    PointerDown(mousePixels);
+                    touches.PointerDown(mousePixels);
                 else
-                    PointerUp(mousePixels);
-                toGame = toGame && !pointerCaptured && !onWidget;
+                    touches.PointerUp(mousePixels);
+                toGame = toGame && !touches.PointerOnAdvert() && !onWidget;
             }
             if (down && toGame)
                 In().FeedMouseButtonDown(b);
@@ -299,9 +244,7 @@ void DesktopInput::BeginFrame(double seconds) {
 
 void DesktopInput::FocusLost() {
     In().FeedFocusLost();
-    stick = {};
-    pointerFinger = -1;
-    if (pointerCaptured) pointerCaptured = false;
+    touches.Forget();
 }
 
 void DesktopInput::ApplyCursor(bool focused) {
@@ -321,18 +264,7 @@ void DesktopInput::ApplyCursor(bool focused) {
 void DesktopInput::DrawTouchControls(UIRenderer& ui, int width, int height) const {
     if (!TouchPlay()) return;
     const float h = static_cast<float>(height);
-    const float radius = h * 0.12f;
-    const Vector2 base =
-        stick.id >= 0 ? stick.origin : Vector2{static_cast<float>(width) * 0.14f, h * 0.76f};
-    ui.Disc(base, radius, {1, 1, 1, 0.18f});
-    Vector2 knob = base;
-    if (stick.id >= 0) {
-        Vector2 d = stick.now - stick.origin;
-        const float m = d.Magnitude();
-        if (m > radius) d = d * (radius / m);
-        knob = base + d;
-    }
-    ui.Disc(knob, radius * 0.45f, {1, 1, 1, 0.45f});
+    touches.DrawStick(ui, {static_cast<float>(width), h});
     // The look area: the right half, marked by a faint frame and a label.
     const float x0 = static_cast<float>(width) * 0.55f;
     ui.Frame({x0, h * 0.35f, static_cast<float>(width) * 0.42f, h * 0.6f}, 2.0f, {1, 1, 1, 0.15f});

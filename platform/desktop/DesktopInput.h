@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/KeyBindings.h"
+#include "platform/gl/TouchRouter.h"
 #include "platform/input/Input.h"
 
 class Engine;
@@ -45,13 +46,9 @@ private:
     Input& In();
     Vector2 ToPixels(int x, int y) const;  // window points to drawable pixels, y down
     Vector2 ForInput(Vector2 pixelsYDown) const;
-    void PointerDown(Vector2 px);
-    void PointerMove(Vector2 px);
-    void PointerUp(Vector2 px);
     void HandleKey(const SDL_KeyboardEvent& k, bool down);
     void HandleTouch(const SDL_TouchFingerEvent& t);
     void HandleController(const SDL_Event& e);
-    bool InStickZone(Vector2 px) const;
 
     Engine& engine;
     DesktopWindow& window;
@@ -61,14 +58,7 @@ private:
     Vector2 rightStick;
     Vector2 leftStickPad;
     Vector2 mousePixels;
-    bool pointerCaptured = false;  // the current press went to an advert
     bool relativeMode = false;
     bool touchSeen = false;
-
-    struct StickFinger {
-        int64_t id = -1;
-        Vector2 origin;
-        Vector2 now;
-    } stick;
-    int64_t pointerFinger = -1;  // the finger acting as the UI pointer
+    TouchRouter touches;  // the fingers, and the mouse's presses on adverts and widgets
 };

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
+// strtod, not from_chars: the browser build's C++ library reads no floating point with it.
 bool ParseNumber(const std::string& s, float& out) {
-    const char* end = s.data() + s.size();
-    double d = 0;
-    auto [p, ec] = std::from_chars(s.data(), end, d);
-    if (ec != std::errc() || p != end || !std::isfinite(d) || std::fabs(d) > 1e6) return false;
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double d = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(d) || std::fabs(d) > 1e6) return false;
     out = static_cast<float>(d);
     return true;
 }

@@ -6,7 +6,6 @@
 #include "platform/gl/AdOverlay.h"
 #include "platform/gl/UIRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/Canvas.h"
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
@@ -44,7 +43,7 @@ KeyCode KeyForCode(std::string_view code) {
 }
 }  // namespace
 
-WebInput::WebInput(Engine& e, AdOverlay& a) : engine(e), ads(a) {
+WebInput::WebInput(Engine& e, AdOverlay& a) : engine(e), ads(a), touches(a) {
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
@@ -68,6 +67,7 @@ void WebInput::SetCanvas(int w, int h, float pixelRatio) {
     width = w;
     height = h;
     ratio = pixelRatio;
+    touches.SetWindow({static_cast<float>(w), static_cast<float>(h)});
 }
 
 bool WebInput::TouchPlay() const {
@@ -75,68 +75,13 @@ bool WebInput::TouchPlay() const {
     return touchSeen && in && in->Cursor().lockState == CursorLockMode::Locked;
 }
 
-void WebInput::PointerDown(Vector2 px) {
-    pointerCaptured = ads.PointerDown(px);
-    if (!pointerCaptured) Canvas::PointerDown(px);
-}
-
-void WebInput::PointerUp(Vector2 px) {
-    if (pointerCaptured) {
-        ads.PointerUp(px);
-        pointerCaptured = false;
-        return;
-    }
-    Canvas::PointerUp(px);
-}
-
 void WebInput::Touch(int type, int64_t id, Vector2 px) {
-    Input& in = In();
-    const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    // The stick's radius follows the shorter side, so it stays under the thumb when the phone
-    // turns.
-    const float radius = std::min(w, h) * 0.12f;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-        const bool inStickZone = px.x < w * 0.4f && px.y > h * 0.4f;
-        if (stick.id < 0 && TouchPlay() && inStickZone && !ads.BlocksGame() &&
-            !Canvas::FindInteractableAtScreen(px)) {
-            stick = {id, px, px};
-            return;
-        }
-        if (pointerFinger < 0) {
-            pointerFinger = id;
-            pointer = px;
-            PointerDown(px);
-        }
-        if (!ads.BlocksGame()) in.FeedTouchBegan(id, ForInput(px));
-    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        if (id == stick.id) {
-            stick.now = px;
-            Vector2 d = (stick.now - stick.origin) * (1.0f / radius);
-            const float m = d.Magnitude();
-            if (m > 1.0f) d = d * (1.0f / m);
-            in.FeedStick(GamepadStick::Left, {d.x, -d.y});
-            return;
-        }
-        if (id == pointerFinger) {
-            pointer = px;
-            if (!pointerCaptured) Canvas::PointerMove(px);
-        }
-        in.FeedTouchMoved(id, ForInput(px));
-    } else {
-        if (id == stick.id) {
-            stick = {};
-            in.FeedStick(GamepadStick::Left, {});
-            return;
-        }
-        if (id == pointerFinger) {
-            PointerUp(px);
-            pointerFinger = -1;
-        }
-        if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL)
-            in.FeedTouchCanceled(id);
-        else
-            in.FeedTouchEnded(id, ForInput(px));
-    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+        touches.FingerDown(id, px, TouchPlay(), In());
+    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+        touches.FingerMove(id, px, In());
+    else
+        touches.FingerUp(id, px, type == EMSCRIPTEN_EVENT_TOUCHCANCEL, {}, In());
 }
 
 EM_BOOL WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -158,24 +103,22 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     const Vector2 px{static_cast<float>(e->targetX) * me.ratio,
                      static_cast<float>(e->targetY) * me.ratio};
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        me.pointer = px;
         in.FeedMouseMotion(me.ForInput(px), {static_cast<float>(e->movementX) * me.ratio,
                                              -static_cast<float>(e->movementY) * me.ratio});
-        if (!me.pointerCaptured) Canvas::PointerMove(px);
+        me.touches.PointerMove(px);
         return EM_TRUE;
     }
     const MouseButton b = e->button == 2   ? MouseButton::Right
                           : e->button == 1 ? MouseButton::Middle
                                            : MouseButton::Left;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    me.pointer = px;
     bool toGame = !me.ads.BlocksGame();
     if (b == MouseButton::Left) {
         if (down)
-            me.PointerDown(px);
+            me.touches.PointerDown(px);
         else
-            me.PointerUp(px);
-        toGame = toGame && !me.pointerCaptured;
+            me.touches.PointerUp(px);
+        toGame = toGame && !me.touches.PointerOnAdvert();
     }
     if (down && toGame)
         in.FeedMouseButtonDown(b);
@@ -200,23 +143,9 @@ EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) 
 
 void WebInput::FocusLost() {
     In().FeedFocusLost();
-    stick = {};
-    pointerFinger = -1;
-    pointerCaptured = false;
+    touches.Forget();
 }
 
 void WebInput::DrawTouchControls(UIRenderer& ui) const {
-    if (!TouchPlay()) return;
-    const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    const float radius = std::min(w, h) * 0.12f;
-    const Vector2 base = stick.id >= 0 ? stick.origin : Vector2{w * 0.14f, h * 0.76f};
-    ui.Disc(base, radius, {1, 1, 1, 0.18f});
-    Vector2 knob = base;
-    if (stick.id >= 0) {
-        Vector2 d = stick.now - stick.origin;
-        const float m = d.Magnitude();
-        if (m > radius) d = d * (radius / m);
-        knob = base + d;
-    }
-    ui.Disc(knob, radius * 0.45f, {1, 1, 1, 0.45f});
+    if (TouchPlay()) touches.DrawStick(ui, {static_cast<float>(width), static_cast<float>(height)});
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/gl/TouchRouter.h"
 #include "platform/input/Input.h"
 
 class Engine;
@@ -28,7 +29,7 @@ public:
     void SetCanvas(int width, int height, float pixelRatio);
     void DrawTouchControls(UIRenderer& ui) const;
     void FocusLost();
-    Vector2 PointerPixels() const { return pointer; }
+    Vector2 PointerPixels() const { return touches.PointerAt(); }
     bool PointerShown() const { return !touchSeen; }
 
 private:
@@ -39,19 +40,11 @@ private:
     bool TouchPlay() const;
     Vector2 ForInput(Vector2 px) const { return {px.x, static_cast<float>(height) - 1.0f - px.y}; }
     void Touch(int type, int64_t id, Vector2 px);
-    void PointerDown(Vector2 px);
-    void PointerUp(Vector2 px);
 
     Engine& engine;
     AdOverlay& ads;
     int width = 1, height = 1;
     float ratio = 1;
-    Vector2 pointer;
-    bool pointerCaptured = false;
     bool touchSeen = false;
-    struct StickFinger {
-        int64_t id = -1;
-        Vector2 origin, now;
-    } stick;
-    int64_t pointerFinger = -1;
+    TouchRouter touches;
 };
