@@ -283,9 +283,19 @@ public:
     std::vector<FieldInfo> fields;
 };
 
-// Reads a JSON object into a value through its field table; unknown names are errors.
+// One authored field as a load read it: the reader, the value it read and
+// where. A load keeps these to build the same objects again without the keys.
+struct FieldRead {
+    const FieldInfo* field;
+    const Json* value;
+    std::string path;
+};
+
+// Reads a JSON object into a value through its field table; unknown names are
+// errors. `reads`, when given, gets each field read, in order.
 void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Json& j,
-                    LoadContext& ctx, const std::string& path, std::string_view typeName);
+                    LoadContext& ctx, const std::string& path, std::string_view typeName,
+                    std::vector<FieldRead>* reads = nullptr);
 
 template <ReflectedStruct S>
 struct FieldCodec<S> {
