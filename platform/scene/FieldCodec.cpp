@@ -201,6 +201,6 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
             continue;
         }
         field->read(owner, it.value(), ctx, at);
-        if (reads) reads->push_back({field, &it.value(), at});
+        if (reads) reads->push_back({field, &it.value(), at, {}});
     }
 }

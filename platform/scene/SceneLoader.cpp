@@ -313,7 +313,14 @@ void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::str
         ReadFieldsInto(c, type->fields, *fields, s.ctx,
                        LoadContext::PathLease(s.ctx, path, "fields"), name,
                        t ? &t->fields : nullptr);
-    if (t) t->parts.back().fieldCount = t->fields.size() - t->parts.back().firstField;
+    if (t) {
+        SceneTemplate::Part& part = t->parts.back();
+        part.fieldCount = t->fields.size() - part.firstField;
+        // The values as read, after every field of the component: a later
+        // key of the same name overwrites, and the copy must be what stays.
+        for (size_t f = part.firstField; f < t->fields.size(); ++f)
+            if (t->fields[f].field->copyOut) t->fields[f].copy = t->fields[f].field->copyOut(c);
+    }
     s.components.push_back({c, s.componentPaths.size(), path.size()});
     s.componentPaths += path;
 }
@@ -604,7 +611,10 @@ void Replay(Staging& s, const SceneTemplate& t, std::vector<SceneObject*>& made,
             if (part.enabled >= 0) c->SetEnabled(part.enabled != 0);
             for (size_t f = part.firstField; f < part.firstField + part.fieldCount; ++f) {
                 const FieldRead& r = t.fields[f];
-                r.field->read(c, *r.value, s.ctx, r.path);
+                if (r.copy)
+                    r.field->copyIn(c, r.copy.get());
+                else
+                    r.field->read(c, *r.value, s.ctx, r.path);
             }
         }
     }
