@@ -55,7 +55,14 @@ struct SceneTemplate {
     std::vector<Object> objects;  // parents before their children, in file order
     std::vector<Part> parts;
     std::vector<FieldRead> fields;
-    std::unordered_map<std::string, int> references;  // object paths looked up -> object
+    // Object paths that references named -> the object, looked up by view.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>{}(path);
+        }
+    };
+    std::unordered_map<std::string, int, PathHash, std::equal_to<>> references;
 };
 
 struct Staging {
@@ -652,7 +659,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     if (prepared) {
         Replay(s, *prepared, madeObjects, madeParts);
         ctx.findObject = [&](std::string_view path) {
-            const auto it = prepared->references.find(std::string(path));
+            const auto it = prepared->references.find(path);
             return it != prepared->references.end() ? madeObjects[static_cast<size_t>(it->second)]
                                                     : FindStaged(roots, path);
         };
