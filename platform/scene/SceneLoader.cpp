@@ -134,8 +134,13 @@ time_t (*wallClock)() = WallSeconds;
 class ParseCache {
 public:
     static ParseCache& Get() {
-        static ParseCache cache;
-        return cache;
+        // Never destroyed: freeing every kept parse at exit is work for
+        // nothing. The readers are still stopped before the process ends.
+        static ParseCache* cache = new ParseCache;
+        static struct Stopper {
+            ~Stopper() { cache->StopReadingAhead(); }
+        } stopper;
+        return *cache;
     }
     ~ParseCache() { StopReadingAhead(); }
 
@@ -557,8 +562,8 @@ SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view
 class TemplateCache {
 public:
     static TemplateCache& Get() {
-        static TemplateCache cache;
-        return cache;
+        static TemplateCache* cache = new TemplateCache;  // never destroyed, as the parses
+        return *cache;
     }
     // The template for `file` while it still describes what the files hold.
     std::shared_ptr<const SceneTemplate> Find(const Engine& engine,
