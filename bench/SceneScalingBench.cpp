@@ -1,8 +1,9 @@
 // How scene loads, frames and unloads grow with the number of objects: a
 // scene file of N plain objects (a transform and one authored component each,
 // in groups of 20 under a parent), from 2,000 to 200,000. Each reports the
-// resident memory with the scene loaded; each step should cost about ten
-// times as much for ten times the objects.
+// process's resident memory after it (the kept parses and templates of the
+// sizes run before included); each step should cost about ten times as much
+// for ten times the objects.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -99,7 +100,7 @@ void BM_ScalingLoad(benchmark::State& state) {
         if (!engine->LoadSceneNow(SceneName(n))) state.SkipWithError("scene did not load");
     }
     state.counters["objects"] = n;
-    state.counters["resident_MB"] = ResidentMegabytes();
+    state.counters["process_resident_MB"] = ResidentMegabytes();
 }
 BENCHMARK(BM_ScalingLoad)
     ->Args({2000, 1})
@@ -121,7 +122,7 @@ void BM_ScalingFrame(benchmark::State& state) {
     engine->Frame();  // the first frame runs every Start
     for (auto _ : state) engine->Frame();
     state.counters["objects"] = n;
-    state.counters["resident_MB"] = ResidentMegabytes();
+    state.counters["process_resident_MB"] = ResidentMegabytes();
 }
 BENCHMARK(BM_ScalingFrame)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 
