@@ -576,12 +576,16 @@ public:
             if (it == templates.end()) return nullptr;
             t = it->second;
         }
-        if (t->scene != scene || t->contentDir != engine.ContentDir()) return nullptr;
-        for (const auto& [prefabFile, kept] : t->prefabs) {
+        bool current = t->scene == scene && t->contentDir == engine.ContentDir();
+        for (size_t i = 0; current && i < t->prefabs.size(); ++i) {
             ContentReadError ignored;  // a walk of the file reports it
-            if (ReadJsonFile(prefabFile, ignored) != kept) return nullptr;
+            current = ReadJsonFile(t->prefabs[i].first, ignored) == t->prefabs[i].second;
         }
-        return t;
+        if (current) return t;
+        // Gone before the walk that replaces it, with the old parses it held:
+        // the walk then builds in the memory they free.
+        Keep(file, nullptr);
+        return nullptr;
     }
     void Keep(const std::filesystem::path& file, std::shared_ptr<const SceneTemplate> t) {
         std::lock_guard lock(mutex);
