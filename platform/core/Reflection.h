@@ -45,6 +45,12 @@ struct FieldInfo {
     std::function<void(void* owner, const nlohmann::ordered_json& json, LoadContext& ctx,
                        const std::string& path)>
         read;
+    // Only for a value that holds no references and shares nothing (numbers,
+    // names, vectors, colours, plain records and lists of them): a copy of the
+    // field as `owner` has it, and its assignment to another owner. A load
+    // keeps the copy to build the same object again without reading the JSON.
+    std::function<std::shared_ptr<const void>(const void* owner)> copyOut;
+    std::function<void(void* owner, const void* value)> copyIn;
 };
 
 struct OpInfo {

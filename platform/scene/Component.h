@@ -19,6 +19,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/scene/ScenePool.h"
 
 class SceneObject;
 class Transform;
@@ -30,6 +31,11 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override;
+    // From the scene pool: loads make and end thousands at a time.
+    static void* operator new(std::size_t size) { return ScenePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ScenePool::Free(block, size);
+    }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

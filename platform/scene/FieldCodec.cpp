@@ -182,7 +182,8 @@ void FieldCodec<EventList>::Read(const Json& j, EventList& out, LoadContext& ctx
 }
 
 void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Json& j,
-                    LoadContext& ctx, const std::string& path, std::string_view typeName) {
+                    LoadContext& ctx, const std::string& path, std::string_view typeName,
+                    std::vector<FieldRead>* reads) {
     if (!j.is_object())
         return ctx.Error(path, "expected an object of fields, got " + DescribeJson(j));
     LoadContext::PathLease at(ctx, path);
@@ -200,5 +201,6 @@ void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Jso
             continue;
         }
         field->read(owner, it.value(), ctx, at);
+        if (reads) reads->push_back({field, &it.value(), at, {}});
     }
 }

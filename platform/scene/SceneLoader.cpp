@@ -16,6 +16,7 @@
 #include <set>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/scene/ContentFile.h"
 #include "platform/scene/Engine.h"
@@ -24,6 +25,45 @@
 namespace {
 
 using namespace std::string_view_literals;
+
+// A file's objects as an error-free load of it built them, kept so that the
+// next load of the same text builds them again without walking the JSON or
+// looking up a key: each object's own values decoded, its components' types,
+// and for each authored field its reader with the value it reads. Valid while
+// the scene file and every prefab file it used parse to the same kept values.
+struct SceneTemplate {
+    struct Part {
+        const TypeInfo* type;
+        int enabled;  // -1: not authored
+        size_t firstField, fieldCount;
+        std::string path;  // the component's JSON path, for its validation
+    };
+    struct Object {
+        int parent;  // index of an earlier object; -1 for a root
+        std::string name;
+        bool active;
+        std::string tag;
+        int layer;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        size_t firstPart = 0, partCount = 0, childCount = 0;
+    };
+    std::filesystem::path contentDir;
+    std::shared_ptr<const Json> scene;
+    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabs;
+    std::vector<Object> objects;  // parents before their children, in file order
+    std::vector<Part> parts;
+    std::vector<FieldRead> fields;
+    // Object paths that references named -> the object, looked up by view.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const {
+            return std::hash<std::string_view>{}(path);
+        }
+    };
+    std::unordered_map<std::string, int, PathHash, std::equal_to<>> references;
+};
 
 struct Staging {
     Engine& engine;
@@ -37,7 +77,9 @@ struct Staging {
     std::string componentPaths;                                  // one buffer for them all
     std::map<std::string, std::shared_ptr<const Json>> prefabs;  // read once per load
     int prefabDepth = 0;
-    int objectDepth = 0;  // levels of children above the object being read
+    int objectDepth = 0;                 // levels of children above the object being read
+    SceneTemplate* recording = nullptr;  // what this walk builds, kept
+    std::unordered_map<const SceneObject*, int> recorded;  // object -> its index there
 };
 
 constexpr int kMaxPrefabDepth = 8;
@@ -92,8 +134,13 @@ time_t (*wallClock)() = WallSeconds;
 class ParseCache {
 public:
     static ParseCache& Get() {
-        static ParseCache cache;
-        return cache;
+        // Never destroyed: freeing every kept parse at exit is work for
+        // nothing. The readers are still stopped before the process ends.
+        static ParseCache* cache = new ParseCache;
+        static struct Stopper {
+            ~Stopper() { cache->StopReadingAhead(); }
+        } stopper;
+        return *cache;
     }
     ~ParseCache() { StopReadingAhead(); }
 
@@ -268,9 +315,24 @@ void ReadComponent(Staging& s, SceneObject& owner, const Json& j, const std::str
         ReadField(*enabled, value, s.ctx, LoadContext::PathLease(s.ctx, path, "enabled"));
         c->SetEnabled(value);
     }
+    SceneTemplate* t = s.recording;
+    if (t) {
+        t->parts.push_back(
+            {type, enabled ? (c->Enabled() ? 1 : 0) : -1, t->fields.size(), 0, path});
+        t->objects.back().partCount++;
+    }
     if (fields)
         ReadFieldsInto(c, type->fields, *fields, s.ctx,
-                       LoadContext::PathLease(s.ctx, path, "fields"), name);
+                       LoadContext::PathLease(s.ctx, path, "fields"), name,
+                       t ? &t->fields : nullptr);
+    if (t) {
+        SceneTemplate::Part& part = t->parts.back();
+        part.fieldCount = t->fields.size() - part.firstField;
+        // The values as read, after every field of the component: a later
+        // key of the same name overwrites, and the copy must be what stays.
+        for (size_t f = part.firstField; f < t->fields.size(); ++f)
+            if (t->fields[f].field->copyOut) t->fields[f].copy = t->fields[f].field->copyOut(c);
+    }
     s.components.push_back({c, s.componentPaths.size(), path.size()});
     s.componentPaths += path;
 }
@@ -412,6 +474,16 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
         at.Key("scale");
         ReadField(*k.scale, o->transform.localScale, s.ctx, at);
     }
+    if (SceneTemplate* t = s.recording) {
+        // Components come after the object and before its children: a part's
+        // object is the last one recorded when it is read.
+        const auto up = parent ? s.recorded.find(parent) : s.recorded.end();
+        s.recorded[o] = static_cast<int>(t->objects.size());
+        t->objects.push_back({up == s.recorded.end() ? -1 : up->second, o->name, o->ActiveSelf(),
+                              o->tag, o->layer, o->transform.localPosition,
+                              o->transform.localRotation, o->transform.localScale, t->parts.size(),
+                              0, k.children.Size()});
+    }
     at.Key("components");
     ReadLists(s, k.components, at,
               [&](const Json& c, const std::string& where) { ReadComponent(s, *o, c, where); });
@@ -485,6 +557,85 @@ SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view
     return at;
 }
 
+// The kept templates, by scene file. Loads run on the main thread; the lock
+// only keeps a second engine's load (a test's) from seeing a half-made map.
+class TemplateCache {
+public:
+    static TemplateCache& Get() {
+        static TemplateCache* cache = new TemplateCache;  // never destroyed, as the parses
+        return *cache;
+    }
+    // The template for `file` while it still describes what the files hold.
+    std::shared_ptr<const SceneTemplate> Find(const Engine& engine,
+                                              const std::filesystem::path& file,
+                                              const std::shared_ptr<const Json>& scene) {
+        std::shared_ptr<const SceneTemplate> t;
+        {
+            std::lock_guard lock(mutex);
+            const auto it = templates.find(file.native());
+            if (it == templates.end()) return nullptr;
+            t = it->second;
+        }
+        bool current = t->scene == scene && t->contentDir == engine.ContentDir();
+        for (size_t i = 0; current && i < t->prefabs.size(); ++i) {
+            ContentReadError ignored;  // a walk of the file reports it
+            current = ReadJsonFile(t->prefabs[i].first, ignored) == t->prefabs[i].second;
+        }
+        if (current) return t;
+        // Gone before the walk that replaces it, with the old parses it held:
+        // the walk then builds in the memory they free.
+        Keep(file, nullptr);
+        return nullptr;
+    }
+    void Keep(const std::filesystem::path& file, std::shared_ptr<const SceneTemplate> t) {
+        std::lock_guard lock(mutex);
+        if (t)
+            templates[file.native()] = std::move(t);
+        else
+            templates.erase(file.native());
+    }
+
+private:
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const SceneTemplate>, std::less<>> templates;
+};
+
+// Builds the objects of `t` as the walk that made it did, in the same order,
+// so that references, validation and hooks see what a walk would give them.
+void Replay(Staging& s, const SceneTemplate& t, std::vector<SceneObject*>& made,
+            std::vector<Component*>& parts) {
+    made.clear();
+    parts.clear();
+    made.reserve(t.objects.size());
+    parts.reserve(t.parts.size());
+    for (const SceneTemplate::Object& e : t.objects) {
+        SceneObject* parent = e.parent < 0 ? nullptr : made[static_cast<size_t>(e.parent)];
+        SceneObject* o = s.engine.CreateStaged(e.name, parent);
+        made.push_back(o);
+        if (!parent) s.roots.push_back(o);
+        s.engine.ReserveStaged(*o, e.partCount, e.childCount);
+        o->SetActive(e.active);
+        o->tag = e.tag;
+        o->layer = e.layer;
+        o->transform.localPosition = e.position;
+        o->transform.localRotation = e.rotation;
+        o->transform.localScale = e.scale;
+        for (size_t p = e.firstPart; p < e.firstPart + e.partCount; ++p) {
+            const SceneTemplate::Part& part = t.parts[p];
+            Component* c = o->AddComponent(*part.type);
+            parts.push_back(c);
+            if (part.enabled >= 0) c->SetEnabled(part.enabled != 0);
+            for (size_t f = part.firstField; f < part.firstField + part.fieldCount; ++f) {
+                const FieldRead& r = t.fields[f];
+                if (r.copy)
+                    r.field->copyIn(c, r.copy.get());
+                else
+                    r.field->read(c, *r.value, s.ctx, r.path);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
@@ -499,7 +650,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     const Json& root = *parsed;
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0};
+    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0, nullptr, {}};
     // Buffers kept from the last load: a level restart loads the same file
     // again, and growing these anew (or one large block each) was a large part
     // of its allocation cost. Taken, not shared, should a load ever nest.
@@ -509,27 +660,69 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     s.componentPaths = std::move(keptPaths);
     s.components.clear();
     s.componentPaths.clear();
-    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
-        ctx.Error("", "expected {\"objects\": [...]} at the top");
+    thread_local std::vector<SceneObject*> madeObjects;
+    thread_local std::vector<Component*> madeParts;
+    const std::shared_ptr<const SceneTemplate> prepared =
+        TemplateCache::Get().Find(engine, file, parsed);
+    std::shared_ptr<SceneTemplate> recording;
+    if (prepared) {
+        Replay(s, *prepared, madeObjects, madeParts);
+        ctx.findObject = [&](std::string_view path) {
+            const auto it = prepared->references.find(path);
+            return it != prepared->references.end() ? madeObjects[static_cast<size_t>(it->second)]
+                                                    : FindStaged(roots, path);
+        };
     } else {
-        for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "objects")
-                ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
-        const Json& list = root["objects"];
-        for (size_t i = 0; i < list.size(); ++i)
-            ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
+        recording = std::make_shared<SceneTemplate>();
+        recording->contentDir = engine.ContentDir();
+        recording->scene = parsed;
+        s.recording = recording.get();
+        if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+            ctx.Error("", "expected {\"objects\": [...]} at the top");
+        } else {
+            for (auto it = root.begin(); it != root.end(); ++it)
+                if (it.key() != "objects")
+                    ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
+            const Json& list = root["objects"];
+            for (size_t i = 0; i < list.size(); ++i)
+                ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
+        }
+        ctx.findObject = [&](std::string_view path) {
+            SceneObject* o = FindStaged(roots, path);
+            const auto index = o ? s.recorded.find(o) : s.recorded.end();
+            if (index != s.recorded.end())
+                recording->references.emplace(std::string(path), index->second);
+            return o;
+        };
     }
-    ctx.findObject = [&roots](std::string_view path) { return FindStaged(roots, path); };
     ctx.RunDeferred();
     std::string at;
-    if (!ctx.HasErrors())
-        for (const Staging::Staged& c : s.components) {
-            at.assign(s.componentPaths, c.pathAt, c.pathSize);
-            c.component->Validate(ctx, at);
+    if (!ctx.HasErrors()) {
+        if (prepared) {
+            for (size_t i = 0; i < madeParts.size(); ++i)
+                madeParts[i]->Validate(ctx, prepared->parts[i].path);
+        } else {
+            for (const Staging::Staged& c : s.components) {
+                at.assign(s.componentPaths, c.pathAt, c.pathSize);
+                c.component->Validate(ctx, at);
+            }
         }
+    }
     if (!ctx.HasErrors()) ctx.CheckNeeds();
     keptComponents = std::move(s.components);
     keptPaths = std::move(s.componentPaths);
+    if (!prepared) {
+        // Only a file that loads cleanly is kept: a walk reports every problem.
+        if (!ctx.HasErrors()) {
+            const std::filesystem::path prefabDir = engine.ContentDir() / "prefabs";
+            for (const auto& [name, json] : s.prefabs)
+                recording->prefabs.emplace_back(prefabDir / (name + ".json"), json);
+            s.recorded.clear();
+            TemplateCache::Get().Keep(file, std::move(recording));
+        } else {
+            TemplateCache::Get().Keep(file, nullptr);
+        }
+    }
 
     if (ctx.HasErrors()) {
         engine.DiscardStaged(roots);

@@ -10,6 +10,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/ScenePool.h"
 #include "platform/scene/Transform.h"
 
 struct TypeInfo;
@@ -19,6 +20,11 @@ class SceneObject : public Object {
 public:
     explicit SceneObject(std::string name);
     ~SceneObject() override;
+    // From the scene pool: loads make and end thousands at a time.
+    static void* operator new(std::size_t size) { return ScenePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ScenePool::Free(block, size);
+    }
 
     std::string name;
     std::string tag = "Untagged";

@@ -269,23 +269,88 @@ struct FieldCodec<EventList> {
 };
 
 template <typename T>
+class FieldTable;
+
+// Whether a field's value can be copied from one owner to another and mean
+// the same: no reference to resolve, nothing shared. A record is plain when
+// every field it lists is.
+template <typename M>
+bool IsPlainValue();
+
+template <typename T>
 class FieldTable {
 public:
     template <typename M, typename C>
     FieldTable& Field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        fields.push_back({std::move(name), [member](void* owner, const Json& j, LoadContext& ctx,
-                                                    const std::string& path) {
-                              ReadField(j, static_cast<T*>(owner)->*member, ctx, path);
-                          }});
+        FieldInfo info{
+            std::move(name),
+            [member](void* owner, const Json& j, LoadContext& ctx, const std::string& path) {
+                ReadField(j, static_cast<T*>(owner)->*member, ctx, path);
+            },
+            {},
+            {}};
+        if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+            if (IsPlainValue<M>()) {
+                info.copyOut = [member](const void* owner) -> std::shared_ptr<const void> {
+                    return std::make_shared<const M>(static_cast<const T*>(owner)->*member);
+                };
+                info.copyIn = [member](void* owner, const void* value) {
+                    static_cast<T*>(owner)->*member = *static_cast<const M*>(value);
+                };
+            } else {
+                allPlain = false;
+            }
+        } else {
+            allPlain = false;
+        }
+        fields.push_back(std::move(info));
         return *this;
     }
     std::vector<FieldInfo> fields;
+    bool allPlain = true;
 };
 
-// Reads a JSON object into a value through its field table; unknown names are errors.
+template <typename M>
+struct PlainValueOf {
+    static bool Get() {
+        return std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string> ||
+               std::is_same_v<M, Vector2> || std::is_same_v<M, Vector3> ||
+               std::is_same_v<M, Quaternion> || std::is_same_v<M, Color>;
+    }
+};
+template <typename U>
+struct PlainValueOf<std::vector<U>> {
+    static bool Get() { return IsPlainValue<U>(); }
+};
+template <typename M>
+bool IsPlainValue() {
+    if constexpr (ReflectedStruct<M>) {
+        static const bool plain = [] {
+            FieldTable<M> t;
+            M::Reflect(t);
+            return t.allPlain;
+        }();
+        return plain;
+    } else {
+        return PlainValueOf<M>::Get();
+    }
+}
+
+// One authored field as a load read it: the reader, the value it read and
+// where. A load keeps these to build the same objects again without the keys.
+struct FieldRead {
+    const FieldInfo* field;
+    const Json* value;
+    std::string path;
+    std::shared_ptr<const void> copy;  // the value as read, for a field that has copyIn
+};
+
+// Reads a JSON object into a value through its field table; unknown names are
+// errors. `reads`, when given, gets each field read, in order.
 void ReadFieldsInto(void* owner, const std::vector<FieldInfo>& fields, const Json& j,
-                    LoadContext& ctx, const std::string& path, std::string_view typeName);
+                    LoadContext& ctx, const std::string& path, std::string_view typeName,
+                    std::vector<FieldRead>* reads = nullptr);
 
 template <ReflectedStruct S>
 struct FieldCodec<S> {

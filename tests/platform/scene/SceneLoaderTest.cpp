@@ -110,6 +110,54 @@ TEST(SceneLoader, ReadsFieldsReferencesAndEventLists) {
     EXPECT_EQ(a->target->lastArg, 7);
 }
 
+// A second load of an unchanged file is built from what the first one kept:
+// it must give the file's values, not those the first scene's objects came to
+// hold, and its references must point at its own objects.
+TEST(SceneLoader, ALoadOfTheSameFileAgainGivesTheFilesValuesAndItsOwnObjects) {
+    TestWorld world;
+    world.WriteScene("S", R"({"objects": [
+      {"name": "Root", "tag": "Usable", "position": [1, 2, 3],
+       "components": [{"type": "TestAuthored", "enabled": false, "fields": {
+          "levelTime": 45, "kind": "Door", "tint": "#ff000080", "where": [4, 5, 6],
+          "records": [{"name": "a", "seconds": 3, "item": "Root/Child"}],
+          "other": "Root/Child", "target": "Root/Child",
+          "onClick": [{"target": "Root/Child", "component": "TestTarget", "op": "Hit"}]}}],
+       "children": [{"name": "Child", "active": false, "components": [{"type": "TestTarget"}]}]}]})");
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        ASSERT_TRUE(world.LoadScene("S"));
+        SceneObject* root = world.engine().Roots().at(0);
+        SceneObject* child = root->GetChild(0);
+        ASSERT_NE(child, nullptr);
+        auto* a = root->GetComponent<TestAuthored>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(root->tag, "Usable");
+        EXPECT_EQ(root->transform.Position(), Vector3(1, 2, 3));
+        EXPECT_FALSE(a->Enabled());
+        EXPECT_FALSE(child->ActiveSelf());
+        EXPECT_FLOAT_EQ(a->levelTime, 45.0f);
+        EXPECT_EQ(a->kind, TestKind::Door);
+        EXPECT_EQ(a->where, Vector3(4, 5, 6));
+        EXPECT_NEAR(a->tint.r, 1.0f, 1e-6);
+        ASSERT_EQ(a->records.size(), 1u);
+        EXPECT_EQ(a->records[0].seconds, 3);
+        EXPECT_EQ(a->records[0].item, child);
+        EXPECT_EQ(a->other, child);
+        EXPECT_EQ(a->target.Get(), child->GetComponent<TestTarget>());
+        a->onClick.Invoke();
+        EXPECT_EQ(child->GetComponent<TestTarget>()->hits, 1);
+        // What play changes stays with this scene.
+        root->tag = "Untagged";
+        root->transform.localPosition = Vector3(9, 9, 9);
+        a->levelTime = 1;
+        a->where = Vector3(0, 0, 0);
+        a->tint = Color::White();
+        a->records.clear();
+        a->SetEnabled(true);
+        child->SetActive(true);
+    }
+}
+
 struct ErrorCase {
     const char* what;
     const char* scene;
@@ -342,6 +390,23 @@ TEST(SceneLoaderPrefabs, EachUseAndEachLoadStartsFromThePrefabFile) {
     EXPECT_EQ(b->tag, "Edited");
     EXPECT_EQ(b->ChildCount(), 0);
     EXPECT_EQ(b->GetComponent<TestTarget>(), nullptr);
+}
+
+// A prefab that goes after a load is reported by the next load of the scene
+// with its place, as if that load were the first.
+TEST(SceneLoaderPrefabs, APrefabRemovedSinceTheLastLoadIsReported) {
+    TestWorld world;
+    WritePrefab(world, "Door", R"({"name": "Door", "tag": "Usable"})");
+    world.WriteScene("S", R"({"objects": [{"name": "Hall"}, {"prefab": "Door"}]})");
+    ASSERT_TRUE(world.LoadScene("S"));
+    ASSERT_TRUE(world.LoadScene("S"));
+    std::filesystem::remove(world.Dir() / "content" / "prefabs" / "Door.json");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("S", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].jsonPath, "/objects/1/prefab");
+    EXPECT_NE(errors[0].message.find("no such file"), std::string::npos) << errors[0].ToString();
+    ASSERT_NE(world.engine().Find("Door"), nullptr);  // the scene before stays
 }
 
 // A file that had been left alone when it was read is trusted by its stamp on
