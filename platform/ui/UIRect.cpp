@@ -57,11 +57,13 @@ UIRect::Placement UIRect::Place(int depth) const {
         if (const Canvas* canvas = GetCanvas()) {
             const Box k = canvas->KeepClearRect();
             // This rectangle's edges in canvas pixels, scaled about its pivot.
-            const float left = parentOffset.x + parentScale.x * (pivotAt.x - size.x * pivot.x * s.x);
+            const float left =
+                parentOffset.x + parentScale.x * (pivotAt.x - size.x * pivot.x * s.x);
             const float right = left + parentScale.x * size.x * s.x;
             const float top = parentOffset.y + parentScale.y * (pivotAt.y - size.y * pivot.y * s.y);
             const float bottom = top + parentScale.y * size.y * s.y;
-            const bool across = std::fmin(left, right) < k.x + k.width && k.x < std::fmax(left, right);
+            const bool across =
+                std::fmin(left, right) < k.x + k.width && k.x < std::fmax(left, right);
             if (k.height > 0.0f && across && bottom > k.y && top < k.y + k.height)
                 pivotAt.y -= (bottom - k.y) / parentScale.y;
         }

@@ -54,7 +54,8 @@ std::string Name(WindowSize s) {
 Box BannerPixels(WindowSize s) {
     const AdDeviceScreen screen = AdDeviceScreen::ForWindow(s.width, s.height);
     const FirstAdNetworkSdk::AdSize size = FirstAdNetworkSdk::AdSize::Banner();
-    const float w = std::min(static_cast<float>(s.width), static_cast<float>(size.width) * screen.scale);
+    const float w =
+        std::min(static_cast<float>(s.width), static_cast<float>(size.width) * screen.scale);
     const float h = static_cast<float>(size.height) * screen.scale;
     return {(static_cast<float>(s.width) - w) * 0.5f, static_cast<float>(s.height) - h, w, h};
 }
@@ -76,12 +77,12 @@ std::string Describe(const Box& b) {
 float CharEm(char32_t c) {
     if (c == ' ') return 0.36f;
     if (c == 'M' || c == 'W' || c == 'm' || c == 'w') return 1.12f;
-    if (c >= 'A' && c <= 'Z') return 0.80f;
-    if (c >= 'a' && c <= 'z') return 0.66f;
-    if (c >= '0' && c <= '9') return 0.72f;
     if (c == '.' || c == ',' || c == ':' || c == ';' || c == '!' || c == '\'' || c == 'i' ||
         c == 'l' || c == '|')
         return 0.44f;
+    if (c >= 'A' && c <= 'Z') return 0.80f;
+    if (c >= 'a' && c <= 'z') return 0.66f;
+    if (c >= '0' && c <= '9') return 0.72f;
     if (c < 0x80) return 0.75f;
     return 1.05f;  // symbols and arrows
 }
@@ -215,8 +216,7 @@ Shown Collect(const std::string& root = "") {
             if (r->GetComponent<UIButton>() || r->GetComponent<UISlider>())
                 s.controls.push_back({r, path, b});
             if (const UIText* t = r->GetComponent<UIText>(); t && !t->text.empty()) {
-                const Vector2 block =
-                    TextBlock(t->text, static_cast<float>(t->fontSize), b.width);
+                const Vector2 block = TextBlock(t->text, static_cast<float>(t->fontSize), b.width);
                 if (block.x > b.width + 0.5f || block.y > b.height + 0.5f)
                     s.faults.push_back("text '" + t->text + "' of " + path + " needs " +
                                        std::to_string(static_cast<int>(block.x)) + "x" +
@@ -229,12 +229,20 @@ Shown Collect(const std::string& root = "") {
     return s;
 }
 
-void CheckShown(const Shown& s, const Box& bannerCanvas, std::vector<std::string>& faults) {
+// The banner's window pixels in the reference pixels of `canvas`.
+Box ToCanvas(const Box& px, const Canvas& canvas) {
+    const float s = canvas.ScaleFactor();
+    return {px.x / s, px.y / s, px.width / s, px.height / s};
+}
+
+void CheckShown(const Shown& s, const Box& bannerPixels, std::vector<std::string>& faults) {
     faults.insert(faults.end(), s.faults.begin(), s.faults.end());
-    for (const Shown::Item& i : s.placed)
-        if (Overlap(i.box, bannerCanvas))
+    for (const Shown::Item& i : s.placed) {
+        const Box banner = ToCanvas(bannerPixels, *i.rect->GetCanvas());
+        if (Overlap(i.box, banner))
             faults.push_back(i.path + " " + Describe(i.box) + " lies under the banner " +
-                             Describe(bannerCanvas));
+                             Describe(banner));
+    }
     // Controls and texts: none over another (a text and the control or panel
     // it belongs to are one element).
     std::vector<Shown::Item> all = s.controls;
@@ -248,12 +256,6 @@ void CheckShown(const Shown& s, const Box& bannerCanvas, std::vector<std::string
                 faults.push_back(all[a].path + " " + Describe(all[a].box) + " overlaps " +
                                  all[b].path + " " + Describe(all[b].box));
         }
-}
-
-Box ToCanvas(const Box& px) {
-    const std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
-    const float s = canvases.empty() ? 1.0f : canvases.back()->ScaleFactor();
-    return {px.x / s, px.y / s, px.width / s, px.height / s};
 }
 
 // The HUD's own elements: the top row, the instruction and the bars; none
@@ -300,13 +302,15 @@ protected:
     void AtEverySize(const std::string& state, const std::string& root,
                      const std::function<void(std::vector<std::string>&)>& check) {
         for (const WindowSize size : kSizes) {
-            Canvas::SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+            Canvas::SetScreenSize(
+                {static_cast<float>(size.width), static_cast<float>(size.height)});
             Canvas::SetKeepClearArea(BannerPixels(size));
             std::vector<std::string> faults;
             check(faults);
             const Shown shown = Collect(root);
-            CheckShown(shown, ToCanvas(BannerPixels(size)), faults);
-            for (const std::string& f : faults) ADD_FAILURE() << state << " at " << Name(size) << ": " << f;
+            CheckShown(shown, BannerPixels(size), faults);
+            for (const std::string& f : faults)
+                ADD_FAILURE() << state << " at " << Name(size) << ": " << f;
         }
         Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
         Canvas::SetKeepClearArea({});
@@ -354,7 +358,8 @@ TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySi
 
 TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
     Load("GamePlay");
-    const UIText* shown = Find("GameplayCanvas/Hud/Content/Instruction/Text")->GetComponent<UIText>();
+    const UIText* shown =
+        Find("GameplayCanvas/Hud/Content/Instruction/Text")->GetComponent<UIText>();
     ASSERT_NE(shown, nullptr);
     const Box box = shown->GetComponent<UIRect>()->CanvasRect();
     std::vector<Velmo_LevelHandler*> levels =
@@ -379,16 +384,17 @@ TEST_F(ScreenLayoutTest, GameplayScreensFitAndLeaveTheHudAndTheBannerClearAtEver
         const char* label;
         const char* object;
     };
-    for (const Case c : {Case{VelmoScreenName::Pause, "pause", "Pause"},
-                         Case{VelmoScreenName::Win, "won", "Win"},
-                         Case{VelmoScreenName::Lose, "failed", "Lose"}}) {
+    for (const Case c :
+         {Case{VelmoScreenName::Pause, "pause", "Pause"}, Case{VelmoScreenName::Win, "won", "Win"},
+          Case{VelmoScreenName::Lose, "failed", "Lose"}}) {
         Gui().OpenScreenExplicitly(c.name);
         world.RunFor(2.0);  // past the screens' entrance tweens
         ASSERT_EQ(Gui().currentScreenName(), c.name);
         const bool hudBeneath = Find("GameplayCanvas/Hud")->ActiveInHierarchy();
-        AtEverySize(c.label, std::string("GameplayCanvas/") + c.object + "/", [&](std::vector<std::string>& faults) {
-            if (hudBeneath) CheckHudUnder(faults, true);
-        });
+        AtEverySize(c.label, std::string("GameplayCanvas/") + c.object + "/",
+                    [&](std::vector<std::string>& faults) {
+                        if (hudBeneath) CheckHudUnder(faults, true);
+                    });
         Gui().Back();
         world.Frames(2);
     }
