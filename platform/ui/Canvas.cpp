@@ -69,6 +69,14 @@ void Canvas::SetKeepClearArea(UIRect::Box pixels) {
     DisplayState().keepClear = pixels;
 }
 
+void Canvas::SetPopUpOpen(bool open) {
+    DisplayState().popUpOpen = open;
+}
+
+bool Canvas::PopUpOpen() {
+    return DisplayState().popUpOpen;
+}
+
 UIRect::Box Canvas::KeepClearArea() {
     return DisplayState().keepClear;
 }
@@ -152,18 +160,6 @@ Component* Canvas::FindInteractableAtScreen(Vector2 screenPixels) {
         if (covered) return (*it)->InteractableAt(p);
     }
     return nullptr;
-}
-
-bool Canvas::CoversScreenPoint(Vector2 screenPixels) {
-    for (Canvas* canvas : ActiveCanvases()) {
-        const Vector2 p = canvas->ScreenToCanvas(screenPixels);
-        for (UIRect* r : canvas->DrawOrder()) {
-            bool takesHits = false;
-            for (const auto& c : r->Owner().Components()) takesHits = takesHits || TakesHits(*c);
-            if (takesHits && r->CanvasRect().Contains(p)) return true;
-        }
-    }
-    return false;
 }
 
 void Canvas::PointerDown(Vector2 screenPixels) {

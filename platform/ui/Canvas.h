@@ -63,9 +63,10 @@ public:
     // The window pixels that the advert banner takes; a zero size for none.
     static void SetKeepClearArea(UIRect::Box pixels);
     static UIRect::Box KeepClearArea();
-    // True when a widget that takes pointer hits is on top at this window
-    // point on some canvas (what lies under it there cannot be reached).
-    static bool CoversScreenPoint(Vector2 screenPixels);
+    // Whether a pop-up is up over another screen: what the window draws over
+    // the canvases (the advert banner) is then dimmed and takes no clicks.
+    static void SetPopUpOpen(bool open);
+    static bool PopUpOpen();
     // Active canvases in drawing order.
     static std::vector<Canvas*> ActiveCanvases();
     // Over every canvas, the top-most first.
@@ -86,6 +87,7 @@ public:
     struct Display : EngineService {
         Vector2 screenSize{kReferenceWidth, kReferenceHeight};
         UIRect::Box keepClear;
+        bool popUpOpen = false;
         Ref<Component> pressed;
     };
 };

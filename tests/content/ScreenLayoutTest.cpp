@@ -420,3 +420,36 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the front ends' advert overlay reads to dim the banner and keep its
+// clicks away: up exactly while a pop-up stands over another screen.
+TEST_F(ScreenLayoutTest, TheBannerIsDimmedBehindPopUpsAndNotBehindFullScreens) {
+    Load("GameplayUITest");
+    EXPECT_FALSE(Canvas::PopUpOpen());
+    Gui().OpenScreenExplicitly(VelmoScreenName::Pause);
+    world.Frames(1);
+    EXPECT_TRUE(Canvas::PopUpOpen());
+    Gui().Back();
+    world.RunFor(1.0);
+    EXPECT_FALSE(Canvas::PopUpOpen());
+    Gui().OpenScreenExplicitly(VelmoScreenName::Win);
+    world.RunFor(1.0);
+    EXPECT_FALSE(Canvas::PopUpOpen());
+
+    Load("MainMenu");
+    Gui().OpenScreenExplicitly(VelmoScreenName::Main);
+    world.RunFor(1.0);
+    EXPECT_FALSE(Canvas::PopUpOpen());
+    for (const VelmoScreenName popUp : {VelmoScreenName::RatingPopUp, VelmoScreenName::Settings}) {
+        Gui().OpenScreenExplicitly(popUp);
+        world.Frames(1);
+        EXPECT_TRUE(Canvas::PopUpOpen()) << VelmoScreenNameText(popUp);
+        Gui().Back();
+        world.RunFor(1.0);
+        EXPECT_FALSE(Canvas::PopUpOpen()) << VelmoScreenNameText(popUp);
+    }
+}
+
+}  // namespace
