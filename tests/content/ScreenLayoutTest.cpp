@@ -308,6 +308,7 @@ protected:
             std::vector<std::string> faults;
             check(faults);
             const Shown shown = Collect(root);
+            if (shown.controls.empty()) faults.push_back("no control shown under '" + root + "'");
             CheckShown(shown, BannerPixels(size), faults);
             for (const std::string& f : faults)
                 ADD_FAILURE() << state << " at " << Name(size) << ": " << f;
@@ -386,7 +387,8 @@ TEST_F(ScreenLayoutTest, GameplayScreensFitAndLeaveTheHudAndTheBannerClearAtEver
     };
     for (const Case c :
          {Case{VelmoScreenName::Pause, "pause", "Pause"}, Case{VelmoScreenName::Win, "won", "Win"},
-          Case{VelmoScreenName::Lose, "failed", "Lose"}}) {
+          Case{VelmoScreenName::Lose, "failed", "Lose"},
+          Case{VelmoScreenName::InternetCheck, "no connection", "InternetCheck"}}) {
         Gui().OpenScreenExplicitly(c.name);
         world.RunFor(2.0);  // past the screens' entrance tweens
         ASSERT_EQ(Gui().currentScreenName(), c.name);
@@ -406,14 +408,20 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
     world.RunFor(1.0);
     ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Main);
     AtEverySize("main menu", "", [](std::vector<std::string>&) {});
-    for (const VelmoScreenName popUp : {VelmoScreenName::Settings, VelmoScreenName::RatingPopUp}) {
-        Gui().OpenScreenExplicitly(popUp);
+    struct PopUp {
+        VelmoScreenName name;
+        const char* label;
+        const char* root;
+    };
+    for (const PopUp p :
+         {PopUp{VelmoScreenName::Settings, "settings", "Canvas/Settings/"},
+          PopUp{VelmoScreenName::RatingPopUp, "rating prompt", "Canvas/Rating/"},
+          PopUp{VelmoScreenName::PrivacyPolicy, "privacy", "Canvas/Privacy/"},
+          PopUp{VelmoScreenName::InternetCheck, "no connection", "Canvas/InternetCheck/"}}) {
+        Gui().OpenScreenExplicitly(p.name);
         world.RunFor(1.0);
-        ASSERT_EQ(Gui().currentScreenName(), popUp);
-        const bool settings = popUp == VelmoScreenName::Settings;
-        AtEverySize(settings ? "settings" : "rating prompt",
-                    settings ? "Canvas/Settings/" : "Canvas/Rating/",
-                    [](std::vector<std::string>&) {});
+        ASSERT_EQ(Gui().currentScreenName(), p.name);
+        AtEverySize(p.label, p.root, [](std::vector<std::string>&) {});
         Gui().Back();
         world.RunFor(1.0);
     }
