@@ -5,6 +5,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/TypeBuilder.h"
+#include "platform/ui/Canvas.h"
 
 Ref<Velmo_GUIManager> Velmo_GUIManager::Instance;
 
@@ -133,6 +134,9 @@ void Velmo_GUIManager::ShowStackPeek() {
     if (stack.empty()) return;
     currentScreen = stack.back();
     VelmoScreen* shown = currentScreen.Get();
+    // A pop-up over another screen dims what the window draws over the
+    // canvases (the advert banner) as its backdrop dims the screen beneath.
+    Canvas::SetPopUpOpen(shown && !shown->fullScreen && stack.size() >= 2);
     if (!shown) return;  // its object was destroyed since it was opened
     shown->Owner().SetActive(true);
     shown->onPreShow.Invoke();

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+AdDeviceScreen AdDeviceScreen::ForWindow(int width, int height) {
+    AdDeviceScreen s;
+    s.widthPixels = std::max(1, width);
+    s.heightPixels = std::max(1, height);
+    s.safeAreaWidth = static_cast<float>(s.widthPixels);
+    s.scale = std::max(1.0f, static_cast<float>(std::min(s.widthPixels, s.heightPixels)) / 480.0f);
+    s.landscape = s.widthPixels >= s.heightPixels;
+    return s;
+}
+
 namespace {
 // Real time read in whole frames can land a hair before a due time that is a
 // whole number of frames away; the advert should not wait a frame longer for it.

@@ -72,6 +72,11 @@ struct AdDeviceScreen {
     float safeAreaWidth = 1080.0f;  // 0 when the platform reports no safe area
     float scale = 2.75f;            // screen pixels per density-independent pixel
     bool landscape = false;
+
+    // A window of this many pixels seen as a phone's screen: a dp is a 480th
+    // of the shorter side (at least a pixel), the same in either orientation,
+    // as a device's density is.
+    static AdDeviceScreen ForWindow(int width, int height);
 };
 
 struct AdSdkCall {

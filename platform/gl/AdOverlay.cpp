@@ -5,12 +5,16 @@
 #include <string>
 
 #include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/adnetworks/FirstAdNetworkSdk.h"
 #include "platform/core/Debug.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 const Color kTitle{1.0f, 1.0f, 1.0f, 1.0f};
 const Color kBadge{1.0f, 0.78f, 0.1f, 1.0f};
+// As dark as the pop-ups' own backdrops.
+const Color kPopUpDim{0.12f, 0.09f, 0.16f, 0.65f};
 
 std::string NetworkLabel(AdNetworkId n) {
     return n == AdNetworkId::First ? "first test network" : "second test network";
@@ -34,17 +38,31 @@ void AdOverlay::TakeOverViewer() {
 void AdOverlay::SetScreen(int w, int h, float pixelScale) {
     width = w;
     height = h;
-    // Adverts are sized in dp; a 720-pixel-high drawable gets 1.5 pixels a dp.
-    (void)pixelScale;  // the drawable height already counts a HiDPI display's pixels
-    dp = std::max(1.0f, static_cast<float>(h) / 480.0f);
-    if (AdNetworkSimulation* sim = Sim()) {
-        AdDeviceScreen& s = sim->Screen();
-        s.widthPixels = w;
-        s.heightPixels = h;
-        s.safeAreaWidth = static_cast<float>(w);
-        s.scale = dp;
-        s.landscape = w >= h;
+    // Adverts are sized in dp; a 1280 x 720 drawable gets 1.5 pixels a dp.
+    (void)pixelScale;  // the drawable size already counts a HiDPI display's pixels
+    const AdDeviceScreen screen = AdDeviceScreen::ForWindow(w, h);
+    dp = screen.scale;
+    if (AdNetworkSimulation* sim = Sim()) sim->Screen() = screen;
+    const UIRenderer::Rect k = KeepClearArea();
+    Canvas::SetKeepClearArea({k.x, k.y, k.w, k.h});
+}
+
+UIRenderer::Rect AdOverlay::KeepClearArea() const {
+    const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
+    const FirstAdNetworkSdk::AdSize standard = FirstAdNetworkSdk::AdSize::Banner();
+    const float bw = std::min(fw, static_cast<float>(standard.width) * dp);
+    float x0 = (fw - bw) * 0.5f, x1 = x0 + bw;
+    float y0 = fh - static_cast<float>(standard.height) * dp;
+    const AdNetworkSimulation* sim = Sim();
+    for (const Placed& p : Layout(width, height)) {
+        const AdView* v = sim ? sim->FindView(p.id) : nullptr;
+        if (p.fullScreen || !v || v->format != AdFormat::Banner) continue;
+        if (p.box.y + p.box.h < fh - 0.5f) continue;  // not at the bottom
+        x0 = std::min(x0, p.box.x);
+        x1 = std::max(x1, p.box.x + p.box.w);
+        y0 = std::min(y0, p.box.y);
     }
+    return {x0, y0, x1 - x0, fh - y0};
 }
 
 std::vector<AdOverlay::Placed> AdOverlay::Layout(int w, int h) const {
@@ -118,6 +136,8 @@ bool AdOverlay::PointerDown(Vector2 px) {
             pressedClose = it->id;
             return true;
         }
+        // Behind a pop-up the banner is part of the dimmed screen beneath.
+        if (!it->fullScreen && Canvas::PopUpOpen()) continue;
         if (it->box.Contains(px)) {
             Debug::Log("test advert " + std::to_string(it->id) +
                        " clicked (test adverts open nothing)");
@@ -174,6 +194,7 @@ void AdOverlay::Draw(UIRenderer& ui, int w, int h) {
                             {0.4f + 0.3f * static_cast<float>(i), 0.8f,
                              0.9f - 0.3f * static_cast<float>(i), 1});
             }
+            if (Canvas::PopUpOpen()) ui.Quad(b, kPopUpDim);
             continue;
         }
         // Full screen: a dark backdrop, a card, the label, and the close button.

@@ -4,6 +4,11 @@
 // with a close button, and a rewarded video with its countdown and a close
 // button. Every advert says plainly that it is a test advert. While a
 // full-screen advert is up it takes every click and key away from the game.
+//
+// The game's canvases keep clear of the banner's strip, which the overlay
+// names to them each frame. While a pop-up is up over another screen the
+// banner is dimmed with the screen beneath and a click on it goes to the
+// pop-up's backdrop.
 
 #include <vector>
 
@@ -20,8 +25,13 @@ public:
 
     // Turns the simulated viewer off: closing adverts is the player's job here.
     void TakeOverViewer();
-    // Keeps the adverts' screen in step with the window.
+    // Keeps the adverts' screen in step with the window, and tells the
+    // canvases which strip to keep clear.
     void SetScreen(int width, int height, float pixelScale);
+    // The window pixels the game keeps clear: the standard banner's place at
+    // the bottom (held before one shows, so nothing moves when it arrives)
+    // and any banner shown at the bottom.
+    UIRenderer::Rect KeepClearArea() const;
     void Draw(UIRenderer& ui, int width, int height);
 
     // Pointer in pixels (y down); true when an advert took the press.

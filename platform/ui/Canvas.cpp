@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -10,6 +11,8 @@
 #include "platform/ui/UIRect.h"
 
 namespace {
+
+constexpr std::array<EnumName, 2> kMatchModes{{{"MatchWidthOrHeight", 0}, {"Expand", 1}}};
 
 Canvas::Display& DisplayState() {
     return Engine::Current().Service<Canvas::Display>();
@@ -50,6 +53,10 @@ void Walk(SceneObject& o, const SceneObject& canvasObject, std::vector<SceneObje
 
 }  // namespace
 
+std::span<const EnumName> EnumNames(CanvasMatchMode) {
+    return kMatchModes;
+}
+
 Vector2 Canvas::ScreenSize() {
     return DisplayState().screenSize;
 }
@@ -58,10 +65,34 @@ void Canvas::SetScreenSize(Vector2 pixels) {
     DisplayState().screenSize = {std::max(1.0f, pixels.x), std::max(1.0f, pixels.y)};
 }
 
+void Canvas::SetKeepClearArea(UIRect::Box pixels) {
+    DisplayState().keepClear = pixels;
+}
+
+void Canvas::SetPopUpOpen(bool open) {
+    DisplayState().popUpOpen = open;
+}
+
+bool Canvas::PopUpOpen() {
+    return DisplayState().popUpOpen;
+}
+
+UIRect::Box Canvas::KeepClearArea() {
+    return DisplayState().keepClear;
+}
+
+UIRect::Box Canvas::KeepClearRect() const {
+    const UIRect::Box px = KeepClearArea();
+    if (px.width <= 0.0f || px.height <= 0.0f) return {};
+    const float s = ScaleFactor();
+    return {px.x / s, px.y / s, px.width / s, px.height / s};
+}
+
 float Canvas::ScaleFactor() const {
     const Vector2 screen = ScreenSize();
     const float refW = std::max(1.0f, referenceResolution.x);
     const float refH = std::max(1.0f, referenceResolution.y);
+    if (matchMode == CanvasMatchMode::Expand) return std::min(screen.x / refW, screen.y / refH);
     const float m = Mathf::Clamp01(matchWidthOrHeight);
     // Blended in log space, so that halving one axis and doubling the other cancel out.
     return std::exp(std::log(screen.x / refW) * (1.0f - m) + std::log(screen.y / refH) * m);
@@ -151,12 +182,15 @@ void Canvas::PointerUp(Vector2 screenPixels) {
 void Canvas::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
         ctx.Error(jsonPath + "/fields/referenceResolution", "expected a width and height above 0");
+    if (static_cast<int>(matchMode) < 0 || static_cast<int>(matchMode) > 1)
+        ctx.Error(jsonPath + "/fields/matchMode", "expected MatchWidthOrHeight or Expand");
     if (matchWidthOrHeight < 0.0f || matchWidthOrHeight > 1.0f)
         ctx.Error(jsonPath + "/fields/matchWidthOrHeight", "expected a value in 0..1");
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchMode", &Canvas::matchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }

@@ -50,13 +50,28 @@ UIRect::Placement UIRect::Place(int depth) const {
                      parentBox.y + parentBox.height * anchorMax.y};
     const Vector2 size{a1.x - a0.x + sizeDelta.x, a1.y - a0.y + sizeDelta.y};
     const Vector3& moved = GetTransform().localPosition;
-    const Vector2 pivotAt{a0.x + (a1.x - a0.x) * pivot.x + anchoredPosition.x + moved.x,
-                          a0.y + (a1.y - a0.y) * pivot.y + anchoredPosition.y + moved.y};
+    Vector2 pivotAt{a0.x + (a1.x - a0.x) * pivot.x + anchoredPosition.x + moved.x,
+                    a0.y + (a1.y - a0.y) * pivot.y + anchoredPosition.y + moved.y};
+    const Vector3& s = GetTransform().localScale;
+    if (keepClear && parentScale.y > 0.0f) {
+        if (const Canvas* canvas = GetCanvas()) {
+            const Box k = canvas->KeepClearRect();
+            // This rectangle's edges in canvas pixels, scaled about its pivot.
+            const float left =
+                parentOffset.x + parentScale.x * (pivotAt.x - size.x * pivot.x * s.x);
+            const float right = left + parentScale.x * size.x * s.x;
+            const float top = parentOffset.y + parentScale.y * (pivotAt.y - size.y * pivot.y * s.y);
+            const float bottom = top + parentScale.y * size.y * s.y;
+            const bool across =
+                std::fmin(left, right) < k.x + k.width && k.x < std::fmax(left, right);
+            if (k.height > 0.0f && across && bottom > k.y && top < k.y + k.height)
+                pivotAt.y -= (bottom - k.y) / parentScale.y;
+        }
+    }
     Placement out;
     out.local = {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
     // p -> parent(pivotAt + (p - pivotAt) * s); the local box is expressed in
     // the parent's space, so the mapping is applied to its corners.
-    const Vector3& s = GetTransform().localScale;
     out.scale = {parentScale.x * s.x, parentScale.y * s.y};
     out.offset = {parentOffset.x + parentScale.x * pivotAt.x * (1.0f - s.x),
                   parentOffset.y + parentScale.y * pivotAt.y * (1.0f - s.y)};
@@ -82,7 +97,8 @@ void UIRect::Reflect(TypeBuilder<UIRect>& t) {
         .Field("anchorMax", &UIRect::anchorMax)
         .Field("pivot", &UIRect::pivot)
         .Field("anchoredPosition", &UIRect::anchoredPosition)
-        .Field("sizeDelta", &UIRect::sizeDelta);
+        .Field("sizeDelta", &UIRect::sizeDelta)
+        .Field("keepClear", &UIRect::keepClear);
 }
 
 VELMO_REGISTER_COMPONENT(UIRect);

@@ -8,6 +8,10 @@
 // takes part so that tweens move and scale widgets: its local x, y add to the
 // anchored position, and its local scale scales the rectangle (and its
 // children) about the pivot.
+//
+// A rectangle marked keepClear is lifted, with its children, just above the
+// canvas's keep-clear area (the advert banner) whenever it would overlap it;
+// elsewhere it stays where its anchors put it.
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -32,6 +36,7 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100.0f, 100.0f};
+    bool keepClear = false;
 
     // The nearest canvas on this object or above it; null when there is none.
     Canvas* GetCanvas() const;

@@ -96,6 +96,53 @@ TEST_F(UIRectTest, CanvasScalesWithTheWindow) {
     EXPECT_NEAR(canvas->ScaleFactor(), std::sqrt(1.5f), 1e-5f);
 }
 
+TEST_F(UIRectTest, AnExpandingCanvasIsAtLeastTheReferenceSizeInEveryShape) {
+    UIRect* full = Rect(canvasObject, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    canvas->matchMode = CanvasMatchMode::Expand;
+    struct Case {
+        Vector2 window;
+        UIRect::Box want;
+    } cases[] = {
+        {{1280, 720}, {0, 0, 1280, 720}},
+        {{3840, 2160}, {0, 0, 1280, 720}},
+        {{1200, 380}, {0, 0, 1200 / (380.0f / 720), 720}},
+        {{400, 300}, {0, 0, 1280, 960}},
+        {{720, 1280}, {0, 0, 1280, 1280 * 1280 / 720.0f}},
+    };
+    for (const Case& c : cases) {
+        Canvas::SetScreenSize(c.window);
+        ExpectBox(full->CanvasRect(), c.want);
+    }
+}
+
+TEST_F(UIRectTest, AKeepClearRectangleStandsJustAboveTheBannerWhereItWouldMeetIt) {
+    // A bar at the bottom centre, a corner button and a card with a child.
+    UIRect* bar = Rect(canvasObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -20}, {600, 80});
+    UIRect* corner = Rect(canvasObject, {0, 1}, {0, 1}, {0, 1}, {10, -10}, {200, 60});
+    UIRect* card = Rect(canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 600});
+    UIRect* button = Rect(&card->Owner(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 60});
+    for (UIRect* r : {bar, corner, card}) r->keepClear = true;
+
+    // No banner: where the anchors put them.
+    ExpectBox(bar->CanvasRect(), {340, 620, 600, 80});
+    ExpectBox(card->CanvasRect(), {440, 60, 400, 600});
+
+    // A banner of 480 x 75 window pixels at the bottom centre of a 2560 x 1440 window.
+    Canvas::SetScreenSize({2560, 1440});
+    Canvas::SetKeepClearArea({800, 1290, 960, 150});
+    ExpectBox(canvas->KeepClearRect(), {400, 645, 480, 75});
+    ExpectBox(bar->CanvasRect(), {340, 565, 600, 80});
+    ExpectBox(card->CanvasRect(), {440, 45, 400, 600});
+    ExpectBox(button->CanvasRect(), {540, 575, 200, 60});  // the child comes along
+    ExpectBox(corner->CanvasRect(), {10, 650, 200, 60});   // beside the banner: stays
+
+    // A marked rectangle clear of the banner stays; an unmarked one is not moved.
+    card->keepClear = false;
+    ExpectBox(card->CanvasRect(), {440, 60, 400, 600});
+    Canvas::SetKeepClearArea({});
+    ExpectBox(bar->CanvasRect(), {340, 620, 600, 80});
+}
+
 TEST_F(UIRectTest, RectangleOffAnyCanvasUsesTheReferenceSize) {
     UIRect* loose = world.engine().CreateObject("Loose")->AddComponent<UIRect>();
     loose->anchorMin = {0, 0};

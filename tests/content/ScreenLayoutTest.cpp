@@ -1,0 +1,463 @@
+// The shipped screens laid out as rectangles at every window size and shape
+// the game runs at, from a small landscape window to 4K and portrait phones,
+// with the standard banner at the bottom: in each screen state no element
+// overlaps another, every text fits its rectangle, and nothing the player
+// reads or presses lies under the banner.
+//
+// Text is measured with a conservative width per character (the bold sans
+// face the windowed back ends draw with is narrower than this), so a pass
+// here leaves room to spare on screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "gameplay/Velmo_GameManager.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
+#include "platform/adnetworks/FirstAdNetworkSdk.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
+#include "tasks/Velmo_LevelHandler.h"
+#include "ui/Velmo_GUIManager.h"
+
+namespace {
+
+using Box = UIRect::Box;
+
+struct WindowSize {
+    int width, height;
+};
+
+const WindowSize kSizes[] = {
+    {640, 360},  {800, 600},   {1024, 768},  {1200, 380},  {1280, 720},  {1366, 768},
+    {1600, 900}, {1920, 1080}, {2560, 1080}, {2560, 1440}, {3840, 2160}, {400, 300},
+    {720, 1280}, {390, 844},   {1080, 2340}, {768, 1024},
+};
+
+std::string Name(WindowSize s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+// The standard banner where the advert overlay puts it: bottom centre, in
+// window pixels.
+Box BannerPixels(WindowSize s) {
+    const AdDeviceScreen screen = AdDeviceScreen::ForWindow(s.width, s.height);
+    const FirstAdNetworkSdk::AdSize size = FirstAdNetworkSdk::AdSize::Banner();
+    const float w =
+        std::min(static_cast<float>(s.width), static_cast<float>(size.width) * screen.scale);
+    const float h = static_cast<float>(size.height) * screen.scale;
+    return {(static_cast<float>(s.width) - w) * 0.5f, static_cast<float>(s.height) - h, w, h};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+    // Touching edges are not an overlap; half a reference pixel of rounding is forgiven.
+    constexpr float e = 0.5f;
+    return a.x + e < b.x + b.width && b.x + e < a.x + a.width && a.y + e < b.y + b.height &&
+           b.y + e < a.y + a.height;
+}
+
+std::string Describe(const Box& b) {
+    std::ostringstream out;
+    out << "(" << b.x << ", " << b.y << " " << b.width << "x" << b.height << ")";
+    return out.str();
+}
+
+// Width in em of one character of the bold face, rounded up per class.
+float CharEm(char32_t c) {
+    if (c == ' ') return 0.36f;
+    if (c == 'M' || c == 'W' || c == 'm' || c == 'w') return 1.12f;
+    if (c == '.' || c == ',' || c == ':' || c == ';' || c == '!' || c == '\'' || c == 'i' ||
+        c == 'l' || c == '|')
+        return 0.44f;
+    if (c >= 'A' && c <= 'Z') return 0.80f;
+    if (c >= 'a' && c <= 'z') return 0.66f;
+    if (c >= '0' && c <= '9') return 0.72f;
+    if (c < 0x80) return 0.75f;
+    return 1.05f;  // symbols and arrows
+}
+
+std::vector<char32_t> Decode(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+float LineWidth(const std::vector<char32_t>& chars, float fontSize) {
+    float em = 0;
+    for (char32_t c : chars) em += CharEm(c);
+    return em * fontSize;
+}
+
+constexpr float kLineHeight = 1.17f;  // the face's ascent plus descent, in em
+
+// The text's lines as the drawing breaks them: on one line when it fits,
+// else broken at spaces to the rectangle's width. Returns the widest line's
+// width and the block's height; a word wider than the box alone is its own
+// line (and then does not fit).
+Vector2 TextBlock(const std::string& text, float fontSize, float boxWidth) {
+    const std::vector<char32_t> all = Decode(text);
+    // A lone symbol (a star, a coin) is drawn as an icon: what must fit is
+    // its glyph, not the line's spacing above and below it.
+    if (all.size() == 1 && all[0] >= 0x80) return {0.9f * fontSize, fontSize};
+    if (LineWidth(all, fontSize) <= boxWidth && text.find('\n') == std::string::npos)
+        return {LineWidth(all, fontSize), kLineHeight * fontSize};
+    float widest = 0;
+    int lines = 0;
+    std::vector<char32_t> line, word;
+    auto flushLine = [&] {
+        widest = std::max(widest, LineWidth(line, fontSize));
+        ++lines;
+        line.clear();
+    };
+    auto addWord = [&] {
+        if (word.empty()) return;
+        std::vector<char32_t> joined = line;
+        if (!joined.empty()) joined.push_back(' ');
+        joined.insert(joined.end(), word.begin(), word.end());
+        if (!line.empty() && LineWidth(joined, fontSize) > boxWidth) {
+            flushLine();
+            line = word;
+        } else {
+            line = joined;
+        }
+        word.clear();
+    };
+    for (char32_t c : all) {
+        if (c == ' ') {
+            addWord();
+        } else if (c == '\n') {
+            addWord();
+            flushLine();
+        } else {
+            word.push_back(c);
+        }
+    }
+    addWord();
+    if (!line.empty()) flushLine();
+    return {widest, static_cast<float>(lines) * kLineHeight * fontSize};
+}
+
+// Where the glyphs of a text land inside its rectangle (centred vertically,
+// aligned horizontally), in canvas pixels.
+Box InkBox(const UIText& t, const Box& r) {
+    const Vector2 block = TextBlock(t.text, static_cast<float>(t.fontSize), r.width);
+    float x = r.x;
+    if (t.alignment == TextAlignment::Center) x = r.x + (r.width - block.x) * 0.5f;
+    if (t.alignment == TextAlignment::Right) x = r.x + r.width - block.x;
+    return {x, r.y + (r.height - block.y) * 0.5f, block.x, block.y};
+}
+
+bool IsAncestor(const SceneObject& a, const SceneObject& b) {
+    for (const SceneObject* o = b.Parent(); o; o = o->Parent())
+        if (o == &a) return true;
+    return false;
+}
+
+bool InsideControl(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->Parent())
+        if (p->GetComponent<UIButton>() || p->GetComponent<UISlider>()) return true;
+    return false;
+}
+
+// What one screen state shows, found on the active canvases.
+struct Shown {
+    struct Item {
+        const UIRect* rect;
+        std::string path;
+        Box box;
+    };
+    std::vector<Item> placed;    // drawn and not a backdrop: keeps clear of the banner
+    std::vector<Item> controls;  // buttons and sliders
+    std::vector<Item> texts;     // texts outside controls, as their ink
+    std::vector<std::string> faults;
+};
+
+bool Drawn(const UIRect& r) {
+    const UIImage* image = r.GetComponent<UIImage>();
+    const UIText* text = r.GetComponent<UIText>();
+    return (image && image->Enabled() && image->color.a > 0.01f) ||
+           (text && text->Enabled() && !text->text.empty() && text->color.a > 0.01f);
+}
+
+// What is on the active canvases under `root` (a path prefix; empty: all).
+Shown Collect(const std::string& root = "") {
+    Shown s;
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        const Vector2 size = canvas->Size();
+        for (UIRect* r : canvas->DrawOrder()) {
+            if (!Drawn(*r) && !r->GetComponent<UIButton>()) continue;
+            const Box b = r->CanvasRect();
+            const std::string path = r->Owner().Path();
+            if (path.rfind(root, 0) != 0) continue;
+            // A band across the whole canvas (a backdrop, a dim, a floor) is
+            // scenery the banner may sit on.
+            const bool band = b.width >= size.x - 1.0f || b.height >= size.y - 1.0f;
+            if (b.width <= 0.0f || b.height <= 0.0f) continue;
+            if (!band) s.placed.push_back({r, path, b});
+            if (r->GetComponent<UIButton>() || r->GetComponent<UISlider>())
+                s.controls.push_back({r, path, b});
+            if (const UIText* t = r->GetComponent<UIText>(); t && !t->text.empty()) {
+                const Vector2 block = TextBlock(t->text, static_cast<float>(t->fontSize), b.width);
+                if (block.x > b.width + 0.5f || block.y > b.height + 0.5f)
+                    s.faults.push_back("text '" + t->text + "' of " + path + " needs " +
+                                       std::to_string(static_cast<int>(block.x)) + "x" +
+                                       std::to_string(static_cast<int>(block.y)) + " in " +
+                                       Describe(b));
+                if (!InsideControl(r->Owner())) s.texts.push_back({r, path, InkBox(*t, b)});
+            }
+        }
+    }
+    return s;
+}
+
+// The banner's window pixels in the reference pixels of `canvas`.
+Box ToCanvas(const Box& px, const Canvas& canvas) {
+    const float s = canvas.ScaleFactor();
+    return {px.x / s, px.y / s, px.width / s, px.height / s};
+}
+
+void CheckShown(const Shown& s, const Box& bannerPixels, std::vector<std::string>& faults) {
+    faults.insert(faults.end(), s.faults.begin(), s.faults.end());
+    for (const Shown::Item& i : s.placed) {
+        const Box banner = ToCanvas(bannerPixels, *i.rect->GetCanvas());
+        if (Overlap(i.box, banner))
+            faults.push_back(i.path + " " + Describe(i.box) + " lies under the banner " +
+                             Describe(banner));
+    }
+    // Controls and texts: none over another (a text and the control or panel
+    // it belongs to are one element).
+    std::vector<Shown::Item> all = s.controls;
+    all.insert(all.end(), s.texts.begin(), s.texts.end());
+    for (size_t a = 0; a < all.size(); ++a)
+        for (size_t b = a + 1; b < all.size(); ++b) {
+            const SceneObject& oa = all[a].rect->Owner();
+            const SceneObject& ob = all[b].rect->Owner();
+            if (IsAncestor(oa, ob) || IsAncestor(ob, oa)) continue;
+            if (Overlap(all[a].box, all[b].box))
+                faults.push_back(all[a].path + " " + Describe(all[a].box) + " overlaps " +
+                                 all[b].path + " " + Describe(all[b].box));
+        }
+}
+
+// The HUD's own elements: the top row, the instruction and the bars; none
+// may cover another, and a pop-up over the HUD keeps its controls and texts
+// off them, so the time and the task stay readable behind it.
+std::vector<Shown::Item> HudElements(Engine& engine) {
+    std::vector<Shown::Item> out;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (o.Path().rfind("GameplayCanvas/Hud/Content/", 0) != 0) return;
+        if (o.Parent() == nullptr || o.Parent()->Path() != "GameplayCanvas/Hud/Content") return;
+        if (!o.ActiveInHierarchy() || o.name.find("Shadow") != std::string::npos) return;
+        if (o.name == "Crosshair" || o.name == "StartLabel") return;
+        const UIRect* r = o.GetComponent<UIRect>();
+        if (r && Drawn(*r)) out.push_back({r, o.Path(), r->CanvasRect()});
+    });
+    return out;
+}
+
+class ScreenLayoutTest : public ::testing::Test {
+protected:
+    ScreenLayoutTest() : world(TestWorld::Options{.realContent = true}) {}
+
+    static Velmo_GUIManager& Gui() { return *Velmo_GUIManager::Instance.Get(); }
+
+    SceneObject* Find(const std::string& path) {
+        SceneObject* found = nullptr;
+        world.engine().ForEachObject([&](SceneObject& o) {
+            if (!found && o.Path() == path) found = &o;
+        });
+        return found;
+    }
+
+    void Load(const std::string& scene) {
+        std::vector<ContentError> errors;
+        ASSERT_TRUE(world.LoadScene(scene, &errors))
+            << (errors.empty() ? "" : errors.front().ToString());
+        world.Frames(1);
+        ASSERT_NE(Velmo_GUIManager::Instance.Get(), nullptr);
+    }
+
+    // Runs `check` at every size, with the banner's strip set aside as the
+    // front end sets it, and checks what is shown under `root`: a pop-up
+    // over a menu is checked on its own, since it covers the menu.
+    void AtEverySize(const std::string& state, const std::string& root,
+                     const std::function<void(std::vector<std::string>&)>& check) {
+        for (const WindowSize size : kSizes) {
+            Canvas::SetScreenSize(
+                {static_cast<float>(size.width), static_cast<float>(size.height)});
+            Canvas::SetKeepClearArea(BannerPixels(size));
+            std::vector<std::string> faults;
+            check(faults);
+            const Shown shown = Collect(root);
+            if (shown.controls.empty()) faults.push_back("no control shown under '" + root + "'");
+            CheckShown(shown, BannerPixels(size), faults);
+            for (const std::string& f : faults)
+                ADD_FAILURE() << state << " at " << Name(size) << ": " << f;
+        }
+        Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
+        Canvas::SetKeepClearArea({});
+    }
+
+    void CheckHudUnder(std::vector<std::string>& faults, bool popUp) {
+        const std::vector<Shown::Item> hud = HudElements(world.engine());
+        for (size_t a = 0; a < hud.size(); ++a)
+            for (size_t b = a + 1; b < hud.size(); ++b)
+                if (Overlap(hud[a].box, hud[b].box))
+                    faults.push_back(hud[a].path + " " + Describe(hud[a].box) + " overlaps " +
+                                     hud[b].path + " " + Describe(hud[b].box));
+        if (!popUp) return;
+        const Shown s = Collect();
+        std::vector<Shown::Item> front = s.controls;
+        front.insert(front.end(), s.texts.begin(), s.texts.end());
+        for (const Shown::Item& f : front) {
+            if (f.path.rfind("GameplayCanvas/Hud/", 0) == 0) continue;
+            for (const Shown::Item& h : hud)
+                if (Overlap(f.box, h.box))
+                    faults.push_back(f.path + " " + Describe(f.box) + " covers the HUD's " +
+                                     h.path + " " + Describe(h.box));
+        }
+    }
+
+    TestWorld world;
+};
+
+TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySize) {
+    Load("GameplayUITest");
+    ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Hud);
+    AtEverySize("HUD", "", [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
+
+    // Later in the level: a timed task's bar, the tick that stands in for the
+    // instruction after a task, and the note of a use that reached nothing.
+    world.RunFor(1.0);
+    Velmo_GameManager::Instance.Get()->ShowProgressStatus();
+    Find("GameplayCanvas/Hud/Content/Instruction")->SetActive(false);
+    Find("GameplayCanvas/Hud/Content/TaskDone")->SetActive(true);
+    Find("GameplayCanvas/Hud/Content/NothingHere")->SetActive(true);
+    world.Frames(2);
+    AtEverySize("HUD with the progress bar, the tick and the note", "",
+                [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
+}
+
+TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
+    Load("GamePlay");
+    const UIText* shown =
+        Find("GameplayCanvas/Hud/Content/Instruction/Text")->GetComponent<UIText>();
+    ASSERT_NE(shown, nullptr);
+    const Box box = shown->GetComponent<UIRect>()->CanvasRect();
+    std::vector<Velmo_LevelHandler*> levels =
+        world.engine().FindObjectsOfType<Velmo_LevelHandler>(true);
+    ASSERT_GE(levels.size(), 5u);
+    int checked = 0;
+    for (const Velmo_LevelHandler* level : levels)
+        for (const std::string& line : level->instructionText) {
+            if (line.empty()) continue;
+            ++checked;
+            const Vector2 block = TextBlock(line, static_cast<float>(shown->fontSize), box.width);
+            EXPECT_LE(block.x, box.width) << level->Owner().name << ": '" << line << "'";
+            EXPECT_LE(block.y, box.height) << level->Owner().name << ": '" << line << "'";
+        }
+    EXPECT_GE(checked, 20);
+}
+
+TEST_F(ScreenLayoutTest, GameplayScreensFitAndLeaveTheHudAndTheBannerClearAtEverySize) {
+    Load("GameplayUITest");
+    struct Case {
+        VelmoScreenName name;
+        const char* label;
+        const char* object;
+    };
+    for (const Case c :
+         {Case{VelmoScreenName::Pause, "pause", "Pause"}, Case{VelmoScreenName::Win, "won", "Win"},
+          Case{VelmoScreenName::Lose, "failed", "Lose"},
+          Case{VelmoScreenName::InternetCheck, "no connection", "InternetCheck"}}) {
+        Gui().OpenScreenExplicitly(c.name);
+        world.RunFor(2.0);  // past the screens' entrance tweens
+        ASSERT_EQ(Gui().currentScreenName(), c.name);
+        const bool hudBeneath = Find("GameplayCanvas/Hud")->ActiveInHierarchy();
+        AtEverySize(c.label, std::string("GameplayCanvas/") + c.object + "/",
+                    [&](std::vector<std::string>& faults) {
+                        if (hudBeneath) CheckHudUnder(faults, true);
+                    });
+        Gui().Back();
+        world.Frames(2);
+    }
+}
+
+TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
+    Load("MainMenu");
+    Gui().OpenScreenExplicitly(VelmoScreenName::Main);
+    world.RunFor(1.0);
+    ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Main);
+    AtEverySize("main menu", "", [](std::vector<std::string>&) {});
+    struct PopUp {
+        VelmoScreenName name;
+        const char* label;
+        const char* root;
+    };
+    for (const PopUp p :
+         {PopUp{VelmoScreenName::Settings, "settings", "Canvas/Settings/"},
+          PopUp{VelmoScreenName::RatingPopUp, "rating prompt", "Canvas/Rating/"},
+          PopUp{VelmoScreenName::PrivacyPolicy, "privacy", "Canvas/Privacy/"},
+          PopUp{VelmoScreenName::InternetCheck, "no connection", "Canvas/InternetCheck/"}}) {
+        Gui().OpenScreenExplicitly(p.name);
+        world.RunFor(1.0);
+        ASSERT_EQ(Gui().currentScreenName(), p.name);
+        AtEverySize(p.label, p.root, [](std::vector<std::string>&) {});
+        Gui().Back();
+        world.RunFor(1.0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the front ends' advert overlay reads to dim the banner and keep its
+// clicks away: up exactly while a pop-up stands over another screen.
+TEST_F(ScreenLayoutTest, TheBannerIsDimmedBehindPopUpsAndNotBehindFullScreens) {
+    Load("GameplayUITest");
+    EXPECT_FALSE(Canvas::PopUpOpen());
+    Gui().OpenScreenExplicitly(VelmoScreenName::Pause);
+    world.Frames(1);
+    EXPECT_TRUE(Canvas::PopUpOpen());
+    Gui().Back();
+    world.RunFor(1.0);
+    EXPECT_FALSE(Canvas::PopUpOpen());
+    Gui().OpenScreenExplicitly(VelmoScreenName::Win);
+    world.RunFor(1.0);
+    EXPECT_FALSE(Canvas::PopUpOpen());
+
+    Load("MainMenu");
+    Gui().OpenScreenExplicitly(VelmoScreenName::Main);
+    world.RunFor(1.0);
+    EXPECT_FALSE(Canvas::PopUpOpen());
+    for (const VelmoScreenName popUp : {VelmoScreenName::RatingPopUp, VelmoScreenName::Settings}) {
+        Gui().OpenScreenExplicitly(popUp);
+        world.Frames(1);
+        EXPECT_TRUE(Canvas::PopUpOpen()) << VelmoScreenNameText(popUp);
+        Gui().Back();
+        world.RunFor(1.0);
+        EXPECT_FALSE(Canvas::PopUpOpen()) << VelmoScreenNameText(popUp);
+    }
+}
+
+}  // namespace
