@@ -69,16 +69,16 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // One finger down at (x, y), dragged by (dx, dy) in a few moves, held `holdMs`, lifted.
 async function drag(page, x, y, dx, dy, holdMs = 0) {
-  const steps = 4;
+  const steps = 3;
   await page.touchscreen.touchStart(x, y);
-  await sleep(50);
+  await sleep(40);
   for (let i = 1; i <= steps; ++i) {
     await page.touchscreen.touchMove(x + (dx * i) / steps, y + (dy * i) / steps);
-    await sleep(30);
+    await sleep(25);
   }
   if (holdMs) await sleep(holdMs);
   await page.touchscreen.touchEnd();
-  await sleep(80);
+  await sleep(60);
 }
 
 // Plays the level by touch as a player would: turns by dragging on the right
