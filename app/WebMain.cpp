@@ -63,6 +63,7 @@ bool StartGame() {
     config.contentDir = "/content";
     game->engine = std::make_unique<Engine>(std::move(config));
     Engine& engine = *game->engine;
+    engine.App().canQuit = false;  // the player leaves by closing the page
     engine.Service<Haptics>().SetDevice(game->platform);
     game->app = std::make_unique<WebApp>(engine, clockRef);
     std::string error;

@@ -215,6 +215,10 @@ async function main() {
     if (after.buttons.some((b) => b.text.trim() === "Accept"))
       fail("the consent screen came back after a reload: the consent was not kept");
     console.log(`page test: the stored preferences came back after the reload (${unlocked[0]} = 1)`);
+    // A page is left by closing it: the menu offers no Exit.
+    if (!after.buttons.some((b) => /play/i.test(b.text))) fail("the main menu is not up after the reload");
+    if (after.buttons.some((b) => b.text.trim() === "Exit")) fail("the browser's menu shows Exit");
+    console.log("page test: the menu shows no Exit in the browser");
 
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
     await new Promise((r) => setTimeout(r, 500));
