@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 FUZZ_SECONDS ?= 300
 
-.PHONY: deps play test asan bench check-content format clean web web-test web-serve fuzz
+.PHONY: web-autoplay deps play test asan bench check-content format clean web web-test web-serve fuzz
 
 deps:
 	./scripts/install-deps.sh desktop ci
@@ -57,9 +57,15 @@ web:
 	NODE_PATH=/usr/share/nodejs cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-web -j $(JOBS)
 
-web-test: web
+web-test: web web-autoplay
 	cd web && npm ci --no-audit --no-fund
 	cd web && node page-test.mjs ../build/web/site
+
+# The headless game built for Node plays every level; beside it, once, the
+# native build's run when there is one (a figure, not a timed test).
+web-autoplay: web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-node -j $(JOBS)
+	./web/autoplay-node.sh build/web/velmo-node.js build/release/velmo
 
 # For a phone on the same network, use WEB_HOST=0.0.0.0.
 WEB_HOST ?= 127.0.0.1

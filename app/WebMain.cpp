@@ -5,18 +5,28 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "gameplay/Velmo_GameManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PreferenceStore.h"
+#include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavWaypoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Haptics.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebProbe.h"
 #include "platform/web/WebStorage.h"
+#include "tasks/Velmo_LevelHandler.h"
+#include "ui/Velmo_GuideArrow.h"
 
 namespace {
 
@@ -53,6 +63,7 @@ bool StartGame() {
     config.contentDir = "/content";
     game->engine = std::make_unique<Engine>(std::move(config));
     Engine& engine = *game->engine;
+    engine.App().canQuit = false;  // the player leaves by closing the page
     engine.Service<Haptics>().SetDevice(game->platform);
     game->app = std::make_unique<WebApp>(engine, clockRef);
     std::string error;
@@ -81,11 +92,94 @@ void Step() {
     if (game->engine->App().quitRequested) emscripten_cancel_main_loop();
 }
 
+// Nothing solid between the two points (hitting `target` or a part of it counts as clear).
+bool Clear(const SceneObject* body, Vector3 from, Vector3 to, const SceneObject* target) {
+    const Vector3 d = to - from;
+    const float len = d.Magnitude();
+    if (len < 1e-3f) return true;
+    const auto hit = Physics::Current().Raycast(from, d, len - 0.05f,
+                                                Physics::kDefaultRaycastLayers, body, false);
+    if (!hit) return true;
+    for (const SceneObject* o = &hit->collider->Owner(); o; o = o->Parent())
+        if (o == target) return true;
+    return false;
+}
+
+// Where to walk next on the way to `goal`: the goal itself when the way there is
+// clear, else the furthest point of the house's waypoint path that is in plain sight.
+Vector3 NextStop(const SceneObject& body, Vector3 goal, const SceneObject* item) {
+    const Vector3 lift(0, 1.0f, 0);
+    const Vector3 at = body.transform.Position();
+    if (Clear(&body, at + lift, goal, item)) return goal;
+    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
+    NavWaypoint* start = nullptr;
+    float nearest = 1e30f;
+    for (NavWaypoint* w : waypoints) {
+        const Vector3 p = w->GetTransform().Position();
+        const float d = (p - at).Magnitude();
+        if (d < nearest && Clear(&body, at + lift, p + lift, nullptr)) {
+            nearest = d;
+            start = w;
+        }
+    }
+    const std::vector<NavWaypoint*> path =
+        NavWaypoint::Path(start, NavWaypoint::Nearest(goal, waypoints), waypoints);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const Vector3 p = (*it)->GetTransform().Position();
+        if (Clear(&body, at + lift, p + lift, nullptr)) return p;
+    }
+    return goal;
+}
+
+// The level being played, for the page's own tests: the current instruction,
+// whether the level is won, and where the current task's item is from the
+// camera (degrees right and up of the view's centre, metres) and whether the
+// use action would reach it now.
+nlohmann::json DescribeLevel() {
+    nlohmann::json out = nlohmann::json::object();
+    const Velmo_GameManager* manager = Velmo_GameManager::Instance.Get();
+    const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    if (!manager || !tasks) return out;
+    out["levelComplete"] = manager->isLevelComplete;
+    const int point = tasks->arrayIndex - 1;
+    if (point >= 0 && point < static_cast<int>(tasks->instructionText.size()))
+        out["instruction"] = tasks->instructionText[static_cast<size_t>(point)];
+    const SceneObject* item = tasks->CurrentItem();
+    const Camera* camera = Camera::Main();
+    if (!item || !camera) return out;
+    const Transform& view = camera->GetTransform();
+    const Vector3 local =
+        view.Rotation().Inverse() * (Velmo_GuideArrow::AimPoint(*item) - view.Position());
+    const float flat = std::sqrt(local.x * local.x + local.z * local.z);
+    const FirstPersonUse* use = Engine::Current().FindObjectOfType<FirstPersonUse>();
+    // The use reaches only the tagged object itself, not a part of it.
+    const bool aimed = use && use->Aimed() == item && use->AimsAtUsable();
+    out["target"] = {{"name", item->name},
+                     {"right", std::atan2(local.x, local.z) * Mathf::Rad2Deg},
+                     {"up", std::atan2(local.y, flat) * Mathf::Rad2Deg},
+                     {"metres", local.Magnitude()},
+                     {"reach", use ? use->reach : 0.0f},
+                     {"aimed", aimed}};
+    if (use) {
+        // The way there, as a player who knows the house would walk it: degrees right of
+        // the view and metres, on the floor.
+        const Vector3 at = use->Owner().transform.Position();
+        const Vector3 stop = NextStop(use->Owner(), Velmo_GuideArrow::AimPoint(*item), item);
+        const Vector3 way = view.Rotation().Inverse() * (stop - view.Position());
+        const float dx = stop.x - at.x, dz = stop.z - at.z;
+        out["way"] = {{"right", std::atan2(way.x, way.z) * Mathf::Rad2Deg},
+                      {"metres", std::sqrt(dx * dx + dz * dz)}};
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velmo_probe() {
     static std::string text;
-    text = game && game->engine ? WebProbe::Describe(*game->engine, game->app->PixelRatio()) : "{}";
+    text = game && game->engine
+               ? WebProbe::Describe(*game->engine, game->app->PixelRatio(), DescribeLevel())
+               : "{}";
     return text.c_str();
 }
 

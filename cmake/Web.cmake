@@ -51,3 +51,12 @@ target_link_options(velmo-web PRIVATE
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.md"
   "SHELL:--preload-file ${font}@/content/font.ttf")
+
+# The headless game for Node, on the host's own files (CI plays every level in
+# it, as the native build does). Node 20 cannot compile this wasm asynchronously.
+add_executable(velmo-node app/NodeMain.cpp)
+velmo_link_layers(velmo-node velmo_app velmo_game velmo_platform)
+set_target_properties(velmo-node PROPERTIES SUFFIX .js)
+target_link_options(velmo-node PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=4MB -sEXIT_RUNTIME=1)

@@ -32,6 +32,7 @@ void VelmoScreen_Main::OnEnable() {
     // The menu is reached from a level that may have frozen time or paused the audio.
     Time::SetTimeScale(1.0f);
     AudioListener::SetPause(false);
+    if (SceneObject* exit = exitButton.Get()) exit->SetActive(Application::CanQuit());
 }
 
 void VelmoScreen_Main::Button_PlayClicked() {
@@ -88,6 +89,7 @@ void VelmoScreen_Main::Reflect(TypeBuilder<VelmoScreen_Main>& t) {
         .Field("titleName", &VelmoScreen_Main::titleName)
         .Field("vehicleParent", &VelmoScreen_Main::vehicleParent)
         .Field("image_LoadingBar", &VelmoScreen_Main::image_LoadingBar)
+        .Field("exitButton", &VelmoScreen_Main::exitButton)
         .Field("crossPromoLink", &VelmoScreen_Main::crossPromoLink)
         .Op("Button_PlayClicked", &VelmoScreen_Main::Button_PlayClicked)
         .Op("LoadScene", &VelmoScreen_Main::LoadScene)

@@ -3,8 +3,8 @@
 // rectangle advert, selects the next level and loads the gameplay scene half
 // a second later; the other buttons open the settings and privacy screens,
 // quit, or open another game's store page. Each activation restores the time
-// scale and the audio, as the menu may be reached from a frozen game; each
-// show asks for the banner.
+// scale and the audio, as the menu may be reached from a frozen game, and
+// hides Exit where the platform cannot quit; each show asks for the banner.
 
 #include <string>
 
@@ -21,6 +21,8 @@ public:
     std::string titleName;
     Ref<SceneObject> vehicleParent;  // authored, unused: the menu shows no vehicle
     Ref<UIImage> image_LoadingBar;
+    // Hidden where the platform cannot quit (a browser page); optional.
+    Ref<SceneObject> exitButton;
     // The store page that the cross-promotion button opens; a setting of the scene.
     std::string crossPromoLink = "market://details?id=com.velmo.toyroom";
 

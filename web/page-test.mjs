@@ -2,8 +2,11 @@
 //   node page-test.mjs SITE_DIR [OUT_DIR]
 // Serves SITE_DIR on 127.0.0.1, opens it at a phone's portrait size with
 // touch, waits for the menu, taps through the consent and age screens and
-// Play by touch, sees the level drawn, then reloads and checks that what was
-// stored came back from IndexedDB. Then the same start in landscape. Also
+// Play by touch, sees the level drawn, plays level 1 to the won screen by
+// touch (the on-screen stick, look drags, a tap to use), then reloads and
+// checks that what was stored (the next level unlocked) came back from
+// IndexedDB. Then the same start in landscape. VELMO_TRACE=1 prints each
+// step of the play. Also
 // checks that everything the page loads is at most 1 MB gzipped. Prints the
 // figures; exits 1 on the first failure. Screenshots go to OUT_DIR.
 import { createServer } from "node:http";
@@ -62,6 +65,90 @@ async function waitForMenu(page, label) {
   return ms;
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// One finger down at (x, y), dragged by (dx, dy) in a few moves, held `holdMs`, lifted.
+async function drag(page, x, y, dx, dy, holdMs = 0) {
+  const steps = 3;
+  await page.touchscreen.touchStart(x, y);
+  await sleep(40);
+  for (let i = 1; i <= steps; ++i) {
+    await page.touchscreen.touchMove(x + (dx * i) / steps, y + (dy * i) / steps);
+    await sleep(25);
+  }
+  if (holdMs) await sleep(holdMs);
+  await page.touchscreen.touchEnd();
+  await sleep(60);
+}
+
+// Plays the level by touch as a player would: turns by dragging on the right
+// half until the guide's target is ahead, walks with the on-screen stick in
+// the lower left, aims and taps to use, until the level is won. The probe
+// only says where the target is; every move is a touch.
+async function playLevelByTouch(page, viewport, limitMs) {
+  const w = viewport.width, h = viewport.height;
+  const look = { x: w * 0.7, y: h * 0.5 };         // off the stick and the HUD's buttons
+  const stick = { x: w * 0.14, y: h * 0.76 };      // where the stick's ring is drawn
+  const stickRadius = Math.min(w, h) * 0.12;
+  let degreesPerPixel = 0.2;                        // measured from the first turns
+  const log = { turns: 0, walks: 0, taps: 0, tasks: [] };
+  const started = Date.now();
+  let lastInstruction = "";
+  while (Date.now() - started < limitMs) {
+    const state = await probe(page);
+    if (state.levelComplete) return log;
+    if (state.instruction && state.instruction !== lastInstruction) {
+      lastInstruction = state.instruction;
+      log.tasks.push(state.instruction);
+      console.log(`page test:   task "${state.instruction}"`);
+    }
+    const t = state.target;
+    if (process.env.VELMO_TRACE) console.log(JSON.stringify({ t, way: state.way, locked: state.cursorLocked }));
+    if (!t || !state.way) { await sleep(150); continue; }
+    const close = t.metres < t.reach * 0.85;
+    if (t.aimed && close) {
+      await page.touchscreen.tap(look.x, look.y * 0.8);
+      ++log.taps;
+      await sleep(300);
+      continue;
+    }
+    // Far off: turn towards the next stop of the way; close by: aim at the item itself.
+    const right = close ? t.right : state.way.right;
+    const needUp = close && Math.abs(t.up) > 2;
+    if (Math.abs(right) > (close ? 2 : 8) || needUp) {
+      const dx = Math.max(-w * 0.25, Math.min(w * 0.25, right / degreesPerPixel));
+      const dy = needUp ? Math.max(-h * 0.2, Math.min(h * 0.2, -t.up / degreesPerPixel)) : 0;
+      await drag(page, look.x - dx / 2, look.y - dy / 2, dx, dy);
+      ++log.turns;
+      const after = await probe(page);
+      // The turn answers the drag: learn how far a pixel turns.
+      const turned = after.way && !close ? right - after.way.right : after.target ? right - after.target.right : 0;
+      if (Math.abs(dx) > 20 && Math.abs(turned) > 1)
+        degreesPerPixel = Math.min(2, Math.max(0.02, turned / dx));
+      continue;
+    }
+    // Ahead: walk towards it, shorter steps when near.
+    const metres = close ? t.metres : Math.max(state.way.metres, t.metres - t.reach * 0.6);
+    const holdMs = Math.min(700, Math.max(120, metres * 250));
+    await drag(page, stick.x, stick.y, 0, -stickRadius, holdMs);
+    ++log.walks;
+  }
+  const state = await probe(page);
+  fail(`the level was not won by touch within ${limitMs / 1000} s (${JSON.stringify(log)}; now ${JSON.stringify(state.target)}, "${state.instruction}")`);
+}
+
+// Waits for a button whose label or name matches; returns the buttons then on screen.
+async function waitForButton(page, pattern, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  let state;
+  while (Date.now() < until) {
+    state = await probe(page);
+    if (state.buttons.some((b) => pattern.test(b.text) || pattern.test(b.name))) return state.buttons;
+    await sleep(200);
+  }
+  fail(`no button like ${pattern} within ${timeoutMs / 1000} s; buttons ${JSON.stringify(state.buttons.map((b) => b.text || b.name))}`);
+}
+
 // Taps buttons by touch until the level scene runs; returns the labels tapped.
 async function tapIntoLevel(page) {
   const tapped = [];
@@ -107,7 +194,18 @@ async function main() {
     console.log(`page test: tapped ${tapped.join(", ")} into the level`);
     await new Promise((r) => setTimeout(r, 1500));
     await page.screenshot({ path: path.join(out, "level-portrait.png") });
+    const playStart = Date.now();
+    const played = await playLevelByTouch(page, { width: 390, height: 844 }, 40000);
+    console.log(`page test: level 1 won by touch in ${((Date.now() - playStart) / 1000).toFixed(1)} s ` +
+                `(${played.turns} look drags, ${played.walks} stick pushes, ${played.taps} taps)`);
+    const won = await waitForButton(page, /home/i, 15000);
+    await sleep(1000);  // the stars and coins count up
+    await page.screenshot({ path: path.join(out, "won-portrait.png") });
+    console.log(`page test: the won screen shows (${won.map((b) => b.text.trim() || b.name).join(", ")})`);
     const before = (await probe(page)).prefs;
+    // Levels are stored by their place from 0: the second is Level1.
+    const unlocked = Object.entries(JSON.parse(before || "{}")).find(([k]) => /^[A-Z]+Level1Unlocked$/.test(k));
+    if (!unlocked || Number(unlocked[1]) !== 1) fail(`level 2 is not stored as unlocked after the win:\n${before}`);
     if (!before) fail("nothing was stored after the consent and Play");
 
     await page.reload();
@@ -116,7 +214,11 @@ async function main() {
     if (after.prefs !== before) fail(`the stored file changed across the reload:\n${before}\n---\n${after.prefs}`);
     if (after.buttons.some((b) => b.text.trim() === "Accept"))
       fail("the consent screen came back after a reload: the consent was not kept");
-    console.log("page test: the stored preferences came back after the reload");
+    console.log(`page test: the stored preferences came back after the reload (${unlocked[0]} = 1)`);
+    // A page is left by closing it: the menu offers no Exit.
+    if (!after.buttons.some((b) => /play/i.test(b.text))) fail("the main menu is not up after the reload");
+    if (after.buttons.some((b) => b.text.trim() === "Exit")) fail("the browser's menu shows Exit");
+    console.log("page test: the menu shows no Exit in the browser");
 
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
     await new Promise((r) => setTimeout(r, 500));

@@ -16,6 +16,10 @@ bool Application::IsQuitRequested() {
     return Engine::Current().App().quitRequested;
 }
 
+bool Application::CanQuit() {
+    return Engine::Current().App().canQuit;
+}
+
 bool Application::OpenURL(std::string_view url) {
     Engine& e = Engine::Current();
     const bool handed = e.Platform().OpenURL(std::string(url));

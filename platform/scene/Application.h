@@ -32,6 +32,8 @@ struct ApplicationState {
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string bundleIdentifier = "com.velmo.babycare";
     bool quitRequested = false;
+    // Whether the game may end its own process: a browser page is left by closing it.
+    bool canQuit = true;
     bool windowFocused = true;
     bool coveredByAdvert = false;
     int failedLinks = 0;  // links that could not be opened, counted up since start
@@ -41,6 +43,8 @@ class Application {
 public:
     static void Quit();
     static bool IsQuitRequested();
+    // False where the platform leaves quitting to the player (a browser page): no Exit then.
+    static bool CanQuit();
     // Whether the link went to an opener; one that did not counts in FailedLinks().
     static bool OpenURL(std::string_view url);
     // How many links could not be opened so far, counting those an opener

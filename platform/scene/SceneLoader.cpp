@@ -734,6 +734,11 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
 }
 
 void SceneLoader::ReadAhead(const std::filesystem::path& contentDir) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A wasm build without threads cannot start readers: each file is parsed when asked for.
+    (void)contentDir;
+    return;
+#endif
     std::vector<std::pair<std::uintmax_t, std::filesystem::path>> found;
     for (const char* folder : {"scenes", "prefabs"}) {
         std::error_code ec;

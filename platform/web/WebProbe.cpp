@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/PreferenceStore.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -12,8 +13,8 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 
-std::string WebProbe::Describe(Engine& engine, float pixelRatio) {
-    nlohmann::json out;
+std::string WebProbe::Describe(Engine& engine, float pixelRatio, nlohmann::json extra) {
+    nlohmann::json out = std::move(extra);
     out["scene"] = engine.ActiveSceneName();
     nlohmann::json buttons = nlohmann::json::array();
     for (Canvas* canvas : Canvas::ActiveCanvases()) {
@@ -32,6 +33,8 @@ std::string WebProbe::Describe(Engine& engine, float pixelRatio) {
         }
     }
     out["buttons"] = std::move(buttons);
+    // Touches drive the stick and the view only while the game holds the pointer.
+    out["cursorLocked"] = engine.Service<Input>().Cursor().lockState == CursorLockMode::Locked;
     std::ifstream in(engine.Prefs().Path());
     out["prefs"] =
         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

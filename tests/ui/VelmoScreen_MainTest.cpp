@@ -116,6 +116,16 @@ TEST(VelmoScreen_MainButtons, EachButtonGivesItsFeedbackInOrder) {
     }
 }
 
+TEST(VelmoScreen_MainExit, ExitIsShownOnlyWhereThePlatformCanQuit) {
+    for (const bool canQuit : {true, false}) {
+        SCOPED_TRACE(canQuit ? "can quit" : "cannot quit (a browser page)");
+        MenuRig rig;
+        rig.world.engine().App().canQuit = canQuit;
+        rig.Load(MenuScene({{"exitButton", "Main/Content/Exit"}}));
+        EXPECT_EQ(rig.At("Main/Content/Exit").ActiveSelf(), canQuit);
+    }
+}
+
 TEST_F(VelmoScreen_MainTest, CrossPromotionHasADefaultStoreLink) {
     rig.Click("Main/Content/CrossPromo");
     ASSERT_EQ(rig.world.platform().openedUrls.size(), 1u);

@@ -1,0 +1,42 @@
+// velmo built for Node: the headless game (no window, no sound device) on the
+// real file system, so CI can run the very code the browser runs through
+// --headless --autoplay and compare it with the native build. It takes the
+// desktop binary's options; those that need a window say so.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmo: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    if (options.checkContent) return RunCheckContent(options);
+    if (!options.headless || !options.screenshotPath.empty()) {
+        std::fprintf(stderr, "velmo: this build runs only --headless, without --screenshot\n");
+        return 1;
+    }
+    // Wasm exceptions that leave main reach Node as an opaque object: say what went wrong.
+    try {
+        return RunHeadless(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmo: %s\n", e.what());
+        return 1;
+    }
+}
