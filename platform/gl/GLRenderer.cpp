@@ -446,7 +446,12 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Sky:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            // The sky is drawn last, over what no mesh covered, but the colour is
+            // cleared as well: a cleared tile the rasteriser fills, one not
+            // cleared it must first load from the last frame's picture.
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
+                         camera.backgroundColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::DepthOnly:  // once its draws are known
         case CameraClearFlags::Nothing:
