@@ -10,8 +10,9 @@
 #
 # Rounds take turns: clicks through the first screens and into a level by a
 # scripted input (privacy, age check, level sessions), and the autopilot winning
-# level 1 (coins, stars, times, unlocks). Not run by CI or `make test`: it needs
-# the windowed build and takes a few minutes. Nothing is written outside a
+# level 1 (coins, stars, times, unlocks). CI runs 12 rounds (about a minute); the
+# default 40 take a few minutes. Not part of `make test`: it needs the windowed
+# build. Nothing is written outside a
 # temporary folder; audio goes to SDL's dummy driver.
 set -uo pipefail
 cd "$(dirname "$0")/.."
