@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/firstperson/FirstPersonUse.h"
 #include "platform/input/Input.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -17,6 +18,7 @@
 #include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/Velmo_GUIManager.h"
+#include "ui/Velmo_GuideArrow.h"
 #include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
@@ -89,7 +91,15 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         if (done) {
             PlaySound(taskDoneSound);
             if (taskDoneMark) StartRoutine(ShowMark(taskDoneMark, true, ++markGeneration));
+            ParticleEmitter* burst = taskDoneBurst.Get();
+            if (burst && seenItemPosition) {
+                burst->GetTransform().SetPosition(*seenItemPosition);
+                burst->Play();
+            }
         }
+        const SceneObject* item = tasks->CurrentItem();
+        seenItemPosition.reset();
+        if (item) seenItemPosition = Velmo_GuideArrow::AimPoint(*item);
     }
     if (game && game->isLevelComplete && alerting) StopTimerAlert();
     if (!use) use = FindObjectOfType<FirstPersonUse>();
@@ -256,6 +266,7 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("text_goRace", &VelmoScreen_GameplayHUD::text_goRace)
         .Field("taskDoneMark", &VelmoScreen_GameplayHUD::taskDoneMark)
         .Field("nothingHereMark", &VelmoScreen_GameplayHUD::nothingHereMark)
+        .Field("taskDoneBurst", &VelmoScreen_GameplayHUD::taskDoneBurst)
         .Field("taskDoneSeconds", &VelmoScreen_GameplayHUD::taskDoneSeconds)
         .Field("taskDoneSound", &VelmoScreen_GameplayHUD::taskDoneSound)
         .Field("nothingHereSound", &VelmoScreen_GameplayHUD::nothingHereSound)

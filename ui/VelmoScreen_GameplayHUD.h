@@ -10,12 +10,14 @@
 // exactly while the level is played over the bare HUD: not paused, not failed,
 // no screen or pop-up above it. Everything else hands the pointer back.
 //
-// Feedback: each task done plays a chime and shows a tick in place of the
-// instruction for a moment before the next one (the last task's instruction
-// leaves for good); a use that reaches no item plays a soft cue and says so
-// under the crosshair. The low-time alert sounds at the Sound volume, holds
-// (normal colour, silent) while the level is paused and ends once the last
-// task is done.
+// Feedback: each task done plays a chime, throws a small burst of sparkles
+// where its item was and shows a tick in place of the instruction for a moment
+// before the next one (the last task's instruction leaves for good); a use
+// that reaches no item plays a soft cue and says so under the crosshair. The low-time alert sounds
+// at the Sound volume, holds (normal colour, silent) while the level is paused and ends once the
+// last task is done.
+
+#include <optional>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -23,6 +25,7 @@
 
 class UIText;
 class FirstPersonUse;
+class ParticleEmitter;
 class SceneObject;
 template <typename T>
 class TypeBuilder;
@@ -39,6 +42,8 @@ public:
     Ref<SceneObject> taskDoneMark;
     // Shown under the crosshair for `taskDoneSeconds` after a use that reached nothing (authored).
     Ref<SceneObject> nothingHereMark;
+    // Moved to the item of each task done and played (authored; optional).
+    Ref<ParticleEmitter> taskDoneBurst;
     float taskDoneSeconds = 0.8f;
     int taskDoneSound = 11;     // sound kind of the chime
     int nothingHereSound = 12;  // sound kind of the soft cue
@@ -83,6 +88,9 @@ private:
     Color timerColour{0, 0, 0, 1};  // the countdown's own colour, given back when the alert ends
     bool shownBefore = false;
     int seenPoint = -1;  // the sequencer's point index last seen
+    // Where the task being played had its item last frame: the item may be
+    // carried off or hidden by the very use that does the task.
+    std::optional<Vector3> seenItemPosition;
     bool seenComplete = false;
     int seenMisses = 0;
     int markGeneration = 0;

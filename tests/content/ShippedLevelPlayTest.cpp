@@ -1,7 +1,9 @@
 // A shipped level, paused and lost: the countdown stands still for as long as
 // the pause screen is up and runs on after Resume; a level left to time out
 // fails, is revived through a rewarded video of the simulated network, and is
-// then won by the autopilot. (The adverts on the way: ShippedAdvertPlayTest.)
+// then won by the autopilot; each task done is marked by a chime, a tick in
+// place of the instruction and sparkles where its item was. (The adverts on
+// the way: ShippedAdvertPlayTest.)
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,12 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/render/ParticleEmitter.h"
+#include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
+#include "ui/Velmo_GuideArrow.h"
 
 namespace {
 
@@ -57,6 +63,62 @@ TEST(ShippedLevelPlay, ALevelLeftToTimeOutFailsIsRevivedByAVideoAndThenWon) {
     while (pilot.BeforeFrame()) world.Frames(1);
     ASSERT_EQ(pilot.Results().size(), 1u) << pilot.Failure();
     EXPECT_TRUE(pilot.Results()[0].won);
+}
+
+TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    ASSERT_NE(tasks, nullptr);
+    auto find = [&](const std::string& path) {
+        SceneObject* found = nullptr;
+        world.engine().ForEachObject([&](SceneObject& o) {
+            if (!found && o.Path() == path) found = &o;
+        });
+        return found;
+    };
+    SceneObject* tick = find("GameplayCanvas/Hud/Content/TaskDone");
+    SceneObject* instruction = find("GameplayCanvas/Hud/Content/Instruction");
+    SceneObject* burstObject = find("GameplayManagers/TaskDoneBurst");
+    ASSERT_TRUE(tick && instruction && burstObject);
+    const ParticleEmitter* burst = burstObject->GetComponent<ParticleEmitter>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_FALSE(burst->IsAlive()) << "nothing sparkles before a task is done";
+
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr);
+    AudioSystem::Get().ClearHistory();
+    int tasksSeen = 0;
+    int point = tasks->arrayIndex;
+    bool sawComplete = false;
+    Vector3 itemAt;
+    while (pilot.BeforeFrame()) {
+        if (const SceneObject* item = tasks->CurrentItem())
+            itemAt = Velmo_GuideArrow::AimPoint(*item);
+        world.Frames(1);
+        const bool last = Velmo_GameManager::Instance->isLevelComplete;
+        const bool done = tasks->arrayIndex > point || (last && !sawComplete);
+        point = tasks->arrayIndex;
+        sawComplete = last;
+        if (!done) continue;
+        ++tasksSeen;
+        SCOPED_TRACE("task " + std::to_string(tasksSeen));
+        world.Frames(1);  // the HUD sees the task done at its next update
+        EXPECT_TRUE(tick->ActiveInHierarchy());
+        EXPECT_FALSE(instruction->ActiveInHierarchy());
+        int fresh = 0;  // earlier bursts may still be fading elsewhere
+        for (const Particle& p : burst->Particles())
+            if (p.age < 0.05f && (p.position - itemAt).Magnitude() < 0.3f) ++fresh;
+        EXPECT_GE(fresh, 30) << "sparkles start at the item";
+        bool chimed = false;
+        for (const auto& r : AudioSystem::Get().History()) chimed = chimed || r.clip == "task_done";
+        EXPECT_TRUE(chimed);
+        AudioSystem::Get().ClearHistory();
+        if (last) break;
+    }
+    EXPECT_EQ(tasksSeen, tasks->totalPointNumber);
+    world.RunFor(1.0);
+    EXPECT_FALSE(instruction->ActiveInHierarchy()) << "the last instruction leaves for good";
 }
 
 }  // namespace
