@@ -108,6 +108,6 @@ void BM_SoftwareMixerBlock(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFrames * voiceCount);  // voice-frames
 }
-BENCHMARK(BM_SoftwareMixerBlock)->Arg(8)->Arg(32);
+BENCHMARK(BM_SoftwareMixerBlock)->Arg(0)->Arg(1)->Arg(8)->Arg(32);
 
 }  // namespace

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
-// About 5 ms from silence to full gain.
+namespace {
+float Approach(float value, float target, float step) {
+    if (value < target) return std::min(target, value + step);
+    if (value > target) return std::max(target, value - step);
+    return value;
+}
+}  // namespace
+
 SoftwareMixer::SoftwareMixer(int outputRate)
-    : rate(std::max(1, outputRate)), rampPerFrame(1.0f / (0.005f * static_cast<float>(rate))) {}
+    : rate(std::max(1, outputRate)),
+      rampStep(static_cast<float>(1.0 / (kRampSeconds * static_cast<double>(rate)))) {}
 
 int SoftwareMixer::VoiceCount() const {
     std::lock_guard<std::mutex> guard(lock);
@@ -23,75 +32,99 @@ void SoftwareMixer::Mix(const std::vector<AudioVoice>& list, bool listenerPaused
         if (it == voices.end()) {
             Voice v;
             v.clip = a.clip;
-            v.position = std::max(0.0, a.position) * a.clip->SampleRate();
+            v.position =
+                std::isfinite(a.position) ? std::max(0.0, a.position) * a.clip->SampleRate() : 0.0;
             it = voices.emplace(a.id, std::move(v)).first;
         }
         Voice& v = it->second;
         // Still listed though the mixer reached its end first: it stays silent,
         // and is not restarted, until the engine drops it too.
         v.stopping = false;
-        v.targetGain = std::clamp(a.gain, 0.0f, 1.0f);
-        v.pitch = std::clamp(a.pitch, 0.01f, 8.0f);
+        // A number that is not one (from broken content) must not reach an index.
+        v.targetGain = std::isfinite(a.gain) ? std::clamp(a.gain, 0.0f, 1.0f) : 0.0f;
+        v.pitch = std::isfinite(a.pitch) ? std::clamp(a.pitch, 0.01f, 8.0f) : 1.0f;
         v.loop = a.loop;
     }
+    // Stopped ones that are silent already go now, so the list stays short even
+    // when the device renders nothing for a while (a browser before its first touch).
+    std::erase_if(voices, [](const auto& entry) {
+        const Voice& v = entry.second;
+        return v.stopping && (v.ended || v.gain <= 0.0f);
+    });
 }
 
 void SoftwareMixer::Render(float* out, int frames) {
     std::lock_guard<std::mutex> guard(lock);
-    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    if (frames <= 0) return;
+    const auto count = static_cast<size_t>(frames);
+    std::fill(out, out + count * 2, 0.0f);
+    // The master gain of each frame, shared by every voice. Under the pause the
+    // voices sound and move on only until it reaches silence; then they hold.
     const float masterTarget = paused ? 0.0f : 1.0f;
-    // The master gain of each frame, shared by every voice.
-    std::vector<float> masterRamp(static_cast<size_t>(frames));
-    for (int f = 0; f < frames; ++f) {
-        if (master < masterTarget)
-            master = std::min(masterTarget, master + rampPerFrame);
-        else if (master > masterTarget)
-            master = std::max(masterTarget, master - rampPerFrame);
-        masterRamp[static_cast<size_t>(f)] = master;
+    if (masterGains.size() < count) masterGains.resize(count);
+    int moving = frames;
+    if (master == masterTarget) {
+        // No ramp under way (nearly always): no chain of frames to walk.
+        std::fill(masterGains.begin(), masterGains.begin() + frames, master);
+        if (paused) moving = 0;
+    } else {
+        for (int f = 0; f < frames; ++f) {
+            master = Approach(master, masterTarget, rampStep);
+            masterGains[static_cast<size_t>(f)] = master;
+            if (paused && master <= 0.0f) {
+                moving = f;
+                break;
+            }
+        }
     }
     const bool silentHold = paused && master <= 0.0f;
     for (auto it = voices.begin(); it != voices.end();) {
         Voice& v = it->second;
-        const AudioClip& clip = *v.clip;
-        const auto length = static_cast<double>(clip.Frames());
-        const int channels = clip.Channels();
-        const std::vector<float>& s = clip.Samples();
-        const double step = static_cast<double>(clip.SampleRate()) / rate * v.pitch;
-        const float target = v.stopping ? 0.0f : v.targetGain;
-        for (int f = 0; f < frames && !silentHold && !v.ended; ++f) {
-            const float m = masterRamp[static_cast<size_t>(f)];
-            if (paused && m <= 0.0f) break;  // hold the position while the listener is paused
-            if (v.gain < target)
-                v.gain = std::min(target, v.gain + rampPerFrame);
-            else if (v.gain > target)
-                v.gain = std::max(target, v.gain - rampPerFrame);
-            if (v.position >= length) {
-                if (v.loop)
-                    v.position = std::fmod(v.position, length);
-                else {
-                    v.ended = true;
-                    break;
-                }
-            }
-            const auto i0 = static_cast<size_t>(v.position);
-            const size_t i1 = i0 + 1 < static_cast<size_t>(length) ? i0 + 1 : (v.loop ? 0 : i0);
-            const auto t = static_cast<float>(v.position - static_cast<double>(i0));
-            const size_t ch = static_cast<size_t>(channels);
-            auto sample = [&](size_t frame, size_t c) {
-                return s[frame * ch + std::min(c, ch - 1)];
-            };
-            const float l = sample(i0, 0) + (sample(i1, 0) - sample(i0, 0)) * t;
-            const float r = sample(i0, 1) + (sample(i1, 1) - sample(i0, 1)) * t;
-            const float g = v.gain * m;
-            out[f * 2] += l * g;
-            out[f * 2 + 1] += r * g;
-            v.position += step;
-        }
+        if (!v.ended && moving > 0) MixVoice(v, out, masterGains.data(), moving);
         // Silent while the listener is paused anyway: a stopped voice can go at once.
         if (v.stopping && (v.ended || v.gain <= 0.0f || silentHold))
             it = voices.erase(it);
         else
             ++it;
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (size_t i = 0; i < count * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void SoftwareMixer::MixVoice(Voice& v, float* out, const float* masterGain, int frames) const {
+    const AudioClip& clip = *v.clip;
+    const float* s = clip.Samples().data();
+    const size_t length = clip.Frames();
+    const auto end = static_cast<double>(length);
+    const auto stride = static_cast<size_t>(clip.Channels());
+    const size_t right = stride > 1 ? 1 : 0;  // a mono clip sounds the same in both channels
+    const double step = static_cast<double>(clip.SampleRate()) / rate * v.pitch;
+    const float target = v.stopping ? 0.0f : v.targetGain;
+    // Kept in locals: `out` is floats too, so the compiler would otherwise
+    // store and reload the voice's fields at every frame.
+    double position = v.position;
+    float gain = v.gain;
+    int f = 0;
+    while (f < frames) {
+        gain = Approach(gain, target, rampStep);
+        if (v.stopping && gain <= 0.0f) break;  // faded out: it goes after this block
+        if (position >= end) {
+            if (!v.loop) {
+                v.ended = true;
+                break;
+            }
+            position = std::fmod(position, end);
+        }
+        const auto i0 = static_cast<size_t>(position);
+        const size_t i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? 0 : i0);
+        const auto t = static_cast<float>(position - static_cast<double>(i0));
+        const float* a = s + i0 * stride;
+        const float* b = s + i1 * stride;
+        const float g = gain * masterGain[f];
+        out[2 * f] += (a[0] + (b[0] - a[0]) * t) * g;
+        out[2 * f + 1] += (a[right] + (b[right] - a[right]) * t) * g;
+        position += step;
+        ++f;
+    }
+    v.position = position;
+    v.gain = gain;
 }

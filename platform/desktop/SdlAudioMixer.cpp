@@ -31,6 +31,6 @@ bool SdlAudioMixer::Open(std::string& error) {
 }
 
 void SdlAudioMixer::Callback(void* self, Uint8* stream, int bytes) {
-    static_cast<SdlAudioMixer*>(self)->mixer.Render(
-        reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    static_cast<SdlAudioMixer*>(self)->mixer.Render(reinterpret_cast<float*>(stream),
+                                                    bytes / static_cast<int>(2 * sizeof(float)));
 }
