@@ -32,8 +32,8 @@ void SoftwareMixer::Mix(const std::vector<AudioVoice>& list, bool listenerPaused
         if (it == voices.end()) {
             Voice v;
             v.clip = a.clip;
-            v.position =
-                std::isfinite(a.position) ? std::max(0.0, a.position) * a.clip->SampleRate() : 0.0;
+            const double at = std::max(0.0, a.position) * a.clip->SampleRate();
+            v.position = std::isfinite(at) ? at : 0.0;
             it = voices.emplace(a.id, std::move(v)).first;
         }
         Voice& v = it->second;

@@ -200,6 +200,8 @@ TEST_F(SoftwareMixerTest, NumbersThatAreNoneStayInsideTheClipAndTheRange) {
     voices[3].position = std::numeric_limits<double>::infinity();
     voices[4].pitch = inf;
     voices[5].gain = -inf;
+    voices.push_back(Voice(7, Slope(50), true));
+    voices[6].position = 1e308;  // finite, but not once in frames
     mixer.Mix(voices, false);
     for (int block = 0; block < 10; ++block)
         for (float x : Render(64)) ASSERT_TRUE(x >= -1.0f && x <= 1.0f) << x;
