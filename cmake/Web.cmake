@@ -15,7 +15,6 @@ target_link_libraries(velmo_gl PUBLIC velmo_platform PRIVATE velmo_warnings)
 
 file(GLOB VELMO_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 add_library(velmo_web OBJECT ${VELMO_WEB_SOURCES})
-target_include_directories(velmo_web SYSTEM PRIVATE ${VELMO_STB_DIR})
 target_link_libraries(velmo_web PUBLIC velmo_gl PRIVATE velmo_warnings)
 
 set(site ${CMAKE_CURRENT_BINARY_DIR}/site)

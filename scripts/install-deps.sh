@@ -12,7 +12,8 @@ packages=(
 # headless-Chromium test, "fuzz" for the libFuzzer targets.
 for group in "$@"; do
   case "$group" in
-    desktop) packages+=(libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
+    # SDL2 for the window, input and sound, stb_truetype for the text (as in the browser).
+    desktop) packages+=(libsdl2-dev libstb-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
     # The window smoke test: a virtual display, Mesa's software GL through GLX, and
     # Python 3 for the screenshot judge, xdotool to drive the window; the validators of the installed desktop
     # entry and AppStream metadata.

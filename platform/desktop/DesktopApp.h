@@ -25,7 +25,7 @@ class DesktopClock;
 class DesktopWindow;
 class GLRenderer;
 class UIRenderer;
-class SdlTextRasterizer;
+class TextRasterizer;
 class DesktopInput;
 class AdOverlay;
 class SdlAudioMixer;
@@ -97,7 +97,7 @@ private:
     DesktopClock* clock;
     std::unique_ptr<DesktopWindow> window;
     std::unique_ptr<GLRenderer> renderer;
-    std::unique_ptr<SdlTextRasterizer> text;
+    std::unique_ptr<TextRasterizer> text;
     std::unique_ptr<UIRenderer> ui;
     std::unique_ptr<AdOverlay> ads;
     std::unique_ptr<DesktopInput> input;

@@ -1,7 +1,9 @@
 #pragma once
 // Turns a UTF-8 string into white pixels whose alpha is the glyphs'
-// coverage, for the UI drawing to upload and tint. Each windowed back end has
-// its own font library behind it; the drawing does not know which.
+// coverage, for the UI drawing to upload and tint. Both windowed back ends
+// draw text with StbTextRasterizer (each naming its own font file); the
+// drawing knows only this interface, so a test or another font library can
+// stand in.
 
 #include <string>
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-
-#include "platform/audio/AudioClip.h"
 
 namespace {
+// AL_EXT_float32, which emscripten's OpenAL always has (its headers lack the name).
+constexpr ALenum kStereoFloat32 = 0x10011;
+
 // JavaScript inside: not for clang-format.
 // clang-format off
 EM_JS(void, ResumeAudioOnGesture, (), {
@@ -27,11 +27,11 @@ EM_JS(void, ResumeAudioOnGesture, (), {
 }  // namespace
 
 OpenAlMixer::~OpenAlMixer() {
-    for (auto& [id, p] : voices) {
-        alSourceStop(p.source);
-        alDeleteSources(1, &p.source);
+    if (source) {
+        alSourceStop(source);
+        alDeleteSources(1, &source);  // lets go of the queued buffers
     }
-    for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.second);
+    if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
     if (context) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -50,59 +50,50 @@ bool OpenAlMixer::Open(std::string& error) {
         error = "cannot start the browser's audio";
         return false;
     }
+    if (!alIsExtensionPresent("AL_EXT_float32")) {
+        error = "the browser's audio takes no float samples";
+        return false;
+    }
+    // Mixed at the rate the browser plays, so it does not resample again.
+    ALCint rate = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+    if (rate < 8000 || rate > 384000) rate = SoftwareMixer::kDefaultRate;
+    mixer = std::make_unique<SoftwareMixer>(rate);
+    block.resize(static_cast<size_t>(kBufferFrames) * 2);
+    const auto count =
+        static_cast<size_t>(std::ceil(kQueueSeconds * rate / static_cast<double>(kBufferFrames)));
+    buffers.resize(std::max<size_t>(count, 2));
+    alGenSources(1, &source);
+    alGenBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+    for (ALuint b : buffers) Fill(b);
+    alSourceQueueBuffers(source, static_cast<ALsizei>(buffers.size()), buffers.data());
+    alSourcePlay(source);
+    if (alGetError() != AL_NO_ERROR) {
+        error = "the browser's audio refused its stream";
+        return false;
+    }
     ResumeAudioOnGesture();
     return true;
 }
 
-ALuint OpenAlMixer::BufferFor(const AudioClipRef& clip) {
-    if (auto it = buffers.find(clip.get()); it != buffers.end()) return it->second.second;
-    const std::vector<float>& samples = clip->Samples();
-    std::vector<int16_t> pcm(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
-    ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->SampleRate());
-    buffers.emplace(clip.get(), std::make_pair(clip, buffer));
-    return buffer;
+void OpenAlMixer::Fill(ALuint buffer) {
+    mixer->Render(block.data(), kBufferFrames);
+    alBufferData(buffer, kStereoFloat32, block.data(),
+                 static_cast<ALsizei>(block.size() * sizeof(float)), mixer->Rate());
 }
 
-void OpenAlMixer::Mix(const std::vector<AudioVoice>& given, bool paused) {
-    ++round;
-    for (const AudioVoice& v : given) {
-        auto [it, fresh] = voices.try_emplace(v.id);
-        Playing& p = it->second;
-        p.seen = round;
-        if (fresh) {
-            alGenSources(1, &p.source);
-            alSourcei(p.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));
-            alSourcei(p.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
-            const double length = v.clip->Length();
-            double at = v.position;
-            if (v.loop && length > 0) at = std::fmod(at, length);
-            alSourcef(p.source, AL_SEC_OFFSET, static_cast<ALfloat>(std::max(0.0, at)));
-        }
-        if (v.gain != p.gain) alSourcef(p.source, AL_GAIN, p.gain = v.gain);
-        if (v.pitch != p.pitch) alSourcef(p.source, AL_PITCH, p.pitch = std::max(0.01f, v.pitch));
-        if (fresh && !paused) alSourcePlay(p.source);
+void OpenAlMixer::Mix(const std::vector<AudioVoice>& voices, bool paused) {
+    mixer->Mix(voices, paused);
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        Fill(buffer);
+        alSourceQueueBuffers(source, 1, &buffer);
     }
-    for (auto it = voices.begin(); it != voices.end();) {
-        if (it->second.seen != round) {
-            alSourceStop(it->second.source);
-            alDeleteSources(1, &it->second.source);
-            it = voices.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (paused != wasPaused) {
-        for (auto& [id, p] : voices) {
-            if (paused)
-                alSourcePause(p.source);
-            else
-                alSourcePlay(p.source);
-        }
-        wasPaused = paused;
-    }
+    // Ran dry (every buffer was played, so all were refilled just now): start again.
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(source);
 }

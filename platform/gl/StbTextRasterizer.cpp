@@ -1,9 +1,10 @@
-#include "platform/web/StbTextRasterizer.h"
+#include "platform/gl/StbTextRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>

@@ -1,7 +1,11 @@
 #pragma once
-// Text through stb_truetype from one font file of the packaged content (the
-// font cut to the characters the game's texts use). Lines break at spaces
-// to fit a width, and at '\n'; a character the font lacks is left out.
+// Text through stb_truetype from one TrueType file, for both windowed back
+// ends: the desktop names the system's DejaVu Sans Bold, the browser build
+// the packaged cut of it (only the characters the game's texts use). Sizes
+// are pixels to the em; glyphs sit at fractional x positions with the
+// font's kerning, on whole-pixel baselines. Lines break at spaces to fit a
+// width, and at '\n', and start at the left; a character the font lacks is
+// left out.
 
 #include <filesystem>
 #include <string>
