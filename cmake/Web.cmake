@@ -82,7 +82,9 @@ if(VELMO_GTEST_SOURCES)
   target_link_libraries(velmo_gmock_web PUBLIC velmo_gtest_web)
 
   file(GLOB_RECURSE VELMO_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES} ${gtest_root}/src/gtest_main.cc)
+  # As in the native suite, the CPU-only touch routing of platform/gl is compiled alone.
+  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp ${gtest_root}/src/gtest_main.cc)
   target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
   # The tests that would start the game as a child process skip here; the path
