@@ -5,8 +5,9 @@
 // Play by touch, sees the level drawn, plays level 1 to the won screen by
 // touch (the on-screen stick, look drags, a tap to use), then reloads and
 // checks that what was stored (the next level unlocked) came back from
-// IndexedDB. Then the same start in landscape. VELMO_TRACE=1 prints each
-// step of the play. Also
+// IndexedDB. Then the same start in landscape, and the page without WebGL2
+// and with its storage blocked or full. VELMO_TRACE=1 prints each step of
+// the play. Also
 // checks that everything the page loads is at most 1 MB gzipped. Prints the
 // figures; exits 1 on the first failure. Screenshots go to OUT_DIR.
 import { readFile, readdir, mkdtemp, mkdir, rm } from "node:fs/promises";
@@ -122,6 +123,79 @@ async function waitForButton(page, pattern, timeoutMs) {
   fail(`no button like ${pattern} within ${timeoutMs / 1000} s; buttons ${JSON.stringify(state.buttons.map((b) => b.text || b.name))}`);
 }
 
+// The page's answers to a browser that cannot run the game as it should, each on
+// a fresh profile: without WebGL2 (none at all, or none for the game's canvas)
+// a message on the page instead of a blank screen; with storage blocked or full
+// the game plays and says once that progress will not be kept.
+async function badInputPaths(browser, url) {
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
+  const open = async (setUp) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    await setUp(page);
+    // What the page tells the player, counted from before the game starts.
+    await page.evaluateOnNewDocument(() => {
+      window.velmoNoticesShown = [];
+      const wrap = () => {
+        if (typeof Module === "undefined" || !Module.velmoNotice) { setTimeout(wrap, 2); return; }
+        const show = Module.velmoNotice;
+        Module.velmoNotice = (text) => { window.velmoNoticesShown.push(text); show(text); };
+      };
+      wrap();
+    });
+    await page.goto(url);
+    return { context, page };
+  };
+  const withoutWebGL2 = (canvasId) => (page) => page.evaluateOnNewDocument((id) => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === "webgl2" && (!id || this.id === id) ? null : get.call(this, kind, ...rest);
+    };
+  }, canvasId);
+  for (const c of [{ what: "no WebGL2", setUp: withoutWebGL2(null) },
+                   { what: "no WebGL2 for the game's canvas", setUp: withoutWebGL2("canvas") }]) {
+    const { context, page } = await open(c.setUp);
+    try {
+      await page.waitForFunction(() => /WebGL2/.test(document.getElementById("message").textContent),
+                                 { timeout: 30000 }).catch(() => {});
+      const shown = await page.evaluate(() => ({
+        cover: getComputedStyle(document.getElementById("cover")).display !== "none",
+        text: document.getElementById("message").textContent }));
+      if (!shown.cover || !/WebGL2/.test(shown.text))
+        fail(`${c.what}: the page does not say so (cover shown ${shown.cover}, "${shown.text}")`);
+      console.log(`page test: ${c.what}: the page says "${shown.text}"`);
+    } finally {
+      await context.close();
+    }
+  }
+  const origin = url.replace(/\/$/, "");
+  const storage = [
+    { what: "storage blocked", says: /does not let the game store it/,
+      setUp: (page) => page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = () => { throw new DOMException("denied", "SecurityError"); };
+      }) },
+    { what: "storage full", says: /storage is full/,
+      setUp: async (page) => (await page.createCDPSession()).send("Storage.overrideQuotaForOrigin",
+                                                                  { origin, quotaSize: 1 }) },
+  ];
+  for (const c of storage) {
+    const { context, page } = await open(c.setUp);
+    try {
+      await waitForMenu(page);
+      await tapIntoLevel(page);  // the consent and Play are written, or tried
+      await sleep(1000);
+      const told = await page.evaluate(() => window.velmoNoticesShown);
+      if (told.length !== 1 || !c.says.test(told[0]))
+        fail(`${c.what}: the player was told ${JSON.stringify(told)}, not once that progress ` +
+             "will not be kept");
+      console.log(`page test: ${c.what}: the game plays into the level and says once "${told[0]}"`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
@@ -175,6 +249,7 @@ async function main() {
     await sleep(1500);
     await page.screenshot({ path: path.join(out, "level-landscape.png") });
     if (errors.length) fail(`the page reported errors:\n${errors.join("\n")}`);
+    await badInputPaths(browser, url);
     console.log(`page test: passed (screenshots in ${out})`);
   } finally {
     await browser.close();
