@@ -66,7 +66,7 @@ web-test: web web-unit web-autoplay
 # tests that need child processes, fork, signals or FIFOs skip with their reason.
 web-unit: web
 	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-tests-node -j $(JOBS)
-	cd build/web && node velmo-tests-node.js --gtest_brief=1
+	./web/unit-node.sh build/web/velmo-tests-node.js $(JOBS)
 
 # The headless game built for Node plays every level; beside it, once, the
 # native build's run when there is one (a figure, not a timed test).

@@ -92,12 +92,20 @@ if(VELMO_GTEST_SOURCES)
   target_compile_definitions(velmo-tests-node PRIVATE
     VELMO_BINARY="$<TARGET_FILE:velmo-node>"
     VELMO_CONTENT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content")
-  # -O1 rather than the site's -Os: the suite is compiled on every CI run and
-  # only has to run, not be small.
-  target_compile_options(velmo-tests-node PRIVATE -O1)
+  # The suite is compiled on every CI run and only has to run, not be small or
+  # fast: its own files without optimisation (the layers' objects keep the
+  # site's -Os), the headers nearly every test parses compiled once.
+  target_compile_options(velmo-tests-node PRIVATE -O0)
+  target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
+    <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
+    ${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
+  set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)
+  # Linked at -O1, not the configuration's -Os: wasm-opt's size passes cost time for nothing.
   target_link_options(velmo-tests-node PRIVATE
-    -O1
+    -O1 "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js"
     -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=4MB -sEXIT_RUNTIME=1)
 else()
