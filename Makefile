@@ -2,7 +2,8 @@
 #   make play   install what is missing, build, start the game
 #   make test   install what is missing, build, run every test
 #   make web    the browser build in build/web/site (any static file server serves it)
-#   make web-test  that build opened in headless Chromium; make web-serve serves it
+#   make web-test  the suite and the autoplay in wasm under Node, then the page in headless
+#               Chromium; make web-serve serves it
 #   make fuzz   build the libFuzzer targets with clang and run each FUZZ_SECONDS (300)
 # Everything is built with CMake presets into build/<preset>.
 
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 FUZZ_SECONDS ?= 300
 
-.PHONY: web-autoplay deps play test asan bench check-content format clean web web-test web-serve fuzz
+.PHONY: web-autoplay web-unit deps play test asan bench check-content format clean web web-test web-serve fuzz
 
 deps:
 	./scripts/install-deps.sh desktop ci
@@ -57,9 +58,15 @@ web:
 	NODE_PATH=/usr/share/nodejs cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-web -j $(JOBS)
 
-web-test: web web-autoplay
+web-test: web web-unit web-autoplay
 	cd web && npm ci --no-audit --no-fund
 	cd web && node page-test.mjs ../build/web/site
+
+# The GoogleTest suite built as wasm, run under Node on the host's files; the
+# tests that need child processes, fork, signals or FIFOs skip with their reason.
+web-unit: web
+	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-tests-node -j $(JOBS)
+	./web/unit-node.sh build/web/velmo-tests-node.js $(JOBS)
 
 # The headless game built for Node plays every level; beside it, once, the
 # native build's run when there is one (a figure, not a timed test).

@@ -59,3 +59,58 @@ set_target_properties(velmo-node PROPERTIES SUFFIX .js)
 target_link_options(velmo-node PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=4MB -sEXIT_RUNTIME=1)
+
+# The GoogleTest suite in wasm under Node, on the host's files (`make web-unit`):
+# the same tests on the library the browser runs, with the layers' objects of
+# this build reused. GoogleTest is compiled here from Debian's sources (its
+# installed library is built for the host). Tests that need what a wasm
+# program under Node has not (child processes, fork, signals, FIFOs, threads)
+# skip with their reason (tests/WasmSkip.h); nothing is left out of the build.
+find_path(VELMO_GTEST_SOURCES googletest/src/gtest-all.cc PATHS /usr/src/googletest
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(VELMO_GTEST_SOURCES)
+  set(gtest_root ${VELMO_GTEST_SOURCES}/googletest)
+  add_library(velmo_gtest_web STATIC ${gtest_root}/src/gtest-all.cc)
+  target_include_directories(velmo_gtest_web SYSTEM PUBLIC ${gtest_root}/include
+    PRIVATE ${gtest_root})
+  # No test uses gmock yet: it is built only once a target links it.
+  set(gmock_root ${VELMO_GTEST_SOURCES}/googlemock)
+  add_library(velmo_gmock_web STATIC EXCLUDE_FROM_ALL ${gmock_root}/src/gmock-all.cc)
+  target_include_directories(velmo_gmock_web SYSTEM PUBLIC ${gmock_root}/include
+    PRIVATE ${gmock_root})
+  target_link_libraries(velmo_gmock_web PUBLIC velmo_gtest_web)
+
+  file(GLOB_RECURSE VELMO_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+  # As in the native suite, the CPU-only parts of platform/gl (touch routing,
+  # text) are compiled alone.
+  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc)
+  target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_include_directories(velmo-tests-node SYSTEM PRIVATE ${VELMO_STB_DIR})
+  velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
+  # The tests that would start the game as a child process skip here; the path
+  # names the Node build only so that they compile.
+  target_compile_definitions(velmo-tests-node PRIVATE
+    VELMO_BINARY="$<TARGET_FILE:velmo-node>"
+    VELMO_CONTENT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content")
+  # The suite is compiled on every CI run and only has to run, not be small or
+  # fast: its own files without optimisation (the layers' objects keep the
+  # site's -Os), the headers nearly every test parses compiled once.
+  target_compile_options(velmo-tests-node PRIVATE -O0)
+  target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
+    <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
+  set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)
+  # Linked at -O1, not the configuration's -Os: wasm-opt's size passes cost time for nothing.
+  target_link_options(velmo-tests-node PRIVATE
+    -O1 "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js"
+    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=4MB -sEXIT_RUNTIME=1)
+else()
+  message(WARNING "GoogleTest's sources are not in /usr/src/googletest (googletest package): "
+    "velmo-tests-node is not built")
+endif()

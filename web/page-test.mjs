@@ -5,27 +5,23 @@
 // Play by touch, sees the level drawn, plays level 1 to the won screen by
 // touch (the on-screen stick, look drags, a tap to use), then reloads and
 // checks that what was stored (the next level unlocked) came back from
-// IndexedDB. Then the same start in landscape. VELMO_TRACE=1 prints each
-// step of the play. Also
+// IndexedDB. Then the same start in landscape, and the page without WebGL2
+// and with its storage blocked or full. VELMO_TRACE=1 prints each step of
+// the play. Also
 // checks that everything the page loads is at most 1 MB gzipped. Prints the
 // figures; exits 1 on the first failure. Screenshots go to OUT_DIR.
-import { createServer } from "node:http";
 import { readFile, readdir, mkdtemp, mkdir, rm } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { Failure, launch, probe, serve, sleep, tapIntoLevel, waitForMenu } from "./page-kit.mjs";
 
 const site = path.resolve(process.argv[2] || "../build/web/site");
 const out = path.resolve(process.argv[3] || path.join(site, "..", "page-test"));
 const kMaxGzipBytes = 1024 * 1024;
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
 
 function fail(message) {
-  console.error(`page test: FAIL: ${message}`);
-  process.exitCode = 1;
-  throw new Error(message);
+  throw new Failure(message);
 }
 
 async function sizeCheck() {
@@ -39,33 +35,11 @@ async function sizeCheck() {
   if (total > kMaxGzipBytes) fail(`${total} bytes gzipped is over the 1 MB budget`);
 }
 
-function serve() {
-  const server = createServer(async (req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.join(site, name === "/" ? "index.html" : name);
-    if (!file.startsWith(site + path.sep)) { res.writeHead(403).end(); return; }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-const probe = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._velmo_probe())));
-
-async function waitForMenu(page, label) {
-  await page.waitForFunction(() => typeof Module !== "undefined" && Module.velmoFirstMenuFrame,
-                             { timeout: 60000 });
-  const ms = await page.evaluate(() => Module.velmoFirstMenuFrame);
+async function menuShown(page, label) {
+  const ms = await waitForMenu(page);
   console.log(`page test: ${label}: first menu frame ${ms.toFixed(0)} ms after navigation`);
   return ms;
 }
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // One finger down at (x, y), dragged by (dx, dy) in a few moves, held `holdMs`, lifted.
 async function drag(page, x, y, dx, dy, holdMs = 0) {
@@ -149,38 +123,86 @@ async function waitForButton(page, pattern, timeoutMs) {
   fail(`no button like ${pattern} within ${timeoutMs / 1000} s; buttons ${JSON.stringify(state.buttons.map((b) => b.text || b.name))}`);
 }
 
-// Taps buttons by touch until the level scene runs; returns the labels tapped.
-async function tapIntoLevel(page) {
-  const tapped = [];
-  const order = ["Accept", "I am an adult/parent", "Play", "PLAY"];
-  for (let step = 0; step < 40; ++step) {
-    const state = await probe(page);
-    if (state.scene === "GamePlay") return tapped;
-    const pick = order.map((t) => state.buttons.find((b) => b.text.trim() === t)).find(Boolean) ||
-                 state.buttons.find((b) => /play/i.test(b.name));
-    if (pick) {
-      await page.touchscreen.tap(pick.x + pick.w / 2, pick.y + pick.h / 2);
-      tapped.push(pick.text || pick.name);
+// The page's answers to a browser that cannot run the game as it should, each on
+// a fresh profile: without WebGL2 (none at all, or none for the game's canvas)
+// a message on the page instead of a blank screen; with storage blocked or full
+// the game plays and says once that progress will not be kept.
+async function badInputPaths(browser, url) {
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
+  const open = async (setUp) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(phone);
+    await setUp(page);
+    // What the page tells the player, counted from before the game starts.
+    await page.evaluateOnNewDocument(() => {
+      window.velmoNoticesShown = [];
+      const wrap = () => {
+        if (typeof Module === "undefined" || !Module.velmoNotice) { setTimeout(wrap, 2); return; }
+        const show = Module.velmoNotice;
+        Module.velmoNotice = (text) => { window.velmoNoticesShown.push(text); show(text); };
+      };
+      wrap();
+    });
+    await page.goto(url);
+    return { context, page };
+  };
+  const withoutWebGL2 = (canvasId) => (page) => page.evaluateOnNewDocument((id) => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === "webgl2" && (!id || this.id === id) ? null : get.call(this, kind, ...rest);
+    };
+  }, canvasId);
+  for (const c of [{ what: "no WebGL2", setUp: withoutWebGL2(null) },
+                   { what: "no WebGL2 for the game's canvas", setUp: withoutWebGL2("canvas") }]) {
+    const { context, page } = await open(c.setUp);
+    try {
+      await page.waitForFunction(() => /WebGL2/.test(document.getElementById("message").textContent),
+                                 { timeout: 30000 }).catch(() => {});
+      const shown = await page.evaluate(() => ({
+        cover: getComputedStyle(document.getElementById("cover")).display !== "none",
+        text: document.getElementById("message").textContent }));
+      if (!shown.cover || !/WebGL2/.test(shown.text))
+        fail(`${c.what}: the page does not say so (cover shown ${shown.cover}, "${shown.text}")`);
+      console.log(`page test: ${c.what}: the page says "${shown.text}"`);
+    } finally {
+      await context.close();
     }
-    await new Promise((r) => setTimeout(r, 400));
   }
-  const state = await probe(page);
-  fail(`no level after tapping ${JSON.stringify(tapped)}; buttons now ${JSON.stringify(state.buttons.map((b) => b.text || b.name))}`);
+  const origin = url.replace(/\/$/, "");
+  const storage = [
+    { what: "storage blocked", says: /does not let the game store it/,
+      setUp: (page) => page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = () => { throw new DOMException("denied", "SecurityError"); };
+      }) },
+    { what: "storage full", says: /storage is full/,
+      setUp: async (page) => (await page.createCDPSession()).send("Storage.overrideQuotaForOrigin",
+                                                                  { origin, quotaSize: 1 }) },
+  ];
+  for (const c of storage) {
+    const { context, page } = await open(c.setUp);
+    try {
+      await waitForMenu(page);
+      await tapIntoLevel(page);  // the consent and Play are written, or tried
+      await sleep(1000);
+      const told = await page.evaluate(() => window.velmoNoticesShown);
+      if (told.length !== 1 || !c.says.test(told[0]))
+        fail(`${c.what}: the player was told ${JSON.stringify(told)}, not once that progress ` +
+             "will not be kept");
+      console.log(`page test: ${c.what}: the game plays into the level and says once "${told[0]}"`);
+    } finally {
+      await context.close();
+    }
+  }
 }
 
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
-  const server = await serve();
+  const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = await mkdtemp(path.join(tmpdir(), "velmo-chromium-"));
-  const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader",
-                "--autoplay-policy=no-user-gesture-required"];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args,
-    userDataDir: profile,
-  });
+  const browser = await launch(profile);
   try {
     const page = await browser.newPage();
     const errors = [];
@@ -188,11 +210,11 @@ async function main() {
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await page.goto(url);
-    await waitForMenu(page, "portrait 390x844, fresh profile");
+    await menuShown(page, "portrait 390x844, fresh profile");
     await page.screenshot({ path: path.join(out, "menu-portrait.png") });
     const tapped = await tapIntoLevel(page);
     console.log(`page test: tapped ${tapped.join(", ")} into the level`);
-    await new Promise((r) => setTimeout(r, 1500));
+    await sleep(1500);
     await page.screenshot({ path: path.join(out, "level-portrait.png") });
     const playStart = Date.now();
     const played = await playLevelByTouch(page, { width: 390, height: 844 }, 40000);
@@ -209,7 +231,7 @@ async function main() {
     if (!before) fail("nothing was stored after the consent and Play");
 
     await page.reload();
-    await waitForMenu(page, "portrait, reloaded");
+    await menuShown(page, "portrait, reloaded");
     const after = await probe(page);
     if (after.prefs !== before) fail(`the stored file changed across the reload:\n${before}\n---\n${after.prefs}`);
     if (after.buttons.some((b) => b.text.trim() === "Accept"))
@@ -221,12 +243,13 @@ async function main() {
     console.log("page test: the menu shows no Exit in the browser");
 
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
-    await new Promise((r) => setTimeout(r, 500));
+    await sleep(500);
     await page.screenshot({ path: path.join(out, "menu-landscape.png") });
     await tapIntoLevel(page);
-    await new Promise((r) => setTimeout(r, 1500));
+    await sleep(1500);
     await page.screenshot({ path: path.join(out, "level-landscape.png") });
     if (errors.length) fail(`the page reported errors:\n${errors.join("\n")}`);
+    await badInputPaths(browser, url);
     console.log(`page test: passed (screenshots in ${out})`);
   } finally {
     await browser.close();
@@ -236,6 +259,6 @@ async function main() {
 }
 
 main().catch((e) => {
-  if (!process.exitCode) console.error(`page test: FAIL: ${e.stack || e}`);
+  console.error(`page test: FAIL: ${e instanceof Failure ? e.message : e.stack || e}`);
   process.exitCode = 1;
 });

@@ -89,7 +89,7 @@ void DesktopInput::HandleTouch(const SDL_TouchFingerEvent& t) {
     else if (t.type == SDL_FINGERMOTION)
         touches.FingerMove(id, px, In());
     else
-        touches.FingerUp(id, px, false, leftStickPad, In());
+        touches.FingerUp(id, px, false, leftStickPad, TouchPlay(), In());
 }
 
 void DesktopInput::HandleController(const SDL_Event& e) {
@@ -264,10 +264,11 @@ void DesktopInput::ApplyCursor(bool focused) {
 void DesktopInput::DrawTouchControls(UIRenderer& ui, int width, int height) const {
     if (!TouchPlay()) return;
     const float h = static_cast<float>(height);
-    touches.DrawStick(ui, {static_cast<float>(width), h});
+    ui.TouchStick(touches.Stick({static_cast<float>(width), h}));
     // The look area: the right half, marked by a faint frame and a label.
     const float x0 = static_cast<float>(width) * 0.55f;
     ui.Frame({x0, h * 0.35f, static_cast<float>(width) * 0.42f, h * 0.6f}, 2.0f, {1, 1, 1, 0.15f});
-    ui.Text("drag to look", {x0, h * 0.35f + 8.0f, static_cast<float>(width) * 0.42f, 24.0f},
-            h / 720.0f * 18.0f, {1, 1, 1, 0.45f}, 1);
+    ui.Text("drag to look, tap to use",
+            {x0, h * 0.35f + 8.0f, static_cast<float>(width) * 0.42f, 24.0f}, h / 720.0f * 18.0f,
+            {1, 1, 1, 0.45f}, 1);
 }

@@ -4,7 +4,8 @@
 // the captured mouse and the right stick turn the view, never a free
 // pointer, and a press on a widget never reaches the game), game controllers with hot-plug (left
 // stick walks, right stick looks, A uses, Start pauses, B goes back), and touches (SDL's mouse
-// events made from touches are ignored) with an on-screen stick and look area while playing.
+// events made from touches are ignored) with an on-screen stick, a look area and a tap that uses
+// while playing (TouchRouter, shared with the browser).
 // Pointer presses go to the adverts first, then the UI canvases.
 
 #include <SDL.h>

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/gl/ScreenOverlay.h"
 #include "platform/gl/UIRenderer.h"
 
 class Engine;
 class AdNetworkSimulation;
 struct AdView;
 
-class AdOverlay {
+class AdOverlay final : public ScreenOverlay {
 public:
     explicit AdOverlay(Engine& engine);
 
@@ -35,9 +36,9 @@ public:
     void Draw(UIRenderer& ui, int width, int height);
 
     // Pointer in pixels (y down); true when an advert took the press.
-    bool PointerDown(Vector2 px);
-    void PointerUp(Vector2 px);
-    bool BlocksGame() const;
+    bool PointerDown(Vector2 px) override;
+    void PointerUp(Vector2 px) override;
+    bool BlocksGame() const override;
     // Esc (a phone's Back): closes the full-screen advert, as its close button
     // would; true when it took the key.
     bool Back();

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/gl/AdOverlay.h"
-#include "platform/gl/UIRenderer.h"
+#include "platform/gl/ScreenOverlay.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+
+namespace {
+// A finger that drags this far (a share of the shorter side) looks around instead of tapping.
+constexpr float kTapSlop = 0.03f;
+}  // namespace
 
 void TouchRouter::PointerDown(Vector2 px) {
     pointerAt = px;
@@ -29,11 +33,12 @@ void TouchRouter::PointerUp(Vector2 px) {
 }
 
 void TouchRouter::FingerDown(int64_t id, Vector2 px, bool touchPlay, Input& in) {
-    if (stick.id < 0 && touchPlay && InStickZone(px) && !ads.BlocksGame() &&
-        !Canvas::FindInteractableAtScreen(px)) {
+    const bool forGame = touchPlay && !ads.BlocksGame() && !Canvas::FindInteractableAtScreen(px);
+    if (stick.id < 0 && forGame && InStickZone(px)) {
         stick = {id, px, px};
         return;
     }
+    if (tap.id < 0 && forGame) tap = {id, px};
     if (pointerFinger < 0) {
         pointerFinger = id;
         PointerDown(px);
@@ -50,11 +55,14 @@ void TouchRouter::FingerMove(int64_t id, Vector2 px, Input& in) {
         in.FeedStick(GamepadStick::Left, {d.x, -d.y});
         return;
     }
+    if (id == tap.id && (px - tap.origin).Magnitude() > std::min(size.x, size.y) * kTapSlop)
+        tap = {};
     if (id == pointerFinger) PointerMove(px);
     in.FeedTouchMoved(id, ForInput(px));
 }
 
-void TouchRouter::FingerUp(int64_t id, Vector2 px, bool canceled, Vector2 stickAtRest, Input& in) {
+void TouchRouter::FingerUp(int64_t id, Vector2 px, bool canceled, Vector2 stickAtRest,
+                           bool touchPlay, Input& in) {
     if (id == stick.id) {
         stick = {};
         in.FeedStick(GamepadStick::Left, stickAtRest);
@@ -68,28 +76,35 @@ void TouchRouter::FingerUp(int64_t id, Vector2 px, bool canceled, Vector2 stickA
         in.FeedTouchCanceled(id);
     else
         in.FeedTouchEnded(id, ForInput(px));
+    if (id != tap.id) return;
+    tap = {};
+    if (canceled || !touchPlay || ads.BlocksGame()) return;
+    // A press and a release in one frame still read as pressed in the next.
+    in.FeedMouseButtonDown(MouseButton::Left);
+    in.FeedMouseButtonUp(MouseButton::Left);
 }
 
 void TouchRouter::Forget() {
     stick = {};
     pointerFinger = -1;
     onAdvert = false;
+    tap = {};
 }
 
 float TouchRouter::StickRadius(Vector2 pixels) {
     return std::min(pixels.x, pixels.y) * 0.12f;
 }
 
-void TouchRouter::DrawStick(UIRenderer& ui, Vector2 pixels) const {
-    const float radius = StickRadius(pixels);
-    const Vector2 base = stick.id >= 0 ? stick.origin : Vector2{pixels.x * 0.14f, pixels.y * 0.76f};
-    ui.Disc(base, radius, {1, 1, 1, 0.18f});
-    Vector2 knob = base;
+TouchRouter::StickShape TouchRouter::Stick(Vector2 pixels) const {
+    StickShape shape;
+    shape.radius = StickRadius(pixels);
+    shape.base = stick.id >= 0 ? stick.origin : Vector2{pixels.x * 0.14f, pixels.y * 0.76f};
+    shape.knob = shape.base;
     if (stick.id >= 0) {
         Vector2 d = stick.now - stick.origin;
         const float m = d.Magnitude();
-        if (m > radius) d = d * (radius / m);
-        knob = base + d;
+        if (m > shape.radius) d = d * (shape.radius / m);
+        shape.knob = shape.base + d;
     }
-    ui.Disc(knob, radius * 0.45f, {1, 1, 1, 0.45f});
+    return shape;
 }

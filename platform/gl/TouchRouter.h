@@ -3,21 +3,23 @@
 // desktop and in the browser. While a level is played by touch, a finger that
 // lands in the lower-left corner (and not on a widget) drives the on-screen
 // stick; the first other finger is the UI pointer; every finger but the
-// stick's also reaches the input service as a touch. Pointer presses, the
-// mouse's included, go to an advert on screen first, then to the canvases.
+// stick's also reaches the input service as a touch; and a tap (a finger that
+// lands off the stick and the widgets and lifts without dragging) is the use
+// action, as a click is with the mouse captured. Pointer presses, the mouse's
+// included, go to the overlay on screen (the adverts) first, then to the
+// canvases. CPU only: it draws nothing, the back end draws Stick().
 // Positions are drawable pixels, y down.
 
 #include <cstdint>
 
 #include "platform/core/Math.h"
 
-class AdOverlay;
 class Input;
-class UIRenderer;
+class ScreenOverlay;
 
 class TouchRouter {
 public:
-    explicit TouchRouter(AdOverlay& overlay) : ads(overlay) {}
+    explicit TouchRouter(ScreenOverlay& overlay) : ads(overlay) {}
 
     // The drawable size, told before the events it places.
     void SetWindow(Vector2 pixels) { size = pixels; }
@@ -32,16 +34,22 @@ public:
     // A finger drives the on-screen stick (a pad's left stick waits until it leaves).
     bool StickHeld() const { return stick.id >= 0; }
 
-    // `touchPlay`: a level is being played by touch, so the stick may take the finger.
+    // `touchPlay`: a level is being played by touch, so the stick may take the
+    // finger and a tap uses. Told on every event: it can change while a finger is down.
     void FingerDown(int64_t id, Vector2 px, bool touchPlay, Input& in);
     void FingerMove(int64_t id, Vector2 px, Input& in);
     // `stickAtRest`: what the left stick reads once its finger leaves (a pad's own stick).
-    void FingerUp(int64_t id, Vector2 px, bool canceled, Vector2 stickAtRest, Input& in);
+    void FingerUp(int64_t id, Vector2 px, bool canceled, Vector2 stickAtRest, bool touchPlay,
+                  Input& in);
     // Focus went: no finger or press is held any more.
     void Forget();
 
-    // The stick's ring and knob, where a thumb finds it in a window of `pixels`.
-    void DrawStick(UIRenderer& ui, Vector2 pixels) const;
+    // Where the stick's ring and knob are, so a thumb finds it in a window of `pixels`.
+    struct StickShape {
+        Vector2 base, knob;
+        float radius = 0;
+    };
+    StickShape Stick(Vector2 pixels) const;
 
 private:
     Vector2 ForInput(Vector2 px) const { return {px.x, size.y - 1.0f - px.y}; }
@@ -49,7 +57,7 @@ private:
     // Follows the shorter side, so it stays under the thumb when a phone turns.
     static float StickRadius(Vector2 pixels);
 
-    AdOverlay& ads;
+    ScreenOverlay& ads;
     Vector2 size{1, 1};
     Vector2 pointerAt;
     bool onAdvert = false;
@@ -58,4 +66,9 @@ private:
         Vector2 origin, now;
     } stick;
     int64_t pointerFinger = -1;
+    // The finger that may become a use tap, and where it landed.
+    struct TapFinger {
+        int64_t id = -1;
+        Vector2 origin;
+    } tap;
 };

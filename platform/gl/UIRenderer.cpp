@@ -188,6 +188,11 @@ void UIRenderer::Disc(Vector2 centre, float radius, Color c) {
     Quad({centre.x - radius, centre.y - radius, radius * 2, radius * 2}, c, disc);
 }
 
+void UIRenderer::TouchStick(const TouchRouter::StickShape& stick) {
+    Disc(stick.base, stick.radius, {1, 1, 1, 0.18f});
+    Disc(stick.knob, stick.radius * 0.45f, {1, 1, 1, 0.45f});
+}
+
 void UIRenderer::Frame(const Rect& r, float t, Color c) {
     Quad({r.x, r.y, r.w, t}, c);
     Quad({r.x, r.y + r.h - t, r.w, t}, c);

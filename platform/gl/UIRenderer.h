@@ -14,6 +14,7 @@
 #include "platform/core/Math.h"
 #include "platform/gl/GLApi.h"
 #include "platform/gl/GLShader.h"
+#include "platform/gl/TouchRouter.h"
 
 class Engine;
 class TextureLibrary;
@@ -47,11 +48,12 @@ public:
     void RoundedRect(const Rect& r, Color c);
     void Disc(Vector2 centre, float radius, Color c);
     void Frame(const Rect& r, float thickness, Color c);
+    // The on-screen stick: a faint ring and its knob.
+    void TouchStick(const TouchRouter::StickShape& stick);
     // align: 0 left, 1 centre, 2 right; centred vertically in `box`, wrapped to its width.
     void Text(const std::string& text, const Rect& box, float pixelSize, Color c, int align);
     // Width and height the text takes at that size (unwrapped).
     Vector2 MeasureText(const std::string& text, float pixelSize);
-
 
 private:
     struct Vertex {

@@ -78,36 +78,12 @@ bool WebInput::TouchPlay() const {
 }
 
 void WebInput::Touch(int type, int64_t id, Vector2 px) {
-    const bool stickBefore = touches.StickHeld();
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
         touches.FingerDown(id, px, TouchPlay(), In());
     else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
         touches.FingerMove(id, px, In());
     else
-        touches.FingerUp(id, px, type == EMSCRIPTEN_EVENT_TOUCHCANCEL, {}, In());
-    WatchTap(type, id, px, !stickBefore && touches.StickHeld());
-}
-
-void WebInput::WatchTap(int type, int64_t id, Vector2 px, bool tookStick) {
-    // A drag this far (a share of the shorter side) looks around instead.
-    const float slop = static_cast<float>(std::min(width, height)) * 0.03f;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-        if (tap.id < 0 && !tookStick && TouchPlay() && !ads.BlocksGame() &&
-            !Canvas::FindInteractableAtScreen(px))
-            tap = {id, px};
-        return;
-    }
-    if (id != tap.id) return;
-    if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        if ((px - tap.origin).Magnitude() > slop) tap = {};
-        return;
-    }
-    const bool use = type == EMSCRIPTEN_EVENT_TOUCHEND && TouchPlay() && !ads.BlocksGame();
-    tap = {};
-    if (!use) return;
-    // A press and a release in one frame still read as pressed in the next.
-    In().FeedMouseButtonDown(MouseButton::Left);
-    In().FeedMouseButtonUp(MouseButton::Left);
+        touches.FingerUp(id, px, type == EMSCRIPTEN_EVENT_TOUCHCANCEL, {}, TouchPlay(), In());
 }
 
 EM_BOOL WebInput::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
@@ -170,9 +146,9 @@ EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) 
 void WebInput::FocusLost() {
     In().FeedFocusLost();
     touches.Forget();
-    tap = {};
 }
 
 void WebInput::DrawTouchControls(UIRenderer& ui) const {
-    if (TouchPlay()) touches.DrawStick(ui, {static_cast<float>(width), static_cast<float>(height)});
+    if (TouchPlay())
+        ui.TouchStick(touches.Stick({static_cast<float>(width), static_cast<float>(height)}));
 }

@@ -3,12 +3,10 @@
 // feeds it: touch first (a phone has nothing else), with the on-screen stick
 // in the lower left while playing and the rest of the screen for looking and
 // the UI; the mouse as a pointer; keys by their physical place (code), so a
-// keyboard's layout does not move WASD. While playing by touch, a tap (a
-// finger that lands off the stick and the widgets and lifts without
-// dragging) is the use action, as a click is with the mouse captured.
-// Presses go to the adverts first,
-// then the UI canvases. Positions are canvas pixels (CSS pixels times the
-// device pixel ratio), y down.
+// keyboard's layout does not move WASD. The fingers go through the
+// TouchRouter the desktop shares (the stick, looking, a tap to use); presses
+// go to the adverts first, then the UI canvases. Positions are canvas pixels
+// (CSS pixels times the device pixel ratio), y down.
 
 #include <emscripten/html5.h>
 
@@ -43,8 +41,6 @@ private:
     bool TouchPlay() const;
     Vector2 ForInput(Vector2 px) const { return {px.x, static_cast<float>(height) - 1.0f - px.y}; }
     void Touch(int type, int64_t id, Vector2 px);
-    // Follows the finger that may become a use tap; feeds the use when it lifts in place.
-    void WatchTap(int type, int64_t id, Vector2 px, bool tookStick);
 
     Engine& engine;
     AdOverlay& ads;
@@ -52,8 +48,4 @@ private:
     float ratio = 1;
     bool touchSeen = false;
     TouchRouter touches;
-    struct TapFinger {
-        int64_t id = -1;
-        Vector2 origin;
-    } tap;
 };

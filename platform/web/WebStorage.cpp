@@ -6,12 +6,14 @@ namespace {
 // JavaScript inside: not for clang-format.
 // clang-format off
 // The state lives on the page's Module object so that the asynchronous
-// callbacks of IDBFS can reach it.
-EM_JS(void, MountStore, (const char* folder), {
+// callbacks of IndexedDB can reach it. The stored files come in through IDBFS;
+// they go out through a transaction of our own (below).
+EM_JS(void, MountStore, (const char* folder, int waitMs), {
     var dir = UTF8ToString(folder);
-    Module.velmoStore = {ready : false, persistent : true, busy : false, again : false};
+    Module.velmoStore = {dir : dir, ready : false, persistent : true, busy : false, again : false};
     var store = Module.velmoStore;
     var refuse = function(why) {
+        if (store.ready) return;
         store.persistent = false;
         store.ready = true;
         console.warn("velmo: progress will not be kept after this page closes (" + why + ")");
@@ -26,8 +28,13 @@ EM_JS(void, MountStore, (const char* folder), {
         refuse(e);
         return;
     }
+    // A database that never answers (held by another tab, or an error this
+    // emscripten's IDBFS drops) must not keep the game from starting; what it
+    // holds is then left as it is.
+    var late = setTimeout(function() { refuse("the stored progress did not come in"); }, waitMs);
     FS.syncfs(
         true, function(err) {
+            clearTimeout(late);
             if (err) {
                 refuse(err);
                 return;
@@ -40,6 +47,12 @@ EM_JS(int, StoreReady, (), { return Module.velmoStore && Module.velmoStore.ready
 EM_JS(int, StorePersistent, (),
       { return Module.velmoStore && Module.velmoStore.persistent ? 1 : 0; });
 
+// Copies the folder's files out in one transaction, as records IDBFS reads
+// back at the next start (path -> timestamp, mode, contents), and removes the
+// records of files that went. Not FS.syncfs: this emscripten's IDBFS never
+// calls back when the browser aborts the write (storage full), so the player
+// would never hear that progress is lost. Every end of the transaction is
+// handled here: complete, error, abort. The folder is flat.
 EM_JS(void, SyncStoreOut, (), {
     var store = Module.velmoStore;
     if (!store || !store.persistent) return;
@@ -47,25 +60,61 @@ EM_JS(void, SyncStoreOut, (), {
         store.again = true;
         return;
     }
+    var failed = function(why) {
+        store.busy = false;
+        store.persistent = false;
+        console.warn("velmo: progress could not be stored (" + why + ")");
+        if (Module.velmoNotice)
+            Module.velmoNotice(
+                "Progress will not be kept: the browser's storage is full or blocked.");
+    };
     var run = function() {
         store.busy = true;
         store.again = false;
         var began = performance.now();
-        FS.syncfs(
-            false, function(err) {
+        IDBFS.getDB(store.dir, function(err, db) {
+            if (err || !db) {
+                failed(err || "the database could not be opened");
+                return;
+            }
+            var ended = false;
+            var end = function(why) {
+                if (ended) return;
+                ended = true;
+                if (why) {
+                    failed(why);
+                    return;
+                }
                 store.busy = false;
                 store.lastSyncMs = performance.now() - began;
                 store.syncs = (store.syncs || 0) + 1;
-                if (err) {
-                    store.persistent = false;
-                    console.warn("velmo: progress could not be stored (" + err + ")");
-                    if (Module.velmoNotice)
-                        Module.velmoNotice(
-                            "Progress will not be kept: the browser's storage is full or blocked.");
-                    return;
-                }
                 if (store.again) run();
-            });
+            };
+            try {
+                var transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+                transaction.oncomplete = function() { end(null); };
+                transaction.onerror = function() { end(transaction.error || "a write failed"); };
+                transaction.onabort = function() { end(transaction.error || "the write was aborted"); };
+                var records = transaction.objectStore(IDBFS.DB_STORE_NAME);
+                var kept = {};
+                FS.readdir(store.dir).forEach(function(name) {
+                    if (name === "." || name === "..") return;
+                    var path = store.dir + "/" + name;
+                    var stat = FS.stat(path);
+                    if (!FS.isFile(stat.mode)) return;
+                    kept[path] = true;
+                    records.put({timestamp : stat.mtime, mode : stat.mode, contents : FS.readFile(path)},
+                                path);
+                });
+                records.getAllKeys().onsuccess = function(e) {
+                    e.target.result.forEach(function(key) {
+                        if (!kept[key]) records.delete(key);
+                    });
+                };
+            } catch (e) {
+                end(e);
+            }
+        });
     };
     run();
 });
@@ -73,7 +122,7 @@ EM_JS(void, SyncStoreOut, (), {
 }  // namespace
 
 void WebStorage::Mount() {
-    MountStore(kFolder);
+    MountStore(kFolder, kWaitMs);
 }
 
 bool WebStorage::Ready() {

@@ -3,14 +3,17 @@
 // store writes its file as on the desktop (temp file, rename) into memory;
 // each write, and the page going hidden, copies the folder out to IndexedDB.
 // Copies are asynchronous: a write while one runs is copied after it.
-// Storage that is blocked or full (a private window) leaves the game playing
-// on memory alone, and the player is told once.
+// Storage that is blocked, full or silent (a private window, a quota, a
+// database another tab holds) leaves the game playing on memory alone, and
+// the player is told once.
 
 #include <string>
 
 class WebStorage {
 public:
     static constexpr const char* kFolder = "/velmo";
+    // How long the stored files may take to come in before the game starts without them.
+    static constexpr int kWaitMs = 5000;
 
     // Mounts the folder and starts copying the stored files in.
     static void Mount();

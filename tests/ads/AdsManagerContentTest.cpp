@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "AdsRig.h"
+#include "WasmSkip.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ VelmoRun RunVelmo(const std::string& env, const std::string& args) {
 }
 
 TEST(AdsManagerContent, CheckContentReportsABadStartDateOrShowWait) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     struct Case {
         const char* fields;
         const char* path;
@@ -88,6 +90,7 @@ TEST(AdsManagerContent, CheckContentReportsABadStartDateOrShowWait) {
 }
 
 TEST(AdsManagerContent, BadAdSettingsAreOneLineAndStatus2) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     TestWorld world;
     const std::string prefs = " --prefs " + (world.Dir() / "prefs.json").string();
     struct Case {

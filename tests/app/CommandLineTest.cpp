@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "WasmSkip.h"
 #include "app/CommandLine.h"
 
 namespace {
@@ -38,6 +39,7 @@ TEST(CommandLine, HelpListsEveryOption) {
           "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level",
           "--pace", "--version", "--inputs", "--size", "--uncapped"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const ProcessResult r = RunVelmo("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, help);
@@ -47,6 +49,7 @@ TEST(CommandLine, HelpListsEveryOption) {
 }
 
 TEST(CommandLine, BadInputIsOneLineAndStatus2) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     struct Case {
         const char* args;
         const char* text;
@@ -91,6 +94,7 @@ TEST(CommandLine, ParsesValuesInBothSpellings) {
 }
 
 TEST(CommandLine, HeadlessRunOfAScene) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmo-cli-test";
     const std::string prefs = (dir / "prefs.json").string();
     ProcessResult r =

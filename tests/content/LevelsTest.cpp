@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "WasmSkip.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/TempDir.h"
 #include "platform/scene/SceneObject.h"
@@ -83,6 +84,7 @@ constexpr int kStartCoins = 500;
 }  // namespace
 
 TEST(ShippedLevels, ShippedContentPassesTheContentCheck) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-check");
     const ChildRun r = Velmo("--check-content --prefs " + (dir / "p.json").string());
     EXPECT_EQ(r.status, 0) << r.out;
@@ -153,6 +155,7 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
 }
 
 TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     for (int n = 1; n <= kLevels; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         const TempDir dir("velmo-levels-level" + std::to_string(n));
@@ -184,6 +187,7 @@ TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
 }
 
 TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-whole");
     const ChildRun r =
         Velmo("--headless --autoplay --quiet --prefs " + (dir / "prefs.json").string());
@@ -202,6 +206,7 @@ TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
 }
 
 TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-two-runs");
     const std::string prefs = " --prefs " + (dir / "prefs.json").string();
     const ChildRun first = Velmo("--headless --autoplay --quiet --level 1" + prefs);
@@ -224,6 +229,7 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
 // regular autopilot, as quick as the controls allow, never more than 90 %, so
 // the limit still asks for care.
 TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const ChildRun r = Velmo("--headless --autoplay --pace both --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
     std::vector<Line> regular, human;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "WasmSkip.h"
 #include "ads/AdmobImplementation.h"
 #include "ads/AdsManager.h"
 #include "ads/UnityAdsImplementation.h"
@@ -170,6 +171,7 @@ TEST(MainMenuScene, LoadsWithEveryAppWideManagerAndPassesTheContentCheck) {
     EXPECT_TRUE(ads->IsAdsDate());
 
     // The same folder through the command line's content check.
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     std::string out;
     EXPECT_EQ(menu.CheckContent(out), 0) << out;
     EXPECT_NE(out.find("ok    " + (menu.world.Dir() / "content/scenes/MainMenu.json").string()),
@@ -246,6 +248,7 @@ TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAt
     }
 
     // The command line's check says so and fails.
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     Menu menu;
     json scene = menu.SceneJson();
     scene["objects"][1]["children"].erase(6);  // the rating prompt

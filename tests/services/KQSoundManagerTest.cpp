@@ -7,6 +7,7 @@
 #include <map>
 
 #include "TestWorld.h"
+#include "WasmSkip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/PreferenceStore.h"
 #include "services/KQSoundManager.h"
@@ -251,6 +252,7 @@ TEST_F(KQSoundManagerScenes, TheFirstCopySurvivesSceneLoadsAndLaterCopiesLeave) 
 }
 
 TEST_F(KQSoundManagerScenes, CheckContentReportsAnEntryWithoutClipsAndAMissingKind) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     std::string scene = Scene(R"({"type": "Win", "clips": []})");
     const std::string coins = R"({"type": 2, "clips": ["tick"]})";
     scene.erase(scene.find(coins), coins.size() + 2);  // and the list now lacks the coins

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "TaskLevelRig.h"
+#include "WasmSkip.h"
 #include "platform/animation/Animator.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "tasks/Velmo_BabyController.h"
@@ -168,6 +169,7 @@ TEST_F(LevelHandlerTest, LoadRefusesTablesOfTheWrongSize) {
 }
 
 TEST_F(LevelHandlerTest, CheckContentReportsABadTable) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     WriteLevel(json::array({Item("A", "Feader", {-2, 1.2f, 2}), Item("B", "Feader", {2, 1.2f, 2})}),
                Sequence({"A", "B"}, {{"babyStae", {"Idle", "Idle"}}}));
     const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +

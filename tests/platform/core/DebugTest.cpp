@@ -9,8 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/TempDir.h"
+#include "WasmSkip.h"
 #include "platform/core/Debug.h"
+#include "platform/core/TempDir.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(DebugLogFile, IsRotatedAtItsCapKeepingOnePreviousCopy) {
 }
 
 TEST(DebugLogFile, AFifoOrADeviceAtItsNameIsNotOpened) {
+    VELMO_SKIP_IN_WASM(kWasmNoFifos);
     TempDir dir("velmo-log");
     const fs::path fifo = dir / "fifo.log";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

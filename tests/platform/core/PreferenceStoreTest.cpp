@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "WasmSkip.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/TempDir.h"
 
@@ -239,6 +242,7 @@ TEST_F(PreferenceStoreTest, ARewriteKeepsTheFilesMode) {
 }
 
 TEST_F(PreferenceStoreTest, AFifoOrDeviceInTheFilesPlaceIsRefusedAtOnce) {
+    VELMO_SKIP_IN_WASM(kWasmNoFifos);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     struct Alarm {  // an open that blocks on the FIFO ends the test here instead of hanging
         Alarm() { ::alarm(10); }
@@ -512,6 +516,7 @@ TEST_P(EveryDurabilityTest, ValuesReachDiskThroughTheTempFile) {
 }
 
 TEST_P(EveryDurabilityTest, AWriteCutShortLeavesTheOldFileWhole) {
+    VELMO_SKIP_IN_WASM(kWasmNoFileSizeLimit);
     PreferenceStore store;
     store.SetDurability(GetParam());
     store.Open(file, Logger());
@@ -577,7 +582,9 @@ std::string Blob(int counter) {
 // Runs in the forked child until killed. Each counter is acknowledged on `ackFd` only after
 // its SetInt returned, so the parent knows a lower bound of what must be on disk.
 [[noreturn]] void RunWriterChild(const fs::path& file, Durability durability, int ackFd) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // no writer outlives a crashed test
+#endif
     PreferenceStore store;
     store.SetDurability(durability);
     // Any log line here means a write failed or the file was set aside: report it by exit code.
@@ -615,6 +622,7 @@ private:
 };
 
 TEST_P(EveryDurabilityTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
+    VELMO_SKIP_IN_WASM("forks a writer and kills it, and wasm under Node has no fork or signals");
     std::mt19937 random(0x5EED);
     std::uniform_int_distribution<int> delayMicroseconds(0, 3000);
     int seen = 0;

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
+#include "WasmSkip.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TypeBuilder.h"
@@ -261,29 +263,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SceneLoader, AFileThatCannotBeReadIsAnErrorThatSaysWhy) {
     TestWorld world;
     const std::filesystem::path scenes = world.Dir() / "content" / "scenes";
-    std::filesystem::create_directories(scenes / "Folder.json");
-    // A FIFO would block an ordinary open until something writes to it.
-    ASSERT_EQ(::mkfifo((scenes / "Pipe.json").c_str(), 0600), 0);
-    world.WriteScene("Locked", R"({"objects": []})");
-    std::filesystem::permissions(scenes / "Locked.json", std::filesystem::perms::none);
-    const bool root = ::geteuid() == 0;  // root reads a file whatever its mode
-    struct Case {
-        const char* scene;
-        const char* why;
-    } cases[] = {{"Nowhere", "no such file"},
-                 {"Folder", "is a folder"},
-                 {"Pipe", "not a regular file (a FIFO)"},
-                 {"Locked", "permission denied"}};
-    for (const Case& c : cases) {
-        if (root && std::string(c.scene) == "Locked") continue;
+    auto expectRefused = [&](const std::string& scene, const std::string& why) {
         std::vector<ContentError> errors;
-        EXPECT_FALSE(world.LoadScene(c.scene, &errors)) << c.scene;
-        ASSERT_EQ(errors.size(), 1u) << c.scene;
-        EXPECT_NE(errors[0].ToString().find(std::string(c.scene) +
-                                            ".json: cannot read the file: " + c.why),
+        EXPECT_FALSE(world.LoadScene(scene, &errors)) << scene;
+        ASSERT_EQ(errors.size(), 1u) << scene;
+        EXPECT_NE(errors[0].ToString().find(scene + ".json: cannot read the file: " + why),
                   std::string::npos)
             << errors[0].ToString();
+    };
+    std::filesystem::create_directories(scenes / "Folder.json");
+    expectRefused("Nowhere", "no such file");
+    expectRefused("Folder", "is a folder");
+    if (::geteuid() != 0) {  // root reads a file whatever its mode
+        world.WriteScene("Locked", R"({"objects": []})");
+        std::filesystem::permissions(scenes / "Locked.json", std::filesystem::perms::none);
+        expectRefused("Locked", "permission denied");
     }
+    // A FIFO would block an ordinary open until something writes to it.
+    VELMO_SKIP_IN_WASM(kWasmNoFifos);
+    ASSERT_EQ(::mkfifo((scenes / "Pipe.json").c_str(), 0600), 0);
+    expectRefused("Pipe", "not a regular file (a FIFO)");
 }
 
 // Nesting so deep that a reader recursing over it would run out of stack.
