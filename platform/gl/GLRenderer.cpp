@@ -1,6 +1,7 @@
 #include "platform/gl/GLRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/gl/PngImage.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr float kOccluderPixels = 24.0f;
 // The nearest this many of them: farther ones hide little that nearer ones do not.
 constexpr size_t kMaxOccluders = 96;
+// A face whose plane passes this close to the eye is seen edge on: GL may
+// still set a pixel or two of it, so it is drawn.
+constexpr float kEdgeOnMetres = 1e-4f;
 
 // All lighting is worked out per vertex (flat faces are cut into a grid, so a
 // lamp's pool of light still falls across a wall): the software rasteriser
@@ -306,6 +310,8 @@ const GLRenderer::CutMesh& GLRenderer::MeshFor(PrimitiveType type, MeshDetail de
     CutMesh g = bounds[static_cast<size_t>(type)];
     g.vertices = std::move(mesh.vertices);
     g.indices = std::move(mesh.indices);
+    g.faceCount = MeshDetail::Faces(type).size();
+    g.faces = MeshDetail::Spans(type, detail);
     return meshes.emplace(key, std::move(g)).first->second;
 }
 
@@ -518,6 +524,7 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
 
     opaque.clear();
     blended.clear();
+    seenSquares.clear();
     for (const Candidate& c : visible) {
         const RendererEntry& e = *c.entry;
         if (c.hidden || !occlusion.BoxMayShow(e.model, e.lo, e.hi)) {
@@ -525,7 +532,19 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
             continue;
         }
         const CutMesh* mesh = e.flatMesh;
-        if (!mesh) {
+        int seen = -1;
+        if (mesh) {
+            // Flat shapes only where they may show: a wall's far slab behind
+            // its near one, the ground under the floor, the squares of a floor
+            // under the furniture.
+            SeenSquares squares;
+            if (!SeeSquares(e, *mesh, cameraPos, squares)) {
+                ++stats.occluded;
+                continue;
+            }
+            seen = static_cast<int>(seenSquares.size());
+            seenSquares.push_back(squares);
+        } else {
             const float nearest = std::max(c.distance, nearPlane);
             mesh = &MeshFor(e.renderer->mesh,
                             MeshDetail::ForRound(e.outlineRadius * pixelsPerMetre / nearest));
@@ -534,9 +553,9 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
         const float farthest = FarthestDepth(e.model, e.lo, e.hi, cameraPos, forward);
         for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
             if (e.renderer->materials[i].mode == MaterialMode::Opaque)
-                opaque.push_back({&e, mesh, static_cast<int>(i), farthest});
+                opaque.push_back({&e, mesh, static_cast<int>(i), farthest, seen});
             else
-                blended.push_back({&e, mesh, static_cast<int>(i), depth});
+                blended.push_back({&e, mesh, static_cast<int>(i), depth, seen});
         }
     }
     // What ends nearest first: the furniture before the floor, walls and
@@ -548,6 +567,47 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
     // Middle farthest first; the materials of one renderer keep their list order.
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+bool GLRenderer::SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3 eye,
+                            SeenSquares& out) const {
+    const std::span<const MeshDetail::Face> faces = MeshDetail::Faces(e.renderer->mesh);
+    bool any = false;
+    for (size_t k = 0; k < faces.size() && k < mesh.faceCount; ++k) {
+        const MeshDetail::Face& f = faces[k];
+        const MeshDetail::FaceSpan& span = mesh.faces[k];
+        // Turned away, as GL decides it from the winding: culled there anyway,
+        // but only after its vertices were lit and its triangles set up.
+        const std::array<Vector3, 4> wound = MeshDetail::WoundCorners(f);
+        std::array<Vector3, 4> corners{};
+        for (size_t i = 0; i < 4; ++i) corners[i] = e.model.MultiplyPoint(wound[i]);
+        const Vector3 normal =
+            Vector3::Cross(corners[1] - corners[0], corners[2] - corners[0]).Normalized();
+        if (Vector3::Dot(normal, eye - corners[0]) < -kEdgeOnMetres) continue;
+        if (!occlusion.QuadMayShow(corners)) continue;
+        const int across = span.cutsRight, up = span.cutsUp;
+        if (across * up == 1) {
+            out.face[k] = 1;
+            any = true;
+            continue;
+        }
+        // The face's grid in the world, then each square on its own.
+        const Vector3 origin = e.model.MultiplyPoint(f.origin);
+        const Vector3 right = e.model.MultiplyVector(f.right) / static_cast<float>(across);
+        const Vector3 upward = e.model.MultiplyVector(f.up) / static_cast<float>(up);
+        uint64_t bits = 0;
+        for (int j = 0; j < up; ++j)
+            for (int i = 0; i < across; ++i) {
+                const Vector3 a = origin + right * static_cast<float>(i) +
+                                  upward * static_cast<float>(j);
+                const std::array<Vector3, 4> square = {a, a + right, a + right + upward,
+                                                       a + upward};
+                if (occlusion.QuadMayShow(square)) bits |= uint64_t{1} << (j * across + i);
+            }
+        out.face[k] = bits;
+        any = any || bits != 0;
+    }
+    return any;
 }
 
 void GLRenderer::DrawOpaquePass(const Camera& camera) {
@@ -694,25 +754,46 @@ void GLRenderer::StreamItems(const std::vector<DrawItem>& items, std::vector<Bat
         const CutMesh& g = *item.mesh;
         const float* w = e.model.m;
         const float* n = e.normalMatrix.data();
-        const auto base = static_cast<uint32_t>(stream.size());
-        for (const MeshVertex& v : g.vertices) {
-            const Vector3 p = v.position, q = v.normal;
-            StreamVertex& sv = stream.emplace_back();
-            sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
-            sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
-            sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
-            sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
-            sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
-            sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
-            sv.uv[0] = v.uv.x * st.x + offset.x;
-            sv.uv[1] = v.uv.y * st.y + offset.y;
-            std::copy(color, color + 4, sv.color);
-            sv.look[0] = look[0];
-            sv.look[1] = look[1];
-        }
+        // The mesh's vertices `from`..`to` into the stream, placed in the world.
+        auto place = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const MeshVertex& v = g.vertices[k];
+                const Vector3 p = v.position, q = v.normal;
+                StreamVertex& sv = stream.emplace_back();
+                sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
+                sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
+                sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
+                sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
+                sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
+                sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
+                sv.uv[0] = v.uv.x * st.x + offset.x;
+                sv.uv[1] = v.uv.y * st.y + offset.y;
+                std::copy(color, color + 4, sv.color);
+                sv.look[0] = look[0];
+                sv.look[1] = look[1];
+            }
+        };
         const size_t first = streamIndices.size();
-        for (const uint32_t i : g.indices) streamIndices.push_back(base + i);
-        const auto count = static_cast<GLsizei>(g.indices.size());
+        if (item.seen < 0) {
+            const auto base = static_cast<uint32_t>(stream.size());
+            place(0, g.vertices.size());
+            for (const uint32_t i : g.indices) streamIndices.push_back(base + i);
+        } else {
+            // Only the squares the camera may see, with their faces' corners.
+            const SeenSquares& seen = seenSquares[static_cast<size_t>(item.seen)];
+            for (size_t k = 0; k < g.faceCount; ++k) {
+                uint64_t bits = seen.face[k];
+                if (!bits) continue;
+                const MeshDetail::FaceSpan& span = g.faces[k];
+                const auto base = static_cast<uint32_t>(stream.size()) - span.firstVertex;
+                place(span.firstVertex, span.firstVertex + span.VertexCount());
+                for (; bits; bits &= bits - 1) {
+                    const size_t at = span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
+                    for (size_t i = at; i < at + 6; ++i) streamIndices.push_back(base + g.indices[i]);
+                }
+            }
+        }
+        const auto count = static_cast<GLsizei>(streamIndices.size() - first);
         Batch* last = out.empty() ? nullptr : &out.back();
         if (last && last->variant == variant && last->mode == mode &&
             (!textured || last->texture == tex))

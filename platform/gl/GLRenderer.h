@@ -64,7 +64,15 @@ private:
         Vector3 lo, hi;  // the primitive's bounds
         Vector3 centre;
         float radius = 0.0f;
+        size_t faceCount = 0;  // flat shapes: where each face lies, to draw some of it
+        std::array<MeshDetail::FaceSpan, MeshDetail::kMaxFaces> faces{};
     };
+    // Which squares of each face of a flat shape a camera may see: bit
+    // j * cutsRight + i for square (i, j).
+    struct SeenSquares {
+        std::array<uint64_t, MeshDetail::kMaxFaces> face{};
+    };
+    static_assert(Mesh::kFaceCuts * Mesh::kFaceCuts <= 64, "a face's squares fit one mask");
     struct RendererEntry {
         const MeshRenderer* renderer;
         Matrix4x4 model;
@@ -87,6 +95,7 @@ private:
         const CutMesh* mesh;
         int material;
         float distance;
+        int seen;  // into `seenSquares`, or -1: the whole mesh
     };
     // One variant of the lit program with its uniforms looked up once.
     struct LitProgram {
@@ -135,6 +144,10 @@ private:
     // Both lists into the stream, one upload for the camera.
     void StreamDraws();
     void StreamItems(const std::vector<DrawItem>& items, std::vector<Batch>& out);
+    // The squares of a flat shape's faces that turn to `eye` and are not hidden
+    // behind the occluders; false when there are none.
+    bool SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3 eye,
+                    SeenSquares& out) const;
     void DrawBatches(const std::vector<Batch>& list);
     bool HasParticles(const Camera& camera) const;
     // Clears depth under this camera's draws, or `whole` the view.
@@ -167,6 +180,7 @@ private:
     std::vector<Candidate> visible;
     std::vector<Candidate*> occluders;
     std::vector<DrawItem> opaque, blended;
+    std::vector<SeenSquares> seenSquares;
     OcclusionBuffer occlusion;
     std::vector<const class Light*> lights;
     std::vector<std::pair<const class ParticleEmitter*, int>> emitters;  // with layer

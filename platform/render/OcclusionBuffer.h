@@ -104,6 +104,16 @@ public:
         return false;
     }
 
+    // Whether any of a flat quad may show (its four world corners in order
+    // round it, either winding): false only when every cell it could touch is
+    // covered nearer. A big face is so drawn only where it may be seen.
+    bool QuadMayShow(std::span<const Vector3, 4> corners) const {
+        if (faces == 0) return true;
+        std::array<Clip, kMaxPolygon> clip = {ToClip(corners[0]), ToClip(corners[1]),
+                                              ToClip(corners[2]), ToClip(corners[3])};
+        return FaceMayShow(clip);
+    }
+
     int Faces() const { return faces; }
 
 private:
