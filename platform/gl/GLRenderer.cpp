@@ -107,12 +107,14 @@ const char* kLitVariantNames[] = {"lit", "lit textured", "lit rim", "lit texture
 const char* kLitVariantDefines[] = {"", "#define TEXTURED\n", "#define RIM\n",
                                     "#define TEXTURED\n#define RIM\n"};
 
+// The sky: rectangles of the window (normalised device x, y) on the far
+// plane, shaded from the bottom of the view to its top.
 const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;
 out float vY;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vY = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vY = aPos.y * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -226,7 +228,8 @@ GLRenderer::~GLRenderer() {
     if (streamVao) glDeleteVertexArrays(1, &streamVao);
     if (streamVbo) glDeleteBuffers(1, &streamVbo);
     if (streamIbo) glDeleteBuffers(1, &streamIbo);
-    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
+    if (skyVbo) glDeleteBuffers(1, &skyVbo);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
     for (auto& [id, v] : videoTextures)
@@ -263,7 +266,12 @@ bool GLRenderer::Init(std::string& error) {
         bounds[i].centre = (lo + hi) * 0.5f;
         bounds[i].radius = (hi - lo).Magnitude() * 0.5f;
     }
-    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(skyVao);
+    glGenBuffers(1, &skyVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glGenVertexArrays(1, &streamVao);
     glBindVertexArray(streamVao);
     glGenBuffers(1, &streamVbo);
@@ -469,7 +477,7 @@ void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool ne
     if (camera.clearFlags == CameraClearFlags::DepthOnly)
         ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
     LightView(viewProj, cameraPos);
-    DrawOpaquePass(camera);
+    DrawOpaquePass(camera, width, height);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     DrawParticles(camera, viewProj);
@@ -598,8 +606,8 @@ bool GLRenderer::SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3
         uint64_t bits = 0;
         for (int j = 0; j < up; ++j)
             for (int i = 0; i < across; ++i) {
-                const Vector3 a = origin + right * static_cast<float>(i) +
-                                  upward * static_cast<float>(j);
+                const Vector3 a =
+                    origin + right * static_cast<float>(i) + upward * static_cast<float>(j);
                 const std::array<Vector3, 4> square = {a, a + right, a + right + upward,
                                                        a + upward};
                 if (occlusion.QuadMayShow(square)) bits |= uint64_t{1} << (j * across + i);
@@ -610,11 +618,11 @@ bool GLRenderer::SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3
     return any;
 }
 
-void GLRenderer::DrawOpaquePass(const Camera& camera) {
+void GLRenderer::DrawOpaquePass(const Camera& camera, int width, int height) {
     glDisable(GL_BLEND);
     DrawBatches(opaqueBatches);
     // The sky fills only what no mesh covered.
-    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera);
+    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera, width, height);
 }
 
 void GLRenderer::DrawTransparentPass() {
@@ -788,8 +796,10 @@ void GLRenderer::StreamItems(const std::vector<DrawItem>& items, std::vector<Bat
                 const auto base = static_cast<uint32_t>(stream.size()) - span.firstVertex;
                 place(span.firstVertex, span.firstVertex + span.VertexCount());
                 for (; bits; bits &= bits - 1) {
-                    const size_t at = span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
-                    for (size_t i = at; i < at + 6; ++i) streamIndices.push_back(base + g.indices[i]);
+                    const size_t at =
+                        span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
+                    for (size_t i = at; i < at + 6; ++i)
+                        streamIndices.push_back(base + g.indices[i]);
                 }
             }
         }
@@ -831,15 +841,35 @@ void GLRenderer::DrawBatches(const std::vector<Batch>& list) {
     }
 }
 
-void GLRenderer::DrawSky(const Camera& camera) {
+void GLRenderer::DrawSky(const Camera& camera, int width, int height) {
+    // Only where no occluder covers the view: the sky is behind everything,
+    // and a pass over the whole window would depth-test every pixel for the
+    // few that the windows show.
+    occlusion.OpenCells(skyOpen);
+    if (skyOpen.empty()) return;
+    skyVertices.clear();
+    const float sx = 2.0f / static_cast<float>(width), sy = 2.0f / static_cast<float>(height);
+    for (const OcclusionBuffer::Open& r : skyOpen) {
+        const float x0 = static_cast<float>(r.x0) * sx - 1.0f,
+                    x1 = static_cast<float>(r.x1) * sx - 1.0f;
+        const float y0 = static_cast<float>(r.y0) * sy - 1.0f,
+                    y1 = static_cast<float>(r.y1) * sy - 1.0f;
+        skyVertices.insert(skyVertices.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
     sky.Use();
     glUniform3f(sky.Uniform("uBottom"), camera.backgroundColor.r, camera.backgroundColor.g,
                 camera.backgroundColor.b);
     glUniform3f(sky.Uniform("uTop"), camera.skyTopColor.r, camera.skyTopColor.g,
                 camera.skyTopColor.b);
-    glBindVertexArray(emptyVao);
+    glBindVertexArray(skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    const auto bytes = static_cast<GLsizeiptr>(skyVertices.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, skyVertices.data());
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices.size() / 2));
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
 }

@@ -139,7 +139,7 @@ private:
     void DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth);
     // The camera's visible draws into `opaque` and `blended`, in drawing order.
     void GatherDraws(const Camera& camera, const Matrix4x4& viewProj, int width, int height);
-    void DrawOpaquePass(const Camera& camera);
+    void DrawOpaquePass(const Camera& camera, int width, int height);
     void DrawTransparentPass();
     // Both lists into the stream, one upload for the camera.
     void StreamDraws();
@@ -155,7 +155,7 @@ private:
     void LightView(const Matrix4x4& viewProj, Vector3 cameraPos);
     void UseLit(LitProgram& program);
     void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
-    void DrawSky(const Camera& camera);
+    void DrawSky(const Camera& camera, int width, int height);
     GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
     const CutMesh& MeshFor(PrimitiveType type, MeshDetail detail);
     void UpdateVideos();
@@ -167,7 +167,9 @@ private:
     uint64_t pass = 0;
     std::unordered_map<uint32_t, CutMesh> meshes;  // by MeshDetail::Key, made on first use
     std::array<CutMesh, 6> bounds{};               // each primitive's centre and radius
-    GLuint emptyVao = 0;
+    GLuint skyVao = 0, skyVbo = 0;
+    std::vector<OcclusionBuffer::Open> skyOpen;
+    std::vector<float> skyVertices;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
     std::vector<StreamVertex> stream;
     std::vector<uint32_t> streamIndices;

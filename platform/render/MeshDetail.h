@@ -144,7 +144,8 @@ struct MeshDetail {
     static Mesh Build(PrimitiveType t, MeshDetail d) {
         if (IsRound(t)) return Mesh::Build(t, std::clamp<int>(d.segments, 3, kMaxSegments));
         Mesh m;
-        for (const Face& f : Faces(t)) AddFace(m, f, d.CutsAlong(f.rightAxis), d.CutsAlong(f.upAxis));
+        for (const Face& f : Faces(t))
+            AddFace(m, f, d.CutsAlong(f.rightAxis), d.CutsAlong(f.upAxis));
         return m;
     }
 

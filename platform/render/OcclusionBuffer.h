@@ -114,6 +114,42 @@ public:
         return FaceMayShow(clip);
     }
 
+    // A rectangle of the window in pixels (y up), a run of whole cells.
+    struct Open {
+        int x0, y0, x1, y1;
+    };
+    // The cells not wholly covered by the faces, as rectangles of runs along
+    // the rows (a run alike in consecutive rows is one rectangle): whatever
+    // lies behind every face, such as the sky, can show only there.
+    void OpenCells(std::vector<Open>& out) const {
+        out.clear();
+        // The rectangles reaching the row before and this one, left to right.
+        std::vector<size_t> above, here;
+        for (int cy = 0; cy < cellsHigh; ++cy) {
+            here.clear();
+            const int y0 = cy * kCell, y1 = std::min((cy + 1) * kCell, pixelsHigh);
+            size_t m = 0;
+            for (int cx = 0; cx < cellsWide;) {
+                if (fullDepth[Index(cx, cy)] < kFar) {
+                    ++cx;
+                    continue;
+                }
+                const int from = cx;
+                while (cx < cellsWide && !(fullDepth[Index(cx, cy)] < kFar)) ++cx;
+                const int x0 = from * kCell, x1 = std::min(cx * kCell, pixelsWide);
+                while (m < above.size() && out[above[m]].x0 < x0) ++m;
+                if (m < above.size() && out[above[m]].x0 == x0 && out[above[m]].x1 == x1) {
+                    out[above[m]].y1 = y1;
+                    here.push_back(above[m++]);
+                } else {
+                    here.push_back(out.size());
+                    out.push_back({x0, y0, x1, y1});
+                }
+            }
+            std::swap(above, here);
+        }
+    }
+
     int Faces() const { return faces; }
 
 private:
