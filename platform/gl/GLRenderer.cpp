@@ -404,6 +404,11 @@ GLuint GLRenderer::TextureFor(const RendererEntry& e, int materialIndex, const M
 }
 
 void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
+    Prepare(engine, width, height);
+    Draw();
+}
+
+void GLRenderer::Prepare(const Engine& engine, int width, int height) {
     stats = {};
     renderers.clear();
     lights.clear();
@@ -423,7 +428,22 @@ void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
         break;
     }
 
-    glViewport(0, 0, width, height);
+    drawWidth = width;
+    drawHeight = height;
+    const std::vector<Camera*> cameras = Camera::AllInDrawOrder(engine);
+    if (passes.size() < cameras.size()) passes.resize(cameras.size());
+    passCount = cameras.size();
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        // A camera that keeps the depth before it draws over this one's.
+        const bool nextKeepsDepth =
+            i + 1 < cameras.size() && cameras[i + 1]->clearFlags == CameraClearFlags::Nothing;
+        PrepareCamera(*cameras[i], width, height, nextKeepsDepth, passes[i]);
+    }
+    stats.cameras = static_cast<int>(cameras.size());
+}
+
+void GLRenderer::Draw() {
+    glViewport(0, 0, drawWidth, drawHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -432,56 +452,97 @@ void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
     // projection turns that into clockwise on the screen.
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
-    const std::vector<Camera*> cameras = Camera::AllInDrawOrder(engine);
-    if (cameras.empty()) {
+    if (passCount == 0) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        // A camera that keeps the depth before it draws over this one's.
-        const bool nextKeepsDepth =
-            i + 1 < cameras.size() && cameras[i + 1]->clearFlags == CameraClearFlags::Nothing;
-        DrawCamera(*cameras[i], width, height, nextKeepsDepth);
-    }
-    stats.cameras = static_cast<int>(cameras.size());
+    for (size_t i = 0; i < passCount; ++i) DrawCamera(passes[i]);
     glBindVertexArray(0);
+    // Rasterising starts now, not at the swap: a software rasteriser draws
+    // while the CPU goes on with the next frame.
+    glFlush();
 }
 
-void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth) {
+void GLRenderer::PrepareCamera(const Camera& camera, int width, int height, bool nextKeepsDepth,
+                               CameraPass& out) {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
     const Vector3 cameraPos = camera.GetTransform().Position();
-
-    glDepthMask(GL_TRUE);
-    switch (camera.clearFlags) {
-        case CameraClearFlags::SolidColor:
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
-                         camera.backgroundColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::Sky:
-            // The sky is drawn last, over what no mesh covered, but the colour is
-            // cleared as well: a cleared tile the rasteriser fills, one not
-            // cleared it must first load from the last frame's picture.
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
-                         camera.backgroundColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::DepthOnly:  // once its draws are known
-        case CameraClearFlags::Nothing:
-            break;
-    }
+    out.clear = camera.clearFlags;
+    out.background = camera.backgroundColor;
+    out.skyTop = camera.skyTopColor;
 
     GatherDraws(camera, viewProj, width, height);
     StreamDraws();
-    if (camera.clearFlags == CameraClearFlags::DepthOnly)
-        ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
-    LightView(viewProj, cameraPos);
-    DrawOpaquePass(camera, width, height);
+    out.stream.swap(stream);
+    out.indices.swap(streamIndices);
+    out.opaque.swap(opaqueBatches);
+    out.blended.swap(blendedBatches);
+    out.clearDepth = camera.clearFlags == CameraClearFlags::DepthOnly;
+    if (out.clearDepth)
+        DepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera), out);
+    LightView(viewProj, cameraPos, out.view);
+    GatherSky(width, height);
+    out.sky.swap(skyVertices);
+    skyVertices.clear();
+    if (camera.clearFlags != CameraClearFlags::Sky) out.sky.clear();
+    GatherParticles(camera);
+    out.particles.swap(particleVertices);
+}
+
+void GLRenderer::DrawCamera(CameraPass& p) {
+    glDepthMask(GL_TRUE);
+    switch (p.clear) {
+        case CameraClearFlags::SolidColor:
+            glClearColor(p.background.r, p.background.g, p.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Sky:
+            // The sky is drawn after the meshes, over what none covered, but
+            // the colour is cleared as well: a cleared tile the rasteriser
+            // fills, one not cleared it must first load from the last frame.
+            glClearColor(p.background.r, p.background.g, p.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly:
+            // A camera drawn over another one (the mother's hands over the
+            // room) needs the depth cleared only where it draws: nothing later
+            // reads the rest, and a full clear in mid-frame costs the
+            // rasteriser a pass over every tile.
+            if (p.clearWholeDepth) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            } else if (p.depthRect[2] > 0 && p.depthRect[3] > 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(p.depthRect[0], p.depthRect[1], p.depthRect[2], p.depthRect[3]);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_SCISSOR_TEST);
+            }
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    if (!p.indices.empty()) {
+        // A fresh buffer each time: the last frame's may still be read by
+        // the rasteriser, and writing into it would wait for that.
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        const auto vertexBytes = static_cast<GLsizeiptr>(p.stream.size() * sizeof(StreamVertex));
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, p.stream.data());
+        const auto indexBytes = static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, p.indices.data());
+    }
+    ++pass;
+    view = &p.view;
+    glDisable(GL_BLEND);
+    DrawBatches(p.opaque);
+    // The sky fills only what no mesh covered.
+    DrawSky(p);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawParticles(camera, viewProj);
-    DrawTransparentPass();
+    DrawParticles(p);
+    DrawBatches(p.blended);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -618,28 +679,14 @@ bool GLRenderer::SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3
     return any;
 }
 
-void GLRenderer::DrawOpaquePass(const Camera& camera, int width, int height) {
-    glDisable(GL_BLEND);
-    DrawBatches(opaqueBatches);
-    // The sky fills only what no mesh covered.
-    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera, width, height);
-}
-
-void GLRenderer::DrawTransparentPass() {
-    DrawBatches(blendedBatches);
-}
-
 bool GLRenderer::HasParticles(const Camera& camera) const {
     for (const auto& [emitter, layer] : emitters)
         if (camera.Sees(layer) && !emitter->Particles().empty()) return true;
     return false;
 }
 
-void GLRenderer::ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole) {
-    // A camera drawn over another one (the mother's hands over the room)
-    // needs the depth cleared only where it draws: nothing later reads the
-    // rest, and a full clear in mid-frame costs the rasteriser a pass over
-    // every tile.
+void GLRenderer::DepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole,
+                            CameraPass& out) const {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const std::vector<DrawItem>* list : {&opaque, &blended}) {
         for (const DrawItem& item : *list) {
@@ -666,28 +713,26 @@ void GLRenderer::ClearDepthUnder(const Matrix4x4& viewProj, int width, int heigh
             }
         }
     }
-    if (whole) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        return;
-    }
+    out.clearWholeDepth = whole;
+    out.depthRect[2] = out.depthRect[3] = 0;
+    if (whole) return;
     // A pixel of margin each side for the rasteriser's rounding.
     const int left = std::max(static_cast<int>(std::floor(x0)) - 1, 0);
     const int bottom = std::max(static_cast<int>(std::floor(y0)) - 1, 0);
     const int right = std::min(static_cast<int>(std::ceil(x1)) + 1, width);
     const int top = std::min(static_cast<int>(std::ceil(y1)) + 1, height);
     if (left >= right || bottom >= top) return;  // draws nothing on screen
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, right - left, top - bottom);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    out.depthRect[0] = left;
+    out.depthRect[1] = bottom;
+    out.depthRect[2] = right - left;
+    out.depthRect[3] = top - bottom;
 }
 
-void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos) {
-    ++pass;
-    view.viewProj = viewProj;
-    view.cameraPos = cameraPos;
-    view.sunDir = sunDirection.Normalized();
-    // The point lights nearest the camera light the whole view.
+void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos, ViewLighting& out) const {
+    out.viewProj = viewProj;
+    out.cameraPos = cameraPos;
+    out.sunDir = sunDirection.Normalized();
+    // The point lights nearest the camera light the whole out.
     std::vector<const Light*> points;
     for (const Light* l : lights)
         if (l->type == LightType::Point && l->intensity > 0.0f) points.push_back(l);
@@ -696,19 +741,19 @@ void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos) {
                Vector3::Distance(b->GetTransform().Position(), cameraPos);
     });
     if (points.size() > Light::kMaxPointLights) points.resize(Light::kMaxPointLights);
-    view.pointPosRange.fill(0.0f);
-    view.pointColor.fill(0.0f);
+    out.pointPosRange.fill(0.0f);
+    out.pointColor.fill(0.0f);
     for (size_t i = 0; i < points.size(); ++i) {
         const Vector3 p = points[i]->GetTransform().Position();
-        view.pointPosRange[i * 4 + 0] = p.x;
-        view.pointPosRange[i * 4 + 1] = p.y;
-        view.pointPosRange[i * 4 + 2] = p.z;
-        view.pointPosRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
-        view.pointColor[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
-        view.pointColor[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
-        view.pointColor[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
+        out.pointPosRange[i * 4 + 0] = p.x;
+        out.pointPosRange[i * 4 + 1] = p.y;
+        out.pointPosRange[i * 4 + 2] = p.z;
+        out.pointPosRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+        out.pointColor[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
+        out.pointColor[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
+        out.pointColor[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
     }
-    view.pointCount = static_cast<int>(points.size());
+    out.pointCount = static_cast<int>(points.size());
 }
 
 void GLRenderer::UseLit(LitProgram& p) {
@@ -716,14 +761,14 @@ void GLRenderer::UseLit(LitProgram& p) {
     if (p.pass == pass) return;
     // First use in this camera's pass: the view and the lights.
     p.pass = pass;
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m);
-    glUniform3f(p.camPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
-    glUniform3f(p.sunDir, view.sunDir.x, view.sunDir.y, view.sunDir.z);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view->viewProj.m);
+    glUniform3f(p.camPos, view->cameraPos.x, view->cameraPos.y, view->cameraPos.z);
+    glUniform3f(p.sunDir, view->sunDir.x, view->sunDir.y, view->sunDir.z);
     glUniform3f(p.sunColor, sunColor.r, sunColor.g, sunColor.b);
     glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1i(p.pointCount, view.pointCount);
-    glUniform4fv(p.pointPosRange, Light::kMaxPointLights, view.pointPosRange.data());
-    glUniform3fv(p.pointColor, Light::kMaxPointLights, view.pointColor.data());
+    glUniform1i(p.pointCount, view->pointCount);
+    glUniform4fv(p.pointPosRange, Light::kMaxPointLights, view->pointPosRange.data());
+    glUniform3fv(p.pointColor, Light::kMaxPointLights, view->pointColor.data());
 }
 
 void GLRenderer::StreamDraws() {
@@ -731,14 +776,6 @@ void GLRenderer::StreamDraws() {
     streamIndices.clear();
     StreamItems(opaque, opaqueBatches);
     StreamItems(blended, blendedBatches);
-    if (streamIndices.empty()) return;
-    glBindVertexArray(streamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.size() * sizeof(StreamVertex)),
-                 stream.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(streamIndices.size() * sizeof(uint32_t)),
-                 streamIndices.data(), GL_STREAM_DRAW);
 }
 
 void GLRenderer::StreamItems(const std::vector<DrawItem>& items, std::vector<Batch>& out) {
@@ -841,13 +878,12 @@ void GLRenderer::DrawBatches(const std::vector<Batch>& list) {
     }
 }
 
-void GLRenderer::DrawSky(const Camera& camera, int width, int height) {
+void GLRenderer::GatherSky(int width, int height) {
     // Only where no occluder covers the view: the sky is behind everything,
     // and a pass over the whole window would depth-test every pixel for the
     // few that the windows show.
-    occlusion.OpenCells(skyOpen);
-    if (skyOpen.empty()) return;
     skyVertices.clear();
+    occlusion.OpenCells(skyOpen);
     const float sx = 2.0f / static_cast<float>(width), sy = 2.0f / static_cast<float>(height);
     for (const OcclusionBuffer::Open& r : skyOpen) {
         const float x0 = static_cast<float>(r.x0) * sx - 1.0f,
@@ -856,25 +892,27 @@ void GLRenderer::DrawSky(const Camera& camera, int width, int height) {
                     y1 = static_cast<float>(r.y1) * sy - 1.0f;
         skyVertices.insert(skyVertices.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
     }
+}
+
+void GLRenderer::DrawSky(const CameraPass& p) {
+    if (p.sky.empty()) return;
     sky.Use();
-    glUniform3f(sky.Uniform("uBottom"), camera.backgroundColor.r, camera.backgroundColor.g,
-                camera.backgroundColor.b);
-    glUniform3f(sky.Uniform("uTop"), camera.skyTopColor.r, camera.skyTopColor.g,
-                camera.skyTopColor.b);
+    glUniform3f(sky.Uniform("uBottom"), p.background.r, p.background.g, p.background.b);
+    glUniform3f(sky.Uniform("uTop"), p.skyTop.r, p.skyTop.g, p.skyTop.b);
     glBindVertexArray(skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-    const auto bytes = static_cast<GLsizeiptr>(skyVertices.size() * sizeof(float));
+    const auto bytes = static_cast<GLsizeiptr>(p.sky.size() * sizeof(float));
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, skyVertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, p.sky.data());
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyVertices.size() / 2));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.sky.size() / 2));
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
 }
 
-void GLRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProj) {
+void GLRenderer::GatherParticles(const Camera& camera) {
     particleVertices.clear();
     const Quaternion rot = camera.GetTransform().Rotation();
     const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
@@ -905,16 +943,20 @@ void GLRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProj) 
             ++stats.particles;
         }
     }
-    if (particleVertices.empty()) return;
+}
+
+void GLRenderer::DrawParticles(const CameraPass& p) {
+    if (p.particles.empty()) return;
     particle.Use();
-    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, p.view.viewProj.m);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
-                 particleVertices.data(), GL_STREAM_DRAW);
+    const auto bytes = static_cast<GLsizeiptr>(p.particles.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, p.particles.data());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size() / 10));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.particles.size() / 10));
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
 }
