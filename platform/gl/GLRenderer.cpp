@@ -620,19 +620,31 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
         }
         const float depth = Vector3::Dot(e.centre - cameraPos, forward);
         const float farthest = FarthestDepth(e.model, e.lo, e.hi, cameraPos, forward);
+        const bool big =
+            e.radius * pixelsPerMetre >= kOccluderPixels * std::max(c.distance, nearPlane);
         for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
-            if (e.renderer->materials[i].mode == MaterialMode::Opaque)
-                opaque.push_back({&e, mesh, static_cast<int>(i), farthest, seen});
-            else
+            const Material& m = e.renderer->materials[i];
+            if (m.mode == MaterialMode::Opaque) {
+                const uint64_t tex = TextureFor(e, static_cast<int>(i), m);
+                const uint64_t state = tex << 1 | (m.rim > 0.0f ? 1u : 0u);
+                opaque.push_back({&e, mesh, static_cast<int>(i), farthest, seen, big, state});
+            } else {
                 blended.push_back({&e, mesh, static_cast<int>(i), depth, seen});
+            }
         }
     }
     // What ends nearest first: the furniture before the floor, walls and
     // ceiling it stands in front of, whose hidden pixels then fail the depth
     // test before they are shaded (ordered by their nearest points, a room's
     // big faces would come first and be shaded under everything).
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    // Small things hide little: they go first, grouped by program and
+    // texture so that they batch into few GL draws (each costs the software
+    // rasteriser's caller more than its triangles), then the big ones.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.big != b.big) return !a.big;
+        if (!a.big && a.state != b.state) return a.state < b.state;
+        return a.distance < b.distance;
+    });
     // Middle farthest first; the materials of one renderer keep their list order.
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });

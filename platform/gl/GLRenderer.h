@@ -101,7 +101,9 @@ private:
         const CutMesh* mesh;
         int material;
         float distance;
-        int seen;  // into `seenSquares`, or -1: the whole mesh
+        int seen;            // into `seenSquares`, or -1: the whole mesh
+        bool big = false;    // big on screen: may hide much behind it
+        uint64_t state = 0;  // program variant and texture, for batching
     };
     // One variant of the lit program with its uniforms looked up once.
     struct LitProgram {
