@@ -16,12 +16,13 @@ trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_CACHE_HOME="$tmp/cache" MESA_SHADER_CACHE_DIR="$tmp/mesa"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2
 mkdir -p "$HOME"
-# One display for every run, so each start counts the game only.
-Xvfb :97 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+# One display for every run, so each start counts the game only; whichever
+# number is free, so runs beside others' do not meet.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-export DISPLAY=:97
-sleep 1
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$tmp/display")"
 
 # Warm the shader cache.
 "$velmo" --prefs "$tmp/prefs.json" --scene "$scene" --frames 5 --uncapped >/dev/null 2>&1

@@ -20,11 +20,12 @@ tmp="$(mktemp -d)"
 export HOME="$tmp/home" XDG_CACHE_HOME="$tmp/cache" MESA_SHADER_CACHE_DIR="$tmp/mesa"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2
 mkdir -p "$HOME"
-Xvfb :96 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+# A display of its own, whichever number is free, so runs beside others' do not meet.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-export DISPLAY=:96
-sleep 1
+for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$tmp/display")"
 
 game() {  # velmo binary -> median frame ms of one run
     "$1" --prefs "$tmp/prefs.json" --scene GamePlay --size "$size" --frames 400 --uncapped \

@@ -150,13 +150,27 @@ void DesktopApp::Attach() {
 void DesktopApp::DrawFrame() {
     int w = 0, h = 0;
     window->DrawableSize(w, h);
-    renderer->DrawScene(engine, w, h);
+    renderer->Prepare(engine, w, h);
+    PresentPending();
+    renderer->Draw();
     ui->Begin(w, h);
     const bool pointer = !SDL_GetRelativeMouseMode() && focused;
     ui->DrawCanvases(engine, input->MousePixels(), pointer);
     input->DrawTouchControls(*ui, w, h);
     ads->Draw(*ui, w, h);
     ui->End();
+    framePending = true;
+}
+
+void DesktopApp::PresentPending() {
+    if (!framePending) return;
+    window->Swap();
+    framePending = false;
+    if (!presented) {
+        presented = true;
+        const double age = ProcessAgeSeconds();
+        stats.firstPresentSeconds = age >= 0.0 ? age : SteadySeconds() - created;
+    }
 }
 
 void DesktopApp::CaptureIfDue() {
@@ -334,7 +348,7 @@ void DesktopApp::Idle(bool& quit) {
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 DrawFrame();
-                window->Swap();
+                PresentPending();
             }
         } else {
             input->Handle(e);
@@ -366,12 +380,7 @@ int DesktopApp::Run() {
         ads->SetScreen(w, h, window->PixelScale());
         engine.Frame();
         input->ApplyCursor(focused);
-        window->Swap();
         frame = next;
-        if (frame == 1) {
-            const double age = ProcessAgeSeconds();
-            stats.firstPresentSeconds = age >= 0.0 ? age : SteadySeconds() - created;
-        }
         frameMs.push_back((SteadySeconds() - begin) * 1000.0);
         if (options.frames >= 0 && frame >= options.frames) break;
         if (engine.App().quitRequested) break;
@@ -382,6 +391,7 @@ int DesktopApp::Run() {
             limiter->Wait();
         }
     }
+    PresentPending();  // the last frame drawn
     stats.frames = static_cast<uint64_t>(frame);
     if (frameMs.size() > 10) {
         std::vector<double> tail(frameMs.begin() + 10, frameMs.end());

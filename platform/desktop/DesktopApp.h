@@ -81,7 +81,12 @@ public:
     const DesktopRunStats& Stats() const { return stats; }
 
 private:
+    // Works out the frame, shows the one before, then draws this one: the
+    // software rasteriser finishes the last frame while the CPU prepares the
+    // next, instead of each waiting for the other.
     void DrawFrame();
+    // Shows the frame drawn last, if it has not been shown.
+    void PresentPending();
     void PumpEvents(bool& quit);
     void InjectScripted(long long frame);
     void InjectStep(const InputStep& step, long long frame);
@@ -109,6 +114,8 @@ private:
     double pauseIdleAt = -1.0;  // wall second when a lost focus turns into idling
     long long frame = 0;
     bool screenshotFailed = false;
+    bool framePending = false;  // drawn, not yet shown
+    bool presented = false;     // some frame has been shown
     double created = 0.0;
     DesktopRunStats stats;
     std::vector<double> frameMs;

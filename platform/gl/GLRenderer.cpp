@@ -1,6 +1,7 @@
 #include "platform/gl/GLRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/gl/PngImage.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr float kOccluderPixels = 24.0f;
 // The nearest this many of them: farther ones hide little that nearer ones do not.
 constexpr size_t kMaxOccluders = 96;
+// A face whose plane passes this close to the eye is seen edge on: GL may
+// still set a pixel or two of it, so it is drawn.
+constexpr float kEdgeOnMetres = 1e-4f;
 
 // All lighting is worked out per vertex (flat faces are cut into a grid, so a
 // lamp's pool of light still falls across a wall): the software rasteriser
@@ -103,12 +107,14 @@ const char* kLitVariantNames[] = {"lit", "lit textured", "lit rim", "lit texture
 const char* kLitVariantDefines[] = {"", "#define TEXTURED\n", "#define RIM\n",
                                     "#define TEXTURED\n#define RIM\n"};
 
+// The sky: rectangles of the window (normalised device x, y) on the far
+// plane, shaded from the bottom of the view to its top.
 const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;
 out float vY;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vY = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vY = aPos.y * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -222,7 +228,8 @@ GLRenderer::~GLRenderer() {
     if (streamVao) glDeleteVertexArrays(1, &streamVao);
     if (streamVbo) glDeleteBuffers(1, &streamVbo);
     if (streamIbo) glDeleteBuffers(1, &streamIbo);
-    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
+    if (skyVbo) glDeleteBuffers(1, &skyVbo);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
     if (particleVbo) glDeleteBuffers(1, &particleVbo);
     for (auto& [id, v] : videoTextures)
@@ -259,7 +266,12 @@ bool GLRenderer::Init(std::string& error) {
         bounds[i].centre = (lo + hi) * 0.5f;
         bounds[i].radius = (hi - lo).Magnitude() * 0.5f;
     }
-    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(skyVao);
+    glGenBuffers(1, &skyVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glGenVertexArrays(1, &streamVao);
     glBindVertexArray(streamVao);
     glGenBuffers(1, &streamVbo);
@@ -306,6 +318,8 @@ const GLRenderer::CutMesh& GLRenderer::MeshFor(PrimitiveType type, MeshDetail de
     CutMesh g = bounds[static_cast<size_t>(type)];
     g.vertices = std::move(mesh.vertices);
     g.indices = std::move(mesh.indices);
+    g.faceCount = MeshDetail::Faces(type).size();
+    g.faces = MeshDetail::Spans(type, detail);
     return meshes.emplace(key, std::move(g)).first->second;
 }
 
@@ -390,6 +404,11 @@ GLuint GLRenderer::TextureFor(const RendererEntry& e, int materialIndex, const M
 }
 
 void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
+    Prepare(engine, width, height);
+    Draw();
+}
+
+void GLRenderer::Prepare(const Engine& engine, int width, int height) {
     stats = {};
     renderers.clear();
     lights.clear();
@@ -409,7 +428,22 @@ void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
         break;
     }
 
-    glViewport(0, 0, width, height);
+    drawWidth = width;
+    drawHeight = height;
+    const std::vector<Camera*> cameras = Camera::AllInDrawOrder(engine);
+    if (passes.size() < cameras.size()) passes.resize(cameras.size());
+    passCount = cameras.size();
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        // A camera that keeps the depth before it draws over this one's.
+        const bool nextKeepsDepth =
+            i + 1 < cameras.size() && cameras[i + 1]->clearFlags == CameraClearFlags::Nothing;
+        PrepareCamera(*cameras[i], width, height, nextKeepsDepth, passes[i]);
+    }
+    stats.cameras = static_cast<int>(cameras.size());
+}
+
+void GLRenderer::Draw() {
+    glViewport(0, 0, drawWidth, drawHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -418,56 +452,97 @@ void GLRenderer::DrawScene(const Engine& engine, int width, int height) {
     // projection turns that into clockwise on the screen.
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
-    const std::vector<Camera*> cameras = Camera::AllInDrawOrder(engine);
-    if (cameras.empty()) {
+    if (passCount == 0) {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        // A camera that keeps the depth before it draws over this one's.
-        const bool nextKeepsDepth =
-            i + 1 < cameras.size() && cameras[i + 1]->clearFlags == CameraClearFlags::Nothing;
-        DrawCamera(*cameras[i], width, height, nextKeepsDepth);
-    }
-    stats.cameras = static_cast<int>(cameras.size());
+    for (size_t i = 0; i < passCount; ++i) DrawCamera(passes[i]);
     glBindVertexArray(0);
+    // Rasterising starts now, not at the swap: a software rasteriser draws
+    // while the CPU goes on with the next frame.
+    glFlush();
 }
 
-void GLRenderer::DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth) {
+void GLRenderer::PrepareCamera(const Camera& camera, int width, int height, bool nextKeepsDepth,
+                               CameraPass& out) {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const Matrix4x4 viewProj = camera.ProjectionMatrix(aspect) * camera.WorldToCameraMatrix();
     const Vector3 cameraPos = camera.GetTransform().Position();
-
-    glDepthMask(GL_TRUE);
-    switch (camera.clearFlags) {
-        case CameraClearFlags::SolidColor:
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
-                         camera.backgroundColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::Sky:
-            // The sky is drawn last, over what no mesh covered, but the colour is
-            // cleared as well: a cleared tile the rasteriser fills, one not
-            // cleared it must first load from the last frame's picture.
-            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g,
-                         camera.backgroundColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::DepthOnly:  // once its draws are known
-        case CameraClearFlags::Nothing:
-            break;
-    }
+    out.clear = camera.clearFlags;
+    out.background = camera.backgroundColor;
+    out.skyTop = camera.skyTopColor;
 
     GatherDraws(camera, viewProj, width, height);
     StreamDraws();
-    if (camera.clearFlags == CameraClearFlags::DepthOnly)
-        ClearDepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera));
-    LightView(viewProj, cameraPos);
-    DrawOpaquePass(camera);
+    out.stream.swap(stream);
+    out.indices.swap(streamIndices);
+    out.opaque.swap(opaqueBatches);
+    out.blended.swap(blendedBatches);
+    out.clearDepth = camera.clearFlags == CameraClearFlags::DepthOnly;
+    if (out.clearDepth)
+        DepthUnder(viewProj, width, height, nextKeepsDepth || HasParticles(camera), out);
+    LightView(viewProj, cameraPos, out.view);
+    GatherSky(width, height);
+    out.sky.swap(skyVertices);
+    skyVertices.clear();
+    if (camera.clearFlags != CameraClearFlags::Sky) out.sky.clear();
+    GatherParticles(camera);
+    out.particles.swap(particleVertices);
+}
+
+void GLRenderer::DrawCamera(CameraPass& p) {
+    glDepthMask(GL_TRUE);
+    switch (p.clear) {
+        case CameraClearFlags::SolidColor:
+            glClearColor(p.background.r, p.background.g, p.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Sky:
+            // The sky is drawn after the meshes, over what none covered, but
+            // the colour is cleared as well: a cleared tile the rasteriser
+            // fills, one not cleared it must first load from the last frame.
+            glClearColor(p.background.r, p.background.g, p.background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly:
+            // A camera drawn over another one (the mother's hands over the
+            // room) needs the depth cleared only where it draws: nothing later
+            // reads the rest, and a full clear in mid-frame costs the
+            // rasteriser a pass over every tile.
+            if (p.clearWholeDepth) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            } else if (p.depthRect[2] > 0 && p.depthRect[3] > 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(p.depthRect[0], p.depthRect[1], p.depthRect[2], p.depthRect[3]);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_SCISSOR_TEST);
+            }
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    if (!p.indices.empty()) {
+        // A fresh buffer each time: the last frame's may still be read by
+        // the rasteriser, and writing into it would wait for that.
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        const auto vertexBytes = static_cast<GLsizeiptr>(p.stream.size() * sizeof(StreamVertex));
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, p.stream.data());
+        const auto indexBytes = static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, p.indices.data());
+    }
+    ++pass;
+    view = &p.view;
+    glDisable(GL_BLEND);
+    DrawBatches(p.opaque);
+    // The sky fills only what no mesh covered.
+    DrawSky(p);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawParticles(camera, viewProj);
-    DrawTransparentPass();
+    DrawParticles(p);
+    DrawBatches(p.blended);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -518,6 +593,7 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
 
     opaque.clear();
     blended.clear();
+    seenSquares.clear();
     for (const Candidate& c : visible) {
         const RendererEntry& e = *c.entry;
         if (c.hidden || !occlusion.BoxMayShow(e.model, e.lo, e.hi)) {
@@ -525,40 +601,94 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
             continue;
         }
         const CutMesh* mesh = e.flatMesh;
-        if (!mesh) {
+        int seen = -1;
+        if (mesh) {
+            // Flat shapes only where they may show: a wall's far slab behind
+            // its near one, the ground under the floor, the squares of a floor
+            // under the furniture.
+            SeenSquares squares;
+            if (!SeeSquares(e, *mesh, cameraPos, squares)) {
+                ++stats.occluded;
+                continue;
+            }
+            seen = static_cast<int>(seenSquares.size());
+            seenSquares.push_back(squares);
+        } else {
             const float nearest = std::max(c.distance, nearPlane);
             mesh = &MeshFor(e.renderer->mesh,
                             MeshDetail::ForRound(e.outlineRadius * pixelsPerMetre / nearest));
         }
         const float depth = Vector3::Dot(e.centre - cameraPos, forward);
         const float farthest = FarthestDepth(e.model, e.lo, e.hi, cameraPos, forward);
+        const bool big =
+            e.radius * pixelsPerMetre >= kOccluderPixels * std::max(c.distance, nearPlane);
         for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
-            if (e.renderer->materials[i].mode == MaterialMode::Opaque)
-                opaque.push_back({&e, mesh, static_cast<int>(i), farthest});
-            else
-                blended.push_back({&e, mesh, static_cast<int>(i), depth});
+            const Material& m = e.renderer->materials[i];
+            if (m.mode == MaterialMode::Opaque) {
+                const uint64_t tex = TextureFor(e, static_cast<int>(i), m);
+                const uint64_t state = tex << 1 | (m.rim > 0.0f ? 1u : 0u);
+                opaque.push_back({&e, mesh, static_cast<int>(i), farthest, seen, big, state});
+            } else {
+                blended.push_back({&e, mesh, static_cast<int>(i), depth, seen});
+            }
         }
     }
     // What ends nearest first: the furniture before the floor, walls and
     // ceiling it stands in front of, whose hidden pixels then fail the depth
     // test before they are shaded (ordered by their nearest points, a room's
     // big faces would come first and be shaded under everything).
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    // Small things hide little: they go first, grouped by program and
+    // texture so that they batch into few GL draws (each costs the software
+    // rasteriser's caller more than its triangles), then the big ones.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.big != b.big) return !a.big;
+        if (!a.big && a.state != b.state) return a.state < b.state;
+        return a.distance < b.distance;
+    });
     // Middle farthest first; the materials of one renderer keep their list order.
     std::stable_sort(blended.begin(), blended.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
-void GLRenderer::DrawOpaquePass(const Camera& camera) {
-    glDisable(GL_BLEND);
-    DrawBatches(opaqueBatches);
-    // The sky fills only what no mesh covered.
-    if (camera.clearFlags == CameraClearFlags::Sky) DrawSky(camera);
-}
-
-void GLRenderer::DrawTransparentPass() {
-    DrawBatches(blendedBatches);
+bool GLRenderer::SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3 eye,
+                            SeenSquares& out) const {
+    const std::span<const MeshDetail::Face> faces = MeshDetail::Faces(e.renderer->mesh);
+    bool any = false;
+    for (size_t k = 0; k < faces.size() && k < mesh.faceCount; ++k) {
+        const MeshDetail::Face& f = faces[k];
+        const MeshDetail::FaceSpan& span = mesh.faces[k];
+        // Turned away, as GL decides it from the winding: culled there anyway,
+        // but only after its vertices were lit and its triangles set up.
+        const std::array<Vector3, 4> wound = MeshDetail::WoundCorners(f);
+        std::array<Vector3, 4> corners{};
+        for (size_t i = 0; i < 4; ++i) corners[i] = e.model.MultiplyPoint(wound[i]);
+        const Vector3 normal =
+            Vector3::Cross(corners[1] - corners[0], corners[2] - corners[0]).Normalized();
+        if (Vector3::Dot(normal, eye - corners[0]) < -kEdgeOnMetres) continue;
+        if (!occlusion.QuadMayShow(corners)) continue;
+        const int across = span.cutsRight, up = span.cutsUp;
+        if (across * up == 1) {
+            out.face[k] = 1;
+            any = true;
+            continue;
+        }
+        // The face's grid in the world, then each square on its own.
+        const Vector3 origin = e.model.MultiplyPoint(f.origin);
+        const Vector3 right = e.model.MultiplyVector(f.right) / static_cast<float>(across);
+        const Vector3 upward = e.model.MultiplyVector(f.up) / static_cast<float>(up);
+        uint64_t bits = 0;
+        for (int j = 0; j < up; ++j)
+            for (int i = 0; i < across; ++i) {
+                const Vector3 a =
+                    origin + right * static_cast<float>(i) + upward * static_cast<float>(j);
+                const std::array<Vector3, 4> square = {a, a + right, a + right + upward,
+                                                       a + upward};
+                if (occlusion.QuadMayShow(square)) bits |= uint64_t{1} << (j * across + i);
+            }
+        out.face[k] = bits;
+        any = any || bits != 0;
+    }
+    return any;
 }
 
 bool GLRenderer::HasParticles(const Camera& camera) const {
@@ -567,11 +697,8 @@ bool GLRenderer::HasParticles(const Camera& camera) const {
     return false;
 }
 
-void GLRenderer::ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole) {
-    // A camera drawn over another one (the mother's hands over the room)
-    // needs the depth cleared only where it draws: nothing later reads the
-    // rest, and a full clear in mid-frame costs the rasteriser a pass over
-    // every tile.
+void GLRenderer::DepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole,
+                            CameraPass& out) const {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const std::vector<DrawItem>* list : {&opaque, &blended}) {
         for (const DrawItem& item : *list) {
@@ -598,28 +725,26 @@ void GLRenderer::ClearDepthUnder(const Matrix4x4& viewProj, int width, int heigh
             }
         }
     }
-    if (whole) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        return;
-    }
+    out.clearWholeDepth = whole;
+    out.depthRect[2] = out.depthRect[3] = 0;
+    if (whole) return;
     // A pixel of margin each side for the rasteriser's rounding.
     const int left = std::max(static_cast<int>(std::floor(x0)) - 1, 0);
     const int bottom = std::max(static_cast<int>(std::floor(y0)) - 1, 0);
     const int right = std::min(static_cast<int>(std::ceil(x1)) + 1, width);
     const int top = std::min(static_cast<int>(std::ceil(y1)) + 1, height);
     if (left >= right || bottom >= top) return;  // draws nothing on screen
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, bottom, right - left, top - bottom);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    out.depthRect[0] = left;
+    out.depthRect[1] = bottom;
+    out.depthRect[2] = right - left;
+    out.depthRect[3] = top - bottom;
 }
 
-void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos) {
-    ++pass;
-    view.viewProj = viewProj;
-    view.cameraPos = cameraPos;
-    view.sunDir = sunDirection.Normalized();
-    // The point lights nearest the camera light the whole view.
+void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos, ViewLighting& out) const {
+    out.viewProj = viewProj;
+    out.cameraPos = cameraPos;
+    out.sunDir = sunDirection.Normalized();
+    // The point lights nearest the camera light the whole out.
     std::vector<const Light*> points;
     for (const Light* l : lights)
         if (l->type == LightType::Point && l->intensity > 0.0f) points.push_back(l);
@@ -628,19 +753,19 @@ void GLRenderer::LightView(const Matrix4x4& viewProj, Vector3 cameraPos) {
                Vector3::Distance(b->GetTransform().Position(), cameraPos);
     });
     if (points.size() > Light::kMaxPointLights) points.resize(Light::kMaxPointLights);
-    view.pointPosRange.fill(0.0f);
-    view.pointColor.fill(0.0f);
+    out.pointPosRange.fill(0.0f);
+    out.pointColor.fill(0.0f);
     for (size_t i = 0; i < points.size(); ++i) {
         const Vector3 p = points[i]->GetTransform().Position();
-        view.pointPosRange[i * 4 + 0] = p.x;
-        view.pointPosRange[i * 4 + 1] = p.y;
-        view.pointPosRange[i * 4 + 2] = p.z;
-        view.pointPosRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
-        view.pointColor[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
-        view.pointColor[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
-        view.pointColor[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
+        out.pointPosRange[i * 4 + 0] = p.x;
+        out.pointPosRange[i * 4 + 1] = p.y;
+        out.pointPosRange[i * 4 + 2] = p.z;
+        out.pointPosRange[i * 4 + 3] = std::max(points[i]->range, 0.01f);
+        out.pointColor[i * 3 + 0] = points[i]->color.r * points[i]->intensity;
+        out.pointColor[i * 3 + 1] = points[i]->color.g * points[i]->intensity;
+        out.pointColor[i * 3 + 2] = points[i]->color.b * points[i]->intensity;
     }
-    view.pointCount = static_cast<int>(points.size());
+    out.pointCount = static_cast<int>(points.size());
 }
 
 void GLRenderer::UseLit(LitProgram& p) {
@@ -648,14 +773,14 @@ void GLRenderer::UseLit(LitProgram& p) {
     if (p.pass == pass) return;
     // First use in this camera's pass: the view and the lights.
     p.pass = pass;
-    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view.viewProj.m);
-    glUniform3f(p.camPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
-    glUniform3f(p.sunDir, view.sunDir.x, view.sunDir.y, view.sunDir.z);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, view->viewProj.m);
+    glUniform3f(p.camPos, view->cameraPos.x, view->cameraPos.y, view->cameraPos.z);
+    glUniform3f(p.sunDir, view->sunDir.x, view->sunDir.y, view->sunDir.z);
     glUniform3f(p.sunColor, sunColor.r, sunColor.g, sunColor.b);
     glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1i(p.pointCount, view.pointCount);
-    glUniform4fv(p.pointPosRange, Light::kMaxPointLights, view.pointPosRange.data());
-    glUniform3fv(p.pointColor, Light::kMaxPointLights, view.pointColor.data());
+    glUniform1i(p.pointCount, view->pointCount);
+    glUniform4fv(p.pointPosRange, Light::kMaxPointLights, view->pointPosRange.data());
+    glUniform3fv(p.pointColor, Light::kMaxPointLights, view->pointColor.data());
 }
 
 void GLRenderer::StreamDraws() {
@@ -663,14 +788,6 @@ void GLRenderer::StreamDraws() {
     streamIndices.clear();
     StreamItems(opaque, opaqueBatches);
     StreamItems(blended, blendedBatches);
-    if (streamIndices.empty()) return;
-    glBindVertexArray(streamVao);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.size() * sizeof(StreamVertex)),
-                 stream.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(streamIndices.size() * sizeof(uint32_t)),
-                 streamIndices.data(), GL_STREAM_DRAW);
 }
 
 void GLRenderer::StreamItems(const std::vector<DrawItem>& items, std::vector<Batch>& out) {
@@ -694,25 +811,48 @@ void GLRenderer::StreamItems(const std::vector<DrawItem>& items, std::vector<Bat
         const CutMesh& g = *item.mesh;
         const float* w = e.model.m;
         const float* n = e.normalMatrix.data();
-        const auto base = static_cast<uint32_t>(stream.size());
-        for (const MeshVertex& v : g.vertices) {
-            const Vector3 p = v.position, q = v.normal;
-            StreamVertex& sv = stream.emplace_back();
-            sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
-            sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
-            sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
-            sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
-            sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
-            sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
-            sv.uv[0] = v.uv.x * st.x + offset.x;
-            sv.uv[1] = v.uv.y * st.y + offset.y;
-            std::copy(color, color + 4, sv.color);
-            sv.look[0] = look[0];
-            sv.look[1] = look[1];
-        }
+        // The mesh's vertices `from`..`to` into the stream, placed in the world.
+        auto place = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const MeshVertex& v = g.vertices[k];
+                const Vector3 p = v.position, q = v.normal;
+                StreamVertex& sv = stream.emplace_back();
+                sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
+                sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
+                sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
+                sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
+                sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
+                sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
+                sv.uv[0] = v.uv.x * st.x + offset.x;
+                sv.uv[1] = v.uv.y * st.y + offset.y;
+                std::copy(color, color + 4, sv.color);
+                sv.look[0] = look[0];
+                sv.look[1] = look[1];
+            }
+        };
         const size_t first = streamIndices.size();
-        for (const uint32_t i : g.indices) streamIndices.push_back(base + i);
-        const auto count = static_cast<GLsizei>(g.indices.size());
+        if (item.seen < 0) {
+            const auto base = static_cast<uint32_t>(stream.size());
+            place(0, g.vertices.size());
+            for (const uint32_t i : g.indices) streamIndices.push_back(base + i);
+        } else {
+            // Only the squares the camera may see, with their faces' corners.
+            const SeenSquares& seen = seenSquares[static_cast<size_t>(item.seen)];
+            for (size_t k = 0; k < g.faceCount; ++k) {
+                uint64_t bits = seen.face[k];
+                if (!bits) continue;
+                const MeshDetail::FaceSpan& span = g.faces[k];
+                const auto base = static_cast<uint32_t>(stream.size()) - span.firstVertex;
+                place(span.firstVertex, span.firstVertex + span.VertexCount());
+                for (; bits; bits &= bits - 1) {
+                    const size_t at =
+                        span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
+                    for (size_t i = at; i < at + 6; ++i)
+                        streamIndices.push_back(base + g.indices[i]);
+                }
+            }
+        }
+        const auto count = static_cast<GLsizei>(streamIndices.size() - first);
         Batch* last = out.empty() ? nullptr : &out.back();
         if (last && last->variant == variant && last->mode == mode &&
             (!textured || last->texture == tex))
@@ -750,20 +890,41 @@ void GLRenderer::DrawBatches(const std::vector<Batch>& list) {
     }
 }
 
-void GLRenderer::DrawSky(const Camera& camera) {
+void GLRenderer::GatherSky(int width, int height) {
+    // Only where no occluder covers the view: the sky is behind everything,
+    // and a pass over the whole window would depth-test every pixel for the
+    // few that the windows show.
+    skyVertices.clear();
+    occlusion.OpenCells(skyOpen);
+    const float sx = 2.0f / static_cast<float>(width), sy = 2.0f / static_cast<float>(height);
+    for (const OcclusionBuffer::Open& r : skyOpen) {
+        const float x0 = static_cast<float>(r.x0) * sx - 1.0f,
+                    x1 = static_cast<float>(r.x1) * sx - 1.0f;
+        const float y0 = static_cast<float>(r.y0) * sy - 1.0f,
+                    y1 = static_cast<float>(r.y1) * sy - 1.0f;
+        skyVertices.insert(skyVertices.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+}
+
+void GLRenderer::DrawSky(const CameraPass& p) {
+    if (p.sky.empty()) return;
     sky.Use();
-    glUniform3f(sky.Uniform("uBottom"), camera.backgroundColor.r, camera.backgroundColor.g,
-                camera.backgroundColor.b);
-    glUniform3f(sky.Uniform("uTop"), camera.skyTopColor.r, camera.skyTopColor.g,
-                camera.skyTopColor.b);
-    glBindVertexArray(emptyVao);
+    glUniform3f(sky.Uniform("uBottom"), p.background.r, p.background.g, p.background.b);
+    glUniform3f(sky.Uniform("uTop"), p.skyTop.r, p.skyTop.g, p.skyTop.b);
+    glBindVertexArray(skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    const auto bytes = static_cast<GLsizeiptr>(p.sky.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, p.sky.data());
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.sky.size() / 2));
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     ++stats.drawCalls;
 }
 
-void GLRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProj) {
+void GLRenderer::GatherParticles(const Camera& camera) {
     particleVertices.clear();
     const Quaternion rot = camera.GetTransform().Rotation();
     const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
@@ -794,16 +955,20 @@ void GLRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProj) 
             ++stats.particles;
         }
     }
-    if (particleVertices.empty()) return;
+}
+
+void GLRenderer::DrawParticles(const CameraPass& p) {
+    if (p.particles.empty()) return;
     particle.Use();
-    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(particle.Uniform("uViewProj"), 1, GL_FALSE, p.view.viewProj.m);
     glBindVertexArray(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices.size() * sizeof(float)),
-                 particleVertices.data(), GL_STREAM_DRAW);
+    const auto bytes = static_cast<GLsizeiptr>(p.particles.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, p.particles.data());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices.size() / 10));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.particles.size() / 10));
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
 }

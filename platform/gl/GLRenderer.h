@@ -17,6 +17,7 @@
 #include "platform/gl/GLApi.h"
 #include "platform/gl/GLShader.h"
 #include "platform/gl/TextureLibrary.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshDetail.h"
@@ -24,7 +25,6 @@
 
 class Engine;
 class MeshRenderer;
-class Camera;
 class SceneObject;
 class PngImage;
 struct Material;
@@ -50,6 +50,12 @@ public:
     bool Init(std::string& error);
     // Draws the scene into the default framebuffer of `width` x `height` pixels.
     void DrawScene(const Engine& engine, int width, int height);
+    // DrawScene in two steps. Prepare works out what every camera draws, on the
+    // CPU alone: a software rasteriser can meanwhile still be drawing the frame
+    // before. Draw then sends it to GL and flushes, so that rasterising starts
+    // at once. The engine's scene must not change between the two.
+    void Prepare(const Engine& engine, int width, int height);
+    void Draw();
     // The default framebuffer's pixels, top row first.
     void ReadPixels(int width, int height, PngImage& out) const;
 
@@ -64,7 +70,15 @@ private:
         Vector3 lo, hi;  // the primitive's bounds
         Vector3 centre;
         float radius = 0.0f;
+        size_t faceCount = 0;  // flat shapes: where each face lies, to draw some of it
+        std::array<MeshDetail::FaceSpan, MeshDetail::kMaxFaces> faces{};
     };
+    // Which squares of each face of a flat shape a camera may see: bit
+    // j * cutsRight + i for square (i, j).
+    struct SeenSquares {
+        std::array<uint64_t, MeshDetail::kMaxFaces> face{};
+    };
+    static_assert(Mesh::kFaceCuts * Mesh::kFaceCuts <= 64, "a face's squares fit one mask");
     struct RendererEntry {
         const MeshRenderer* renderer;
         Matrix4x4 model;
@@ -87,6 +101,9 @@ private:
         const CutMesh* mesh;
         int material;
         float distance;
+        int seen;            // into `seenSquares`, or -1: the whole mesh
+        bool big = false;    // big on screen: may hide much behind it
+        uint64_t state = 0;  // program variant and texture, for batching
     };
     // One variant of the lit program with its uniforms looked up once.
     struct LitProgram {
@@ -119,6 +136,20 @@ private:
         std::array<float, 4 * 4> pointPosRange{};
         std::array<float, 3 * 4> pointColor{};
     };
+    // All one camera draws, worked out by Prepare.
+    struct CameraPass {
+        CameraClearFlags clear = CameraClearFlags::Sky;
+        Color background, skyTop;
+        ViewLighting view;
+        std::vector<StreamVertex> stream;
+        std::vector<uint32_t> indices;
+        std::vector<Batch> opaque, blended;
+        std::vector<float> sky;        // window rectangles the sky may show in
+        std::vector<float> particles;  // their vertices, facing the camera
+        bool clearDepth = false;       // DepthOnly: under its draws, or the whole view
+        bool clearWholeDepth = false;
+        int depthRect[4] = {0, 0, 0, 0};  // x, y, width, height
+    };
     struct VideoTexture {
         GLuint id = 0;
         int64_t frame = -1;
@@ -126,23 +157,31 @@ private:
     };
 
     void Collect(const SceneObject& object, const Matrix4x4& parent);
-    // One camera: what it sees, then its opaque, transparent and particle passes.
-    void DrawCamera(const Camera& camera, int width, int height, bool nextKeepsDepth);
+    // One camera: what it sees, into `out`.
+    void PrepareCamera(const Camera& camera, int width, int height, bool nextKeepsDepth,
+                       CameraPass& out);
+    // Its clears, then its opaque, sky, particle and transparent draws.
+    void DrawCamera(CameraPass& p);
     // The camera's visible draws into `opaque` and `blended`, in drawing order.
     void GatherDraws(const Camera& camera, const Matrix4x4& viewProj, int width, int height);
-    void DrawOpaquePass(const Camera& camera);
-    void DrawTransparentPass();
-    // Both lists into the stream, one upload for the camera.
+    // Both lists into the stream, for one upload for the camera.
     void StreamDraws();
     void StreamItems(const std::vector<DrawItem>& items, std::vector<Batch>& out);
+    // The squares of a flat shape's faces that turn to `eye` and are not hidden
+    // behind the occluders; false when there are none.
+    bool SeeSquares(const RendererEntry& e, const CutMesh& mesh, Vector3 eye,
+                    SeenSquares& out) const;
     void DrawBatches(const std::vector<Batch>& list);
     bool HasParticles(const Camera& camera) const;
-    // Clears depth under this camera's draws, or `whole` the view.
-    void ClearDepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole);
-    void LightView(const Matrix4x4& viewProj, Vector3 cameraPos);
+    // Where to clear depth: under this camera's draws, or `whole` the view.
+    void DepthUnder(const Matrix4x4& viewProj, int width, int height, bool whole,
+                    CameraPass& out) const;
+    void LightView(const Matrix4x4& viewProj, Vector3 cameraPos, ViewLighting& out) const;
     void UseLit(LitProgram& program);
-    void DrawParticles(const Camera& camera, const Matrix4x4& viewProj);
-    void DrawSky(const Camera& camera);
+    void GatherParticles(const Camera& camera);
+    void DrawParticles(const CameraPass& p);
+    void GatherSky(int width, int height);
+    void DrawSky(const CameraPass& p);
     GLuint TextureFor(const RendererEntry& e, int materialIndex, const Material& m);
     const CutMesh& MeshFor(PrimitiveType type, MeshDetail detail);
     void UpdateVideos();
@@ -150,11 +189,16 @@ private:
     std::unique_ptr<TextureLibrary> textures;
     std::array<LitProgram, 4> lit;  // by variant: bit 0 textured, bit 1 rim
     GLShader sky, particle;
-    ViewLighting view;
+    const ViewLighting* view = nullptr;  // of the camera being drawn
     uint64_t pass = 0;
+    std::vector<CameraPass> passes;  // Prepare's, by camera
+    size_t passCount = 0;
+    int drawWidth = 1, drawHeight = 1;
     std::unordered_map<uint32_t, CutMesh> meshes;  // by MeshDetail::Key, made on first use
     std::array<CutMesh, 6> bounds{};               // each primitive's centre and radius
-    GLuint emptyVao = 0;
+    GLuint skyVao = 0, skyVbo = 0;
+    std::vector<OcclusionBuffer::Open> skyOpen;
+    std::vector<float> skyVertices;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
     std::vector<StreamVertex> stream;
     std::vector<uint32_t> streamIndices;
@@ -167,6 +211,7 @@ private:
     std::vector<Candidate> visible;
     std::vector<Candidate*> occluders;
     std::vector<DrawItem> opaque, blended;
+    std::vector<SeenSquares> seenSquares;
     OcclusionBuffer occlusion;
     std::vector<const class Light*> lights;
     std::vector<std::pair<const class ParticleEmitter*, int>> emitters;  // with layer

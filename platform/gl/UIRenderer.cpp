@@ -132,6 +132,8 @@ void UIRenderer::End() {
     Flush();
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    // The rasteriser may start on the overlay now, while the CPU goes on.
+    glFlush();
     for (auto it = texts.begin(); it != texts.end();) {
         if (frame - it->second.lastUsed > kTextKeepFrames) {
             glDeleteTextures(1, &it->second.id);
@@ -146,8 +148,11 @@ void UIRenderer::Flush() {
     if (vertices.empty()) return;
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                 vertices.data(), GL_STREAM_DRAW);
+    // A fresh buffer each time (same-sized data into the old one would wait
+    // for the rasteriser to finish the draws that read it).
+    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
     glBindTexture(GL_TEXTURE_2D, current);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     vertices.clear();

@@ -110,17 +110,47 @@ struct MeshDetail {
         return {a, d, c, b};
     }
 
+    // Where a face of a flat shape lies in Build's mesh: the faces follow one
+    // another, each a grid of cutsRight x cutsUp squares whose corners come
+    // first, row by row, then six indices a square in the same order. A
+    // renderer can so draw some squares of a face and leave out the rest.
+    struct FaceSpan {
+        uint32_t firstVertex = 0, firstIndex = 0;
+        int cutsRight = 1, cutsUp = 1;
+        uint32_t VertexCount() const {
+            return static_cast<uint32_t>((cutsRight + 1) * (cutsUp + 1));
+        }
+        int Squares() const { return cutsRight * cutsUp; }
+    };
+    static constexpr size_t kMaxFaces = 6;
+    static std::array<FaceSpan, kMaxFaces> Spans(PrimitiveType t, MeshDetail d) {
+        std::array<FaceSpan, kMaxFaces> spans{};
+        uint32_t vertex = 0, index = 0;
+        const std::span<const Face> faces = Faces(t);
+        for (size_t k = 0; k < faces.size(); ++k) {
+            FaceSpan& s = spans[k];
+            s.firstVertex = vertex;
+            s.firstIndex = index;
+            s.cutsRight = d.CutsAlong(faces[k].rightAxis);
+            s.cutsUp = d.CutsAlong(faces[k].upAxis);
+            vertex += s.VertexCount();
+            index += static_cast<uint32_t>(s.Squares() * 6);
+        }
+        return spans;
+    }
+
     // The primitive at this detail, laid out as Mesh::Build lays it out (the
     // same faces, corners, UVs and winding), so textures sit the same at every detail.
     static Mesh Build(PrimitiveType t, MeshDetail d) {
         if (IsRound(t)) return Mesh::Build(t, std::clamp<int>(d.segments, 3, kMaxSegments));
         Mesh m;
-        const int cuts[3] = {std::max<int>(d.x, 1), std::max<int>(d.y, 1), std::max<int>(d.z, 1)};
-        for (const Face& f : Faces(t)) AddFace(m, f, cuts[f.rightAxis], cuts[f.upAxis]);
+        for (const Face& f : Faces(t))
+            AddFace(m, f, d.CutsAlong(f.rightAxis), d.CutsAlong(f.upAxis));
         return m;
     }
 
 private:
+    int CutsAlong(int axis) const { return std::max<int>(axis == 0 ? x : axis == 1 ? y : z, 1); }
     // Whether cross(right, up) points along the normal, which decides the winding.
     static bool Winds(const Face& f) {
         return Vector3::Dot(Vector3::Cross(f.right, f.up), f.normal) > 0.0f;

@@ -104,6 +104,52 @@ public:
         return false;
     }
 
+    // Whether any of a flat quad may show (its four world corners in order
+    // round it, either winding): false only when every cell it could touch is
+    // covered nearer. A big face is so drawn only where it may be seen.
+    bool QuadMayShow(std::span<const Vector3, 4> corners) const {
+        if (faces == 0) return true;
+        std::array<Clip, kMaxPolygon> clip = {ToClip(corners[0]), ToClip(corners[1]),
+                                              ToClip(corners[2]), ToClip(corners[3])};
+        return FaceMayShow(clip);
+    }
+
+    // A rectangle of the window in pixels (y up), a run of whole cells.
+    struct Open {
+        int x0, y0, x1, y1;
+    };
+    // The cells not wholly covered by the faces, as rectangles of runs along
+    // the rows (a run alike in consecutive rows is one rectangle): whatever
+    // lies behind every face, such as the sky, can show only there.
+    void OpenCells(std::vector<Open>& out) const {
+        out.clear();
+        // The rectangles reaching the row before and this one, left to right.
+        std::vector<size_t> above, here;
+        for (int cy = 0; cy < cellsHigh; ++cy) {
+            here.clear();
+            const int y0 = cy * kCell, y1 = std::min((cy + 1) * kCell, pixelsHigh);
+            size_t m = 0;
+            for (int cx = 0; cx < cellsWide;) {
+                if (fullDepth[Index(cx, cy)] < kFar) {
+                    ++cx;
+                    continue;
+                }
+                const int from = cx;
+                while (cx < cellsWide && !(fullDepth[Index(cx, cy)] < kFar)) ++cx;
+                const int x0 = from * kCell, x1 = std::min(cx * kCell, pixelsWide);
+                while (m < above.size() && out[above[m]].x0 < x0) ++m;
+                if (m < above.size() && out[above[m]].x0 == x0 && out[above[m]].x1 == x1) {
+                    out[above[m]].y1 = y1;
+                    here.push_back(above[m++]);
+                } else {
+                    here.push_back(out.size());
+                    out.push_back({x0, y0, x1, y1});
+                }
+            }
+            std::swap(above, here);
+        }
+    }
+
     int Faces() const { return faces; }
 
 private:

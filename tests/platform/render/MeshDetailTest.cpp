@@ -99,6 +99,50 @@ TEST(MeshDetail, WoundCornersTurnAsTheFaceTriangles) {
     }
 }
 
+// A renderer draws some squares of a face and leaves out the rest by the
+// spans: each face's corners and six indices a square lie where they say.
+TEST(MeshDetail, SpansTellWhereEachFaceAndSquareLies) {
+    struct Case {
+        PrimitiveType type;
+        Vector3 size;
+    } cases[] = {{PrimitiveType::Box, {4.0f, 2.7f, 0.1f}},
+                 {PrimitiveType::Box, {0.1f, 1.5f, 3.0f}},
+                 {PrimitiveType::Plane, {3.0f, 0.0f, 1.0f}},
+                 {PrimitiveType::Quad, {0.3f, 1.5f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " " << c.size.x << "x"
+                                        << c.size.y << "x" << c.size.z);
+        const MeshDetail detail = MeshDetail::ForFlat(c.size);
+        const Mesh m = MeshDetail::Build(c.type, detail);
+        const auto faces = MeshDetail::Faces(c.type);
+        const auto spans = MeshDetail::Spans(c.type, detail);
+        uint32_t vertices = 0, indices = 0;
+        for (size_t k = 0; k < faces.size(); ++k) {
+            const MeshDetail::FaceSpan& s = spans[k];
+            EXPECT_EQ(s.firstVertex, vertices) << "face " << k;
+            EXPECT_EQ(s.firstIndex, indices) << "face " << k;
+            const uint32_t row = static_cast<uint32_t>(s.cutsRight + 1);
+            for (uint32_t v = s.firstVertex; v < s.firstVertex + s.VertexCount(); ++v)
+                EXPECT_EQ(m.vertices[v].normal, faces[k].normal) << "face " << k;
+            // Square (i, j) joins the grid corners (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1).
+            for (int j = 0; j < s.cutsUp; ++j)
+                for (int i = 0; i < s.cutsRight; ++i) {
+                    const uint32_t a =
+                        s.firstVertex + static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
+                    const std::set<uint32_t> corners{a, a + 1, a + row, a + row + 1};
+                    const size_t at = s.firstIndex + 6 * static_cast<size_t>(j * s.cutsRight + i);
+                    const std::set<uint32_t> used(m.indices.begin() + static_cast<long>(at),
+                                                  m.indices.begin() + static_cast<long>(at + 6));
+                    EXPECT_EQ(used, corners) << "face " << k << " square " << i << "," << j;
+                }
+            vertices += s.VertexCount();
+            indices += static_cast<uint32_t>(6 * s.Squares());
+        }
+        EXPECT_EQ(vertices, m.vertices.size());
+        EXPECT_EQ(indices, m.indices.size());
+    }
+}
+
 TEST(MeshDetail, CutsKeepLitVerticesCloseUpToTheEngineCuts) {
     const struct {
         float metres;

@@ -222,7 +222,7 @@ TEST(OcclusionBuffer, NeverHidesWhatAPixelByPixelReferenceSees) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     const Matrix4x4 view = View();
-    int hidden = 0, checked = 0;
+    int hidden = 0, checked = 0, facesHidden = 0, facesChecked = 0;
     for (int room = 0; room < 30; ++room) {
         OcclusionBuffer b;
         b.Begin(view, kWidth, kHeight);
@@ -262,6 +262,33 @@ TEST(OcclusionBuffer, NeverHidesWhatAPixelByPixelReferenceSees) {
                         {(c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f}));
                 faces.push_back(ClipAndProject(view, world));
             }
+            // Each face on its own, as the renderer leaves out hidden faces.
+            for (size_t f = 0; f < faces.size(); ++f) {
+                bool faceSeen = false;
+                for (int y = 0; y < kHeight && !faceSeen; ++y)
+                    for (int x = 0; x < kWidth && !faceSeen; ++x) {
+                        const float px = static_cast<float>(x) + 0.5f,
+                                    py = static_cast<float>(y) + 0.5f;
+                        float faceDepth = 0, d = 0;
+                        if (!DepthAt(faces[f], px, py, faceDepth) || faceDepth > 1.0f) continue;
+                        float wallDepth = 2.0f;
+                        for (const auto& w : walls)
+                            if (DepthAt(w, px, py, d)) wallDepth = std::min(wallDepth, d);
+                        faceSeen = faceDepth <= wallDepth;
+                    }
+                std::array<Vector3, 4> corners{};
+                for (size_t c = 0; c < 4; ++c) {
+                    const int i = kFaces[f][c];
+                    corners[c] = model.MultiplyPoint(
+                        {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+                }
+                const bool faceMayShow = b.QuadMayShow(corners);
+                ++facesChecked;
+                if (!faceMayShow) ++facesHidden;
+                if (faceSeen) {
+                    EXPECT_TRUE(faceMayShow) << "room " << room << " box " << k << " face " << f;
+                }
+            }
             bool seen = false;
             for (int y = 0; y < kHeight && !seen; ++y)
                 for (int x = 0; x < kWidth && !seen; ++x) {
@@ -286,6 +313,56 @@ TEST(OcclusionBuffer, NeverHidesWhatAPixelByPixelReferenceSees) {
     }
     // The test means something only if the buffer does hide things.
     EXPECT_GT(hidden, checked / 10);
+    EXPECT_GT(facesHidden, facesChecked / 10);
+}
+
+// The sky is drawn only in the open cells: every pixel that no face covers
+// lies in exactly one open rectangle, and a cell wholly covered in none.
+TEST(OcclusionBuffer, OpenCellsHoldEveryPixelNoFaceCovers) {
+    const struct {
+        const char* what;
+        std::vector<std::array<Vector3, 4>> faces;
+        size_t rectangles;  // 0: any number
+    } cases[] = {
+        {"nothing drawn: the whole window", {}, 1},
+        {"a wall over all of the view", {FacingCamera(-40, -30, 40, 30, 4.0f)}, 0},
+        {"a window between two walls",
+         {FacingCamera(-40, -30, -0.5f, 30, 4.0f), FacingCamera(0.5f, -30, 40, 30, 4.0f)},
+         0},
+        {"a picture on the back wall", {FacingCamera(-0.7f, -0.4f, 0.9f, 0.6f, 6.0f)}, 0},
+    };
+    for (const auto& c : cases) {
+        OcclusionBuffer b;
+        b.Begin(View(), kWidth, kHeight);
+        for (const auto& f : c.faces) b.AddFace(f);
+        std::vector<OcclusionBuffer::Open> open;
+        b.OpenCells(open);
+        if (c.rectangles) {
+            EXPECT_EQ(open.size(), c.rectangles) << c.what;
+        }
+        std::vector<std::vector<Vector3>> drawn;
+        for (const auto& f : c.faces) drawn.push_back(ClipAndProject(View(), {f.begin(), f.end()}));
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                int in = 0;
+                for (const auto& r : open) in += x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+                EXPECT_LE(in, 1) << c.what << " at " << x << "," << y;
+                float d = 0;
+                bool covered = false;
+                for (const auto& f : drawn)
+                    covered = covered || DepthAt(f, static_cast<float>(x) + 0.5f,
+                                                 static_cast<float>(y) + 0.5f, d);
+                if (!covered) {
+                    EXPECT_EQ(in, 1) << c.what << " at " << x << "," << y;
+                }
+            }
+        // Cells wholly inside a face are left out.
+        if (!c.faces.empty()) {
+            int area = 0;
+            for (const auto& r : open) area += (r.x1 - r.x0) * (r.y1 - r.y0);
+            EXPECT_LT(area, kWidth * kHeight) << c.what;
+        }
+    }
 }
 
 }  // namespace
