@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/adnetworks/AdSimulationConfig.h"
 
@@ -226,6 +227,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         !r.options.version)
         r.error = "--screenshot needs the window; it cannot be used with --headless";
     return r;
+}
+
+std::optional<int> AnswerWithoutStarting(const ParseResult& parsed) {
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmo: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 std::string VersionText() {

@@ -41,3 +41,6 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 std::string VersionText();  // "velmo 0.1" and a newline
+// What every build of the game answers without starting it: a usage error
+// (exit 2), --help and --version (exit 0). Empty when the game should start.
+std::optional<int> AnswerWithoutStarting(const ParseResult& parsed);

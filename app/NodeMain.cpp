@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,8 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "velmo: %s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return *code;
     const LaunchOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(VersionText().c_str(), stdout);
-        return 0;
-    }
     if (options.checkContent) return RunCheckContent(options);
     if (!options.headless || !options.screenshotPath.empty()) {
         std::fprintf(stderr, "velmo: this build runs only --headless, without --screenshot\n");

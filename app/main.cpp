@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,8 @@ int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "velmo: %s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return *code;
     const LaunchOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(VersionText().c_str(), stdout);
-        return 0;
-    }
     // Found now rather than after a minute of play: the PNG is written at the end.
     if (!options.screenshotPath.empty()) {
         const std::filesystem::path folder =

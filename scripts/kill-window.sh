@@ -12,8 +12,8 @@
 # scripted input (privacy, age check, level sessions), and the autopilot winning
 # level 1 (coins, stars, times, unlocks). CI runs 12 rounds (about a minute); the
 # default 40 take a few minutes. Not part of `make test`: it needs the windowed
-# build. Nothing is written outside a
-# temporary folder; audio goes to SDL's dummy driver.
+# build. Nothing is written outside a temporary folder; audio goes to SDL's
+# dummy driver.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 velmo="${1:-build/release/velmo}"
