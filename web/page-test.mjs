@@ -88,17 +88,22 @@ async function playLevelByTouch(page, viewport, limitMs) {
     }
     // Far off: turn towards the next stop of the way; close by: aim at the item itself.
     const right = close ? t.right : state.way.right;
-    const needUp = close && Math.abs(t.up) > 2;
+    // Close by, aim up or down at the item; far off, only undo a steep look up
+    // or down, which the way's left-right steering never corrects.
+    const needUp = (close && Math.abs(t.up) > 2) || Math.abs(t.up) > 35;
     if (Math.abs(right) > (close ? 2 : 8) || needUp) {
       const dx = Math.max(-w * 0.25, Math.min(w * 0.25, right / degreesPerPixel));
       const dy = needUp ? Math.max(-h * 0.2, Math.min(h * 0.2, -t.up / degreesPerPixel)) : 0;
       await drag(page, look.x - dx / 2, look.y - dy / 2, dx, dy);
       ++log.turns;
       const after = await probe(page);
-      // The turn answers the drag: learn how far a pixel turns.
+      // The turn answers the drag: learn how far a pixel turns. A reading that
+      // turned the wrong way (the way moved on to its next stop meanwhile) or
+      // not at all teaches nothing, and one reading moves the estimate only half way.
       const turned = after.way && !close ? right - after.way.right : after.target ? right - after.target.right : 0;
-      if (Math.abs(dx) > 20 && Math.abs(turned) > 1)
-        degreesPerPixel = Math.min(2, Math.max(0.02, turned / dx));
+      const measured = turned / dx;
+      if (Math.abs(dx) > 20 && Math.abs(turned) > 1 && measured > 0.02 && measured < 2)
+        degreesPerPixel = (degreesPerPixel + measured) / 2;
       continue;
     }
     // Ahead: walk towards it, shorter steps when near.
