@@ -105,30 +105,78 @@ bool Clear(const SceneObject* body, Vector3 from, Vector3 to, const SceneObject*
     return false;
 }
 
-// Where to walk next on the way to `goal`: the goal itself when the way there is
-// clear, else the furthest point of the house's waypoint path that is in plain sight.
-Vector3 NextStop(const SceneObject& body, Vector3 goal, const SceneObject* item) {
-    const Vector3 lift(0, 1.0f, 0);
-    const Vector3 at = body.transform.Position();
-    if (Clear(&body, at + lift, goal, item)) return goal;
-    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
-    NavWaypoint* start = nullptr;
-    float nearest = 1e30f;
-    for (NavWaypoint* w : waypoints) {
-        const Vector3 p = w->GetTransform().Position();
-        const float d = (p - at).Magnitude();
-        if (d < nearest && Clear(&body, at + lift, p + lift, nullptr)) {
-            nearest = d;
-            start = w;
+// The body fits along the floor from `feet` for `metres` towards `to`: a line
+// of sight at eye level passes over a sofa that a walker's knees and shoulders
+// meet, so the walk is checked at knee and chest height, at the middle and
+// both sides of the body.
+bool Walkable(const SceneObject& body, Vector3 feet, Vector3 to, float metres) {
+    Vector3 d(to.x - feet.x, 0, to.z - feet.z);
+    const float flat = d.Magnitude();
+    if (flat < 1e-3f || metres <= 0.0f) return true;
+    d = d * (1.0f / flat);
+    const Vector3 side(d.z, 0, -d.x);
+    constexpr float kHalfWidth = 0.32f;  // the player's capsule, and a little room
+    for (const float height : {0.3f, 1.0f})
+        for (const float offset : {-kHalfWidth, 0.0f, kHalfWidth}) {
+            const Vector3 from = feet + Vector3(0, height, 0) + side * offset;
+            if (!Clear(&body, from, from + d * std::min(metres, flat), nullptr)) return false;
         }
+    return true;
+}
+
+// The way to the current item as a player who knows the house walks it: from
+// the nearest waypoint the body can walk to, along the house's waypoints, one
+// after the other, and straight to the item once it is in sight, near and
+// nothing stands in the way. Kept between probes, planned again for a new item
+// or when the next waypoint cannot be walked to from where the body stands.
+class WayFinder {
+public:
+    Vector3 NextStop(const SceneObject& body, Vector3 goal, SceneObject* item, float reach) {
+        const Vector3 at = body.transform.Position();
+        const float toGoal = std::hypot(goal.x - at.x, goal.z - at.z);
+        if (toGoal < 4.0f && Clear(&body, at + Vector3(0, 1.0f, 0), goal, item) &&
+            Walkable(body, at, goal, toGoal - reach * 0.6f)) {
+            route.clear();
+            return goal;
+        }
+        if (item != planned.Get()) Plan(body, goal, item);
+        while (!route.empty() && std::hypot(route.front().x - at.x, route.front().z - at.z) < 0.5f)
+            route.erase(route.begin());
+        if (!route.empty() && !Walkable(body, at, route.front(), (route.front() - at).Magnitude()))
+            Plan(body, goal, item);
+        return route.empty() ? goal : route.front();
     }
-    const std::vector<NavWaypoint*> path =
-        NavWaypoint::Path(start, NavWaypoint::Nearest(goal, waypoints), waypoints);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const Vector3 p = (*it)->GetTransform().Position();
-        if (Clear(&body, at + lift, p + lift, nullptr)) return p;
+
+private:
+    void Plan(const SceneObject& body, Vector3 goal, SceneObject* item) {
+        planned = item;
+        route.clear();
+        const Vector3 at = body.transform.Position();
+        const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
+        NavWaypoint* start = nullptr;
+        float nearest = 1e30f;
+        for (NavWaypoint* w : waypoints) {
+            const Vector3 p = w->GetTransform().Position();
+            const float d = (p - at).Magnitude();
+            if (d < nearest && Walkable(body, at, p, d)) {
+                nearest = d;
+                start = w;
+            }
+        }
+        // Pressed against something with no waypoint in a clear line: start from the nearest.
+        if (!start) start = NavWaypoint::Nearest(at, waypoints);
+        for (NavWaypoint* w :
+             NavWaypoint::Path(start, NavWaypoint::Nearest(goal, waypoints), waypoints))
+            route.push_back(w->GetTransform().Position());
     }
-    return goal;
+
+    Ref<SceneObject> planned;
+    std::vector<Vector3> route;
+};
+
+WayFinder& Way() {
+    static WayFinder way;
+    return way;
 }
 
 // The level being played, for the page's own tests: the current instruction,
@@ -141,10 +189,11 @@ nlohmann::json DescribeLevel() {
     const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
     if (!manager || !tasks) return out;
     out["levelComplete"] = manager->isLevelComplete;
+    out["levelFailed"] = manager->IsLevelFailed();
     const int point = tasks->arrayIndex - 1;
     if (point >= 0 && point < static_cast<int>(tasks->instructionText.size()))
         out["instruction"] = tasks->instructionText[static_cast<size_t>(point)];
-    const SceneObject* item = tasks->CurrentItem();
+    SceneObject* item = tasks->CurrentItem();
     const Camera* camera = Camera::Main();
     if (!item || !camera) return out;
     const Transform& view = camera->GetTransform();
@@ -164,7 +213,8 @@ nlohmann::json DescribeLevel() {
         // The way there, as a player who knows the house would walk it: degrees right of
         // the view and metres, on the floor.
         const Vector3 at = use->Owner().transform.Position();
-        const Vector3 stop = NextStop(use->Owner(), Velmo_GuideArrow::AimPoint(*item), item);
+        const Vector3 stop =
+            Way().NextStop(use->Owner(), Velmo_GuideArrow::AimPoint(*item), item, use->reach);
         const Vector3 way = view.Rotation().Inverse() * (stop - view.Position());
         const float dx = stop.x - at.x, dz = stop.z - at.z;
         out["way"] = {{"right", std::atan2(way.x, way.z) * Mathf::Rad2Deg},

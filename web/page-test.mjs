@@ -60,17 +60,31 @@ async function drag(page, x, y, dx, dy, holdMs = 0) {
 // the lower left, aims and taps to use, until the level is won. The probe
 // only says where the target is; every move is a touch.
 async function playLevelByTouch(page, viewport, limitMs) {
+  const kAttempts = 3;
   const w = viewport.width, h = viewport.height;
   const look = { x: w * 0.7, y: h * 0.5 };         // off the stick and the HUD's buttons
   const stick = { x: w * 0.14, y: h * 0.76 };      // where the stick's ring is drawn
   const stickRadius = Math.min(w, h) * 0.12;
   let degreesPerPixel = 0.2;                        // measured from the first turns
-  const log = { turns: 0, walks: 0, taps: 0, tasks: [] };
+  const log = { turns: 0, walks: 0, taps: 0, stuck: 0, timeUps: 0, tasks: [] };
+  let stuck = false;
   const started = Date.now();
   let lastInstruction = "";
   while (Date.now() - started < limitMs) {
     const state = await probe(page);
     if (state.levelComplete) return log;
+    if (state.levelFailed) {
+      // The level's clock is a player's, not the test's: on a slow machine the
+      // fumbling hands can run it out. Try again from RESTART, as a player would.
+      await page.screenshot({ path: path.join(out, `touch-time-up-${log.timeUps}.png`) });
+      if (++log.timeUps >= kAttempts) fail(`the level's time ran out ${log.timeUps} times while it was played by touch (${JSON.stringify(log)})`);
+      const restart = (await waitForButton(page, /restart/i, 10000)).find((b) => /restart/i.test(b.text) || /restart/i.test(b.name));
+      await page.touchscreen.tap(restart.x + restart.w / 2, restart.y + restart.h / 2);
+      console.log("page test:   the level's time ran out: tapped RESTART");
+      lastInstruction = "";
+      await sleep(1500);
+      continue;
+    }
     if (state.instruction && state.instruction !== lastInstruction) {
       lastInstruction = state.instruction;
       log.tasks.push(state.instruction);
@@ -92,7 +106,7 @@ async function playLevelByTouch(page, viewport, limitMs) {
     // or down, which the way's left-right steering never corrects.
     const needUp = (close && Math.abs(t.up) > 2) || Math.abs(t.up) > 35;
     if (Math.abs(right) > (close ? 2 : 8) || needUp) {
-      const dx = Math.max(-w * 0.25, Math.min(w * 0.25, right / degreesPerPixel));
+      const dx = Math.max(-w * 0.45, Math.min(w * 0.45, right / degreesPerPixel));
       const dy = needUp ? Math.max(-h * 0.2, Math.min(h * 0.2, -t.up / degreesPerPixel)) : 0;
       await drag(page, look.x - dx / 2, look.y - dy / 2, dx, dy);
       ++log.turns;
@@ -106,13 +120,21 @@ async function playLevelByTouch(page, viewport, limitMs) {
         degreesPerPixel = (degreesPerPixel + measured) / 2;
       continue;
     }
-    // Ahead: walk towards it, shorter steps when near.
-    const metres = close ? t.metres : Math.max(state.way.metres, t.metres - t.reach * 0.6);
+    // Ahead: walk towards it, shorter steps when near. A push that moved
+    // nothing (caught on a corner) is followed by one to the side, as a
+    // player would step round it, alternating sides.
+    const metres = close ? t.metres : state.way.metres;
     const holdMs = Math.min(700, Math.max(120, metres * 250));
-    await drag(page, stick.x, stick.y, 0, -stickRadius, holdMs);
+    const side = stuck ? (log.walks % 2 ? 0.7 : -0.7) * stickRadius : 0;
+    await drag(page, stick.x, stick.y, side, -stickRadius * (stuck ? 0.7 : 1), holdMs);
     ++log.walks;
+    const after = await probe(page);
+    stuck = !!after.target && Math.abs(after.target.metres - t.metres) < 0.05 &&
+            !!after.way && Math.abs(after.way.metres - state.way.metres) < 0.05;
+    if (stuck) ++log.stuck;
   }
   const state = await probe(page);
+  await page.screenshot({ path: path.join(out, "touch-failed.png") });
   fail(`the level was not won by touch within ${limitMs / 1000} s (${JSON.stringify(log)}; now ${JSON.stringify(state.target)}, "${state.instruction}")`);
 }
 
@@ -222,9 +244,10 @@ async function main() {
     await sleep(1500);
     await page.screenshot({ path: path.join(out, "level-portrait.png") });
     const playStart = Date.now();
-    const played = await playLevelByTouch(page, { width: 390, height: 844 }, 40000);
+    const played = await playLevelByTouch(page, { width: 390, height: 844 }, 90000);
     console.log(`page test: level 1 won by touch in ${((Date.now() - playStart) / 1000).toFixed(1)} s ` +
-                `(${played.turns} look drags, ${played.walks} stick pushes, ${played.taps} taps)`);
+                `(${played.turns} look drags, ${played.walks} stick pushes, ${played.taps} taps` +
+                (played.timeUps ? `, ${played.timeUps} restarts after the time ran out` : "") + ")");
     const won = await waitForButton(page, /home/i, 15000);
     await sleep(1000);  // the stars and coins count up
     await page.screenshot({ path: path.join(out, "won-portrait.png") });

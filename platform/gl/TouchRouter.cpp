@@ -32,7 +32,16 @@ void TouchRouter::PointerUp(Vector2 px) {
     Canvas::PointerUp(px);
 }
 
+namespace {
+// Fingers turn the view only while a level is played, as only the captured mouse
+// does: a drag behind the pause or failed screen leaves the camera where it was.
+void LetTouchesLook(Input& in) {
+    in.touchesDriveMouse = in.Cursor().lockState == CursorLockMode::Locked;
+}
+}  // namespace
+
 void TouchRouter::FingerDown(int64_t id, Vector2 px, bool touchPlay, Input& in) {
+    LetTouchesLook(in);
     const bool forGame = touchPlay && !ads.BlocksGame() && !Canvas::FindInteractableAtScreen(px);
     if (stick.id < 0 && forGame && InStickZone(px)) {
         stick = {id, px, px};
@@ -47,6 +56,7 @@ void TouchRouter::FingerDown(int64_t id, Vector2 px, bool touchPlay, Input& in) 
 }
 
 void TouchRouter::FingerMove(int64_t id, Vector2 px, Input& in) {
+    LetTouchesLook(in);
     if (id == stick.id) {
         stick.now = px;
         Vector2 d = (stick.now - stick.origin) * (1.0f / StickRadius(size));

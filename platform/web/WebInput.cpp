@@ -105,8 +105,13 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     const Vector2 px{static_cast<float>(e->targetX) * me.ratio,
                      static_cast<float>(e->targetY) * me.ratio};
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        in.FeedMouseMotion(me.ForInput(px), {static_cast<float>(e->movementX) * me.ratio,
-                                             -static_cast<float>(e->movementY) * me.ratio});
+        // Only while a level is played does the mouse turn the view: a pointer on its
+        // way to a button behind the pause screen never does.
+        const bool looks = in.Cursor().lockState == CursorLockMode::Locked;
+        const Vector2 delta = looks ? Vector2{static_cast<float>(e->movementX) * me.ratio,
+                                              -static_cast<float>(e->movementY) * me.ratio}
+                                    : Vector2{};
+        in.FeedMouseMotion(me.ForInput(px), delta);
         me.touches.PointerMove(px);
         return EM_TRUE;
     }

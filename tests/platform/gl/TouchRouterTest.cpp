@@ -107,6 +107,21 @@ TEST_F(TouchRouterTest, OnlyATapInPlaceWhilePlayingByTouchUses) {
     EXPECT_EQ(TestTouchReceiver::clicks, 1);
 }
 
+TEST_F(TouchRouterTest, ADragTurnsTheViewOnlyWhileALevelIsPlayed) {
+    // Played: the cursor is locked. Behind the pause or failed screen it is not.
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "behind a screen");
+        in.Cursor().lockState = playing ? CursorLockMode::Locked : CursorLockMode::None;
+        touches.FingerDown(3, {900, 200}, playing, in);
+        world.Frames(1);
+        touches.FingerMove(3, {960, 200}, in);
+        world.Frames(1);
+        EXPECT_EQ(in.LookDelta().x != 0.0f, playing);
+        touches.FingerUp(3, {960, 200}, false, {}, playing, in);
+        world.Frames(1);
+    }
+}
+
 TEST_F(TouchRouterTest, ATapWhileTheThumbHoldsTheStickUsesAndTheStickKeepsWalking) {
     touches.FingerDown(1, {150, 600}, true, in);
     touches.FingerMove(1, {150, 500}, in);  // pushed up: walk forward
