@@ -227,9 +227,13 @@ nlohmann::json DescribeLevel() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velmo_probe() {
     static std::string text;
-    text = game && game->engine
-               ? WebProbe::Describe(*game->engine, game->app->PixelRatio(), DescribeLevel())
-               : "{}";
+    if (!game || !game->engine) {
+        text = "{}";
+        return text.c_str();
+    }
+    nlohmann::json level = DescribeLevel();
+    level["advert"] = game->app->AdvertShown();
+    text = WebProbe::Describe(*game->engine, game->app->PixelRatio(), std::move(level));
     return text.c_str();
 }
 

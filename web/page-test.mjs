@@ -5,8 +5,9 @@
 // Play by touch, sees the level drawn, plays level 1 to the won screen by
 // touch (the on-screen stick, look drags, a tap to use), then reloads and
 // checks that what was stored (the next level unlocked) came back from
-// IndexedDB. Then the same start in landscape, and the page without WebGL2
-// and with its storage blocked or full. VELMO_TRACE=1 prints each step of
+// IndexedDB. Then the same start in landscape, a player with a mouse (the
+// pointer locked in the level), and the page without WebGL2 and with its
+// storage blocked or full. VELMO_TRACE=1 prints each step of
 // the play. Also
 // checks that everything the page loads is at most 1 MB gzipped. Prints the
 // figures; exits 1 on the first failure. Screenshots go to OUT_DIR.
@@ -150,6 +151,57 @@ async function waitForButton(page, pattern, timeoutMs) {
   fail(`no button like ${pattern} within ${timeoutMs / 1000} s; buttons ${JSON.stringify(state.buttons.map((b) => b.text || b.name))}`);
 }
 
+// A laptop's browser, played with the mouse on a fresh profile: in the level
+// the pointer is locked to the canvas, so the view turns without stopping at
+// the window's edge; a move behind the pause screen turns nothing; the
+// browser taking the pointer back (its Esc, which the page never hears)
+// pauses the level; RESUME and the next click lock it again.
+async function mousePlayer(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const locked = () => page.evaluate(() => document.pointerLockElement?.id === "canvas");
+  const right = async () => (await probe(page)).target.right;
+  try {
+    await page.setViewport({ width: 1280, height: 720 });
+    await page.goto(url);
+    await waitForMenu(page);
+    await tapIntoLevel(page, (x, y) => page.mouse.click(x, y));
+    await sleep(1500);
+    await page.mouse.click(900, 300);  // the click that lets the page take the pointer
+    await sleep(300);
+    if (!(await locked())) fail("mouse player: the pointer is not locked in the level");
+    let before = await right();
+    await page.mouse.move(960, 300, { steps: 5 });
+    await sleep(300);
+    if (Math.abs((await right()) - before) < 2) fail("mouse player: a locked mouse move did not turn the view");
+    await page.evaluate(() => document.exitPointerLock());
+    const buttons = await waitForButton(page, /resume/i, 5000);
+    if (await locked()) fail("mouse player: the pointer stayed locked behind the pause screen");
+    before = await right();
+    await page.mouse.move(700, 500, { steps: 5 });
+    await sleep(300);
+    if (Math.abs((await right()) - before) > 0.01) fail("mouse player: a move behind the pause screen turned the view");
+    // The pause shows an interstitial: Esc closes it once it offers its close button.
+    await sleep(1000);
+    for (let i = 0; i < 40 && (await probe(page)).advert; ++i) {
+      await page.keyboard.press("Escape");
+      await sleep(500);
+    }
+    if ((await probe(page)).advert) fail("mouse player: Esc did not close the pause's advert within 20 s");
+    if (await locked()) fail("mouse player: the pointer was locked over the advert");
+    const resume = buttons.find((b) => /resume/i.test(b.text));
+    await page.mouse.click(resume.x + resume.w / 2, resume.y + resume.h / 2);
+    await sleep(500);
+    await page.mouse.click(900, 300);
+    await sleep(300);
+    if (!(await locked())) fail("mouse player: the pointer was not locked again after RESUME");
+    console.log("page test: mouse player: the pointer is locked in the level and turns the view; " +
+                "the browser taking it back pauses, and RESUME and a click lock it again");
+  } finally {
+    await context.close();
+  }
+}
+
 // The page's answers to a browser that cannot run the game as it should, each on
 // a fresh profile: without WebGL2 (none at all, or none for the game's canvas)
 // a message on the page instead of a blank screen; with storage blocked or full
@@ -277,6 +329,7 @@ async function main() {
     await sleep(1500);
     await page.screenshot({ path: path.join(out, "level-landscape.png") });
     if (errors.length) fail(`the page reported errors:\n${errors.join("\n")}`);
+    await mousePlayer(browser, url);
     await badInputPaths(browser, url);
     console.log(`page test: passed (screenshots in ${out})`);
   } finally {

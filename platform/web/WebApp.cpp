@@ -94,6 +94,10 @@ bool WebApp::Open(std::string& error) {
     return true;
 }
 
+bool WebApp::AdvertShown() const {
+    return ads && ads->BlocksGame();
+}
+
 void WebApp::SizeCanvas() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -122,6 +126,7 @@ void WebApp::Frame() {
     input->SetCanvas(width, height, ratio);
     ads->SetScreen(width, height, ratio);
     engine.Frame();
+    input->ApplyCursor();
     if (!menuShown && engine.ActiveSceneName() == "MainMenu" && !contextLost) {
         menuShown = true;
         ReportFirstMenuFrame();

@@ -35,6 +35,8 @@ public:
     // One frame of the page's animation loop.
     void Frame();
     float PixelRatio() const { return ratio; }
+    // A full-screen advert covers the game (for the page's own tests).
+    bool AdvertShown() const;
 
 private:
     bool OpenGraphics(std::string& error);

@@ -55,6 +55,14 @@ WebInput::WebInput(Engine& e, AdOverlay& a) : engine(e), ads(a), touches(a) {
     emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE,
+                                              OnPointerLock);
+    // Refused (too soon after the player let it go): ask again at the next frame.
+    emscripten_set_pointerlockerror_callback(
+        EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, [](int, const void*, void* self) {
+            static_cast<WebInput*>(self)->lockRequested = false;
+            return EM_TRUE;
+        });
 }
 
 WebInput::~WebInput() {
@@ -120,12 +128,15 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
                                            : MouseButton::Left;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     bool toGame = !me.ads.BlocksGame();
-    if (b == MouseButton::Left) {
+    // While locked the pointer stands still and unseen: a click is the game's alone.
+    if (b == MouseButton::Left && !me.pointerLocked) {
+        // A press on a widget is the widget's alone: it never also uses an item.
+        const bool onWidget = down && Canvas::FindInteractableAtScreen(px);
         if (down)
             me.touches.PointerDown(px);
         else
             me.touches.PointerUp(px);
-        toGame = toGame && !me.touches.PointerOnAdvert();
+        toGame = toGame && !me.touches.PointerOnAdvert() && !onWidget;
     }
     if (down && toGame)
         in.FeedMouseButtonDown(b);
@@ -140,11 +151,49 @@ EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) 
     const KeyCode key = KeyForCode(e->code);
     if (key == KeyCode::None) return EM_FALSE;  // the browser's own keys keep working
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // A full-screen advert has the player's attention: Esc closes it, as on the
+    // desktop, and the game hears nothing but the keys' release.
+    if (down && key == KeyCode::Escape && me.ads.Back()) return EM_TRUE;
     if (down && me.ads.BlocksGame()) return EM_TRUE;
     if (down)
         me.In().FeedKeyDown(key);
     else
         me.In().FeedKeyUp(key);
+    return EM_TRUE;
+}
+
+bool WebInput::WantsPointerLock() const {
+    const Input* in = engine.FindService<Input>();
+    return !touchSeen && in && in->Cursor().lockState == CursorLockMode::Locked &&
+           !ads.BlocksGame();
+}
+
+void WebInput::ApplyCursor() {
+    const bool wants = WantsPointerLock();
+    if (wants && !pointerLocked && !lockRequested) {
+        // Deferred by the browser until a click or key lets the page take the pointer.
+        emscripten_request_pointerlock(kCanvas, EM_TRUE);
+        lockRequested = true;
+    } else if (!wants) {
+        lockRequested = false;
+        if (pointerLocked) emscripten_exit_pointerlock();
+    }
+}
+
+EM_BOOL WebInput::OnPointerLock(int, const EmscriptenPointerlockChangeEvent* e, void* self) {
+    auto& me = *static_cast<WebInput*>(self);
+    const bool was = me.pointerLocked;
+    me.pointerLocked = e->isActive;
+    me.lockRequested = false;
+    // The browser gave the pointer back while the level still wanted it: its
+    // Esc (which the page never hears) or a switch away. Pause, as Esc does.
+    EmscriptenVisibilityChangeEvent page{};
+    const bool shown = emscripten_get_visibility_status(&page) != EMSCRIPTEN_RESULT_SUCCESS ||
+                       !page.hidden;  // a hidden page pauses on its own
+    if (was && !me.pointerLocked && shown && me.WantsPointerLock()) {
+        me.In().FeedKeyDown(KeyCode::Escape);
+        me.In().FeedKeyUp(KeyCode::Escape);
+    }
     return EM_TRUE;
 }
 

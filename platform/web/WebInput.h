@@ -3,7 +3,10 @@
 // feeds it: touch first (a phone has nothing else), with the on-screen stick
 // in the lower left while playing and the rest of the screen for looking and
 // the UI; the mouse as a pointer; keys by their physical place (code), so a
-// keyboard's layout does not move WASD. The fingers go through the
+// keyboard's layout does not move WASD. With a mouse, the pointer is locked
+// to the canvas exactly while a level is played with no advert over it, as
+// the desktop window captures it; the browser grants that at the next click
+// or key. The fingers go through the
 // TouchRouter the desktop shares (the stick, looking, a tap to use); presses
 // go to the adverts first, then the UI canvases. Positions are canvas pixels
 // (CSS pixels times the device pixel ratio), y down.
@@ -30,13 +33,18 @@ public:
     void SetCanvas(int width, int height, float pixelRatio);
     void DrawTouchControls(UIRenderer& ui) const;
     void FocusLost();
+    // Each frame, after the game ran: asks for the pointer lock or gives it back.
+    void ApplyCursor();
     Vector2 PointerPixels() const { return touches.PointerAt(); }
-    bool PointerShown() const { return !touchSeen; }
+    bool PointerShown() const { return !touchSeen && !pointerLocked; }
 
 private:
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static EM_BOOL OnPointerLock(int type, const EmscriptenPointerlockChangeEvent* e, void* self);
+    // The game asks for mouse look now: a level played with a mouse, nothing over it.
+    bool WantsPointerLock() const;
     Input& In();
     bool TouchPlay() const;
     Vector2 ForInput(Vector2 px) const { return {px.x, static_cast<float>(height) - 1.0f - px.y}; }
@@ -47,5 +55,7 @@ private:
     int width = 1, height = 1;
     float ratio = 1;
     bool touchSeen = false;
+    bool pointerLocked = false;
+    bool lockRequested = false;
     TouchRouter touches;
 };
