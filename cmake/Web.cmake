@@ -20,10 +20,18 @@ target_link_libraries(velmo_web PUBLIC velmo_gl PRIVATE velmo_warnings)
 set(site ${CMAKE_CURRENT_BINARY_DIR}/site)
 set(font ${CMAKE_CURRENT_BINARY_DIR}/font.ttf)
 file(GLOB_RECURSE VELMO_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
+# The code's own texts (the guide's arrows) need their glyphs too.
+set(VELMO_TEXT_SOURCE_DIRS ads app camera gameplay platform progress services tasks ui)
+set(VELMO_TEXT_SOURCES)
+foreach(dir ${VELMO_TEXT_SOURCE_DIRS})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  list(APPEND VELMO_TEXT_SOURCES ${sources})
+endforeach()
+list(TRANSFORM VELMO_TEXT_SOURCE_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 add_custom_command(OUTPUT ${font}
   COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py ${VELMO_FONT}
-          ${CMAKE_CURRENT_SOURCE_DIR}/content ${font}
-  DEPENDS ${VELMO_CONTENT_FILES} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/content ${font} ${VELMO_TEXT_SOURCE_DIRS}
+  DEPENDS ${VELMO_CONTENT_FILES} ${VELMO_TEXT_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py
   COMMENT "Cutting the font to the content's characters")
 add_custom_command(OUTPUT ${site}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html

@@ -286,7 +286,10 @@ async function main() {
     const page = await browser.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
-    page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+    // The game's own errors reach the console as its stderr, which the page prints as warnings.
+    page.on("console", (m) => {
+      if (m.type() === "error" || /^error: /.test(m.text())) errors.push(m.text());
+    });
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await page.goto(url);
     await menuShown(page, "portrait 390x844, fresh profile");

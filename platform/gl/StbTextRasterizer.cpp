@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -42,7 +43,7 @@ std::u32string Decode(const std::string& s) {
 }
 }  // namespace
 
-StbTextRasterizer::StbTextRasterizer(const std::filesystem::path& fontFile) {
+StbTextRasterizer::StbTextRasterizer(const std::filesystem::path& fontFile) : fontPath(fontFile) {
     std::ifstream in(fontFile, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     auto f = std::make_unique<FontInfo>();
@@ -107,6 +108,16 @@ std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32stri
     return lines;
 }
 
+void StbTextRasterizer::ReportMissingGlyphs(const std::u32string& text) {
+    for (const char32_t cp : text) {
+        if (cp <= U' ' || stbtt_FindGlyphIndex(&font->info, static_cast<int>(cp)) != 0) continue;
+        if (!reportedMissing.insert(cp).second) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        Debug::LogError(fontPath.string() + ": no glyph for " + code + "; it is drawn blank");
+    }
+}
+
 Vector2 StbTextRasterizer::Measure(const std::string& text, int pixelSize) {
     if (!font) return {};
     const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
@@ -119,7 +130,9 @@ bool StbTextRasterizer::Render(const std::string& text, int pixelSize, int wrapW
                                RgbaImage& out) {
     if (!font || text.empty()) return false;
     const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
-    const std::vector<Line> lines = Lines(Decode(text), scale, wrapWidth);
+    const std::u32string decoded = Decode(text);
+    ReportMissingGlyphs(decoded);
+    const std::vector<Line> lines = Lines(decoded, scale, wrapWidth);
     const float ascent = static_cast<float>(font->ascent) * scale;
     const float lineHeight = static_cast<float>(font->ascent - font->descent) * scale;
     const float lineStep = lineHeight + static_cast<float>(font->lineGap) * scale;

@@ -5,9 +5,10 @@
 // are pixels to the em; glyphs sit at fractional x positions with the
 // font's kerning, on whole-pixel baselines. Lines break at spaces to fit a
 // width, and at '\n', and start at the left; a character the font lacks is
-// left out.
+// left out, and logged as an error once.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ private:
     float Advance(const std::u32string& text, size_t from, size_t to, float scale) const;
     std::vector<Line> Lines(const std::u32string& text, float scale, int wrapWidth) const;
 
+    // Tells once of each character the font has no glyph for: it is drawn blank.
+    void ReportMissingGlyphs(const std::u32string& text);
+
+    std::filesystem::path fontPath;
+    std::set<char32_t> reportedMissing;
     std::vector<unsigned char> bytes;
     struct FontInfo;
     FontInfo* font = nullptr;

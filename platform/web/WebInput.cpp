@@ -127,7 +127,9 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
                           : e->button == 1 ? MouseButton::Middle
                                            : MouseButton::Left;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    bool toGame = !me.ads.BlocksGame();
+    // The click that lets the page take the pointer is not also a use.
+    const bool takesPointer = down && !me.pointerLocked && me.lockRequested;
+    bool toGame = !me.ads.BlocksGame() && !takesPointer;
     // While locked the pointer stands still and unseen: a click is the game's alone.
     if (b == MouseButton::Left && !me.pointerLocked) {
         // A press on a widget is the widget's alone: it never also uses an item.
@@ -164,7 +166,7 @@ EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) 
 
 bool WebInput::WantsPointerLock() const {
     const Input* in = engine.FindService<Input>();
-    return !touchSeen && in && in->Cursor().lockState == CursorLockMode::Locked &&
+    return lockSupported && !touchSeen && in && in->Cursor().lockState == CursorLockMode::Locked &&
            !ads.BlocksGame();
 }
 
@@ -172,8 +174,10 @@ void WebInput::ApplyCursor() {
     const bool wants = WantsPointerLock();
     if (wants && !pointerLocked && !lockRequested) {
         // Deferred by the browser until a click or key lets the page take the pointer.
-        emscripten_request_pointerlock(kCanvas, EM_TRUE);
-        lockRequested = true;
+        if (emscripten_request_pointerlock(kCanvas, EM_TRUE) == EMSCRIPTEN_RESULT_NOT_SUPPORTED)
+            lockSupported = false;  // the mouse looks as far as the window reaches
+        else
+            lockRequested = true;
     } else if (!wants) {
         lockRequested = false;
         if (pointerLocked) emscripten_exit_pointerlock();

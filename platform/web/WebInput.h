@@ -56,6 +56,7 @@ private:
     float ratio = 1;
     bool touchSeen = false;
     bool pointerLocked = false;
-    bool lockRequested = false;
+    bool lockRequested = false;  // asked for, to be granted at the next click or key
+    bool lockSupported = true;
     TouchRouter touches;
 };

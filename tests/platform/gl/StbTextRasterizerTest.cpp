@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/core/Debug.h"
 #include "platform/core/TempDir.h"
 #include "platform/gl/StbTextRasterizer.h"
 
@@ -123,6 +126,23 @@ TEST_F(StbTextRasterizerTest, BrokenTextDrawsWhatItCanAndNothingIsNothing) {
         EXPECT_TRUE(text->Render(s, 24, 40, img)) << s.size();
         EXPECT_EQ(img.rgba.size(), static_cast<size_t>(img.width) * img.height * 4);
     }
+}
+
+// A text the game shows with a character its font lacks (as a cut font may)
+// draws without it, and says so once, naming the font and the character.
+TEST_F(StbTextRasterizerTest, ACharacterTheFontLacksIsToldOnceByItsCode) {
+    std::vector<std::string> errors;
+    const int sink = Debug::AddSink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    RgbaImage img;
+    EXPECT_TRUE(text->Render("\u2192 5 m", 24, 0, img));  // an arrow the font has
+    EXPECT_TRUE(errors.empty());
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(text->Render("cat \u732b, cat \u732b", 24, 0, img));
+    Debug::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("U+732B"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(kFont), std::string::npos) << errors[0];
 }
 
 TEST(StbTextRasterizerFontTest, AFontThatCannotBeReadLeavesItNotReadyAndDrawingNothing) {
