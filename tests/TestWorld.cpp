@@ -56,6 +56,14 @@ void TestWorld::WriteScene(const std::string& name, std::string_view json) {
     out << json;
 }
 
+SceneObject* TestWorld::FindPath(const std::string& path) {
+    SceneObject* found = nullptr;
+    engine().ForEachObject([&](SceneObject& o) {
+        if (!found && o.Path() == path) found = &o;
+    });
+    return found;
+}
+
 bool TestWorld::LoadScene(const std::string& name, std::vector<ContentError>* errors) {
     if (errors) return eng->LoadSceneNow(name, errors);
     // A test that does not look at the errors still gets them in its failure output.

@@ -37,6 +37,8 @@ public:
     // Writes a fixture scene into the temporary content folder.
     void WriteScene(const std::string& name, std::string_view json);
     bool LoadScene(const std::string& name, std::vector<ContentError>* errors = nullptr);
+    // The first object at `path` ("Canvas/Hud/Timer"), inactive ones included; null if none.
+    SceneObject* FindPath(const std::string& path);
 
     const std::vector<std::string>& Log() const { return logLines; }
     bool LogContains(std::string_view text) const;

@@ -40,13 +40,7 @@ protected:
     static Velmo_GUIManager& Gui() { return *Velmo_GUIManager::Instance.Get(); }
     static Velmo_GameManager& Game() { return *Velmo_GameManager::Instance.Get(); }
 
-    SceneObject* Find(const std::string& path) {
-        SceneObject* found = nullptr;
-        world.engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == path) found = &o;
-        });
-        return found;
-    }
+    SceneObject* Find(const std::string& path) { return world.FindPath(path); }
     bool Active(const std::string& path) {
         SceneObject* o = Find(path);
         return o && o->ActiveInHierarchy();

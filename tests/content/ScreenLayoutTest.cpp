@@ -280,13 +280,7 @@ protected:
 
     static Velmo_GUIManager& Gui() { return *Velmo_GUIManager::Instance.Get(); }
 
-    SceneObject* Find(const std::string& path) {
-        SceneObject* found = nullptr;
-        world.engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == path) found = &o;
-        });
-        return found;
-    }
+    SceneObject* Find(const std::string& path) { return world.FindPath(path); }
 
     void Load(const std::string& scene) {
         std::vector<ContentError> errors;

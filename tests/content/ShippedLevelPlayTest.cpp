@@ -71,16 +71,9 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     world.Frames(1);
     Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
     ASSERT_NE(tasks, nullptr);
-    auto find = [&](const std::string& path) {
-        SceneObject* found = nullptr;
-        world.engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == path) found = &o;
-        });
-        return found;
-    };
-    SceneObject* tick = find("GameplayCanvas/Hud/Content/TaskDone");
-    SceneObject* instruction = find("GameplayCanvas/Hud/Content/Instruction");
-    SceneObject* burstObject = find("GameplayManagers/TaskDoneBurst");
+    SceneObject* tick = world.FindPath("GameplayCanvas/Hud/Content/TaskDone");
+    SceneObject* instruction = world.FindPath("GameplayCanvas/Hud/Content/Instruction");
+    SceneObject* burstObject = world.FindPath("GameplayManagers/TaskDoneBurst");
     ASSERT_TRUE(tick && instruction && burstObject);
     const ParticleEmitter* burst = burstObject->GetComponent<ParticleEmitter>();
     ASSERT_NE(burst, nullptr);

@@ -206,13 +206,7 @@ protected:
         if (!p) std::abort();
         return *p;
     }
-    SceneObject& Obj(const std::string& path) {
-        SceneObject* found = nullptr;
-        world.engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == path) found = &o;
-        });
-        return Ref(found);
-    }
+    SceneObject& Obj(const std::string& path) { return Ref(world.FindPath(path)); }
     VelmoScreenName Screen() { return gui().currentScreenName(); }
     // The clips that sounded since the last call, the HUD's alarm left out.
     static std::vector<std::string> Sounds() {

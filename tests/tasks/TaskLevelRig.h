@@ -225,10 +225,7 @@ public:  // read by the case tables of the tests
     }
 
     SceneObject& Obj(const std::string& path) {
-        SceneObject* found = nullptr;
-        world.engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == path) found = &o;
-        });
+        SceneObject* found = world.FindPath(path);
         if (!found) {
             ADD_FAILURE() << "no object " << path;
             std::abort();

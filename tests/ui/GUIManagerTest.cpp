@@ -60,13 +60,7 @@ protected:
         if (!g) std::abort();
         return *g;
     }
-    SceneObject* Hidden(const std::string& name) {
-        SceneObject* found = nullptr;
-        world.engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == name) found = &o;
-        });
-        return found;
-    }
+    SceneObject* Hidden(const std::string& name) { return world.FindPath(name); }
     SceneObject& At(const std::string& path) {
         SceneObject* o = Hidden(path);
         if (!o) std::abort();

@@ -119,13 +119,7 @@ public:
     }
     const std::string& Text(const std::string& path) { return Get<UIText>(path).text; }
     void Click(const std::string& path) { Get<UIButton>(path).Click(); }
-    SceneObject& Obj(const std::string& path) {
-        SceneObject* found = nullptr;
-        world().engine().ForEachObject([&](SceneObject& o) {
-            if (!found && o.Path() == path) found = &o;
-        });
-        return Must(found);
-    }
+    SceneObject& Obj(const std::string& path) { return Must(world().FindPath(path)); }
     AudioSource& Alarm() { return Get<AudioSource>("Hud/Content/Timer"); }
     AudioSource& BabyVoice() { return Get<AudioSource>("Baby"); }
 

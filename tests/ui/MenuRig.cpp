@@ -113,10 +113,7 @@ MenuRig::json MenuRig::Image(const std::string& name, bool active, json fields) 
 }
 
 SceneObject& MenuRig::At(const std::string& path) {
-    SceneObject* found = nullptr;
-    world.engine().ForEachObject([&](SceneObject& o) {
-        if (!found && o.Path() == path) found = &o;
-    });
+    SceneObject* found = world.FindPath(path);
     if (!found) {
         ADD_FAILURE() << "no object " << path;
         std::abort();
