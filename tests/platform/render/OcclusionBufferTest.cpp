@@ -254,55 +254,45 @@ TEST(OcclusionBuffer, NeverHidesWhatAPixelByPixelReferenceSees) {
             // The box's six faces, as the reference draws them (both windings).
             static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                                  {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-            std::vector<std::vector<Vector3>> faces;
+            std::vector<std::array<Vector3, 4>> corners;  // each face's, in the world
+            std::vector<std::vector<Vector3>> faces;      // and on the screen
             for (const auto& f : kFaces) {
-                std::vector<Vector3> world;
-                for (int c : f)
-                    world.push_back(model.MultiplyPoint(
-                        {(c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f}));
-                faces.push_back(ClipAndProject(view, world));
+                std::array<Vector3, 4> world{};
+                for (size_t c = 0; c < 4; ++c) {
+                    const int i = f[c];
+                    world[c] = model.MultiplyPoint(
+                        {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+                }
+                corners.push_back(world);
+                faces.push_back(ClipAndProject(view, {world.begin(), world.end()}));
             }
-            // Each face on its own, as the renderer leaves out hidden faces.
-            for (size_t f = 0; f < faces.size(); ++f) {
-                bool faceSeen = false;
-                for (int y = 0; y < kHeight && !faceSeen; ++y)
-                    for (int x = 0; x < kWidth && !faceSeen; ++x) {
+            // Whether the nearest of `polygons` shows in any pixel, in front of the walls.
+            auto seenIn = [&](const std::vector<std::vector<Vector3>>& polygons) {
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
                         const float px = static_cast<float>(x) + 0.5f,
                                     py = static_cast<float>(y) + 0.5f;
-                        float faceDepth = 0, d = 0;
-                        if (!DepthAt(faces[f], px, py, faceDepth) || faceDepth > 1.0f) continue;
+                        float depth = 2.0f, d = 0;
+                        for (const auto& p : polygons)
+                            if (DepthAt(p, px, py, d)) depth = std::min(depth, d);
+                        if (depth > 1.0f) continue;
                         float wallDepth = 2.0f;
                         for (const auto& w : walls)
                             if (DepthAt(w, px, py, d)) wallDepth = std::min(wallDepth, d);
-                        faceSeen = faceDepth <= wallDepth;
+                        if (depth <= wallDepth) return true;
                     }
-                std::array<Vector3, 4> corners{};
-                for (size_t c = 0; c < 4; ++c) {
-                    const int i = kFaces[f][c];
-                    corners[c] = model.MultiplyPoint(
-                        {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-                }
-                const bool faceMayShow = b.QuadMayShow(corners);
+                return false;
+            };
+            // Each face on its own, as the renderer leaves out hidden faces.
+            for (size_t f = 0; f < faces.size(); ++f) {
+                const bool faceMayShow = b.QuadMayShow(corners[f]);
                 ++facesChecked;
                 if (!faceMayShow) ++facesHidden;
-                if (faceSeen) {
+                if (seenIn({faces[f]})) {
                     EXPECT_TRUE(faceMayShow) << "room " << room << " box " << k << " face " << f;
                 }
             }
-            bool seen = false;
-            for (int y = 0; y < kHeight && !seen; ++y)
-                for (int x = 0; x < kWidth && !seen; ++x) {
-                    const float px = static_cast<float>(x) + 0.5f,
-                                py = static_cast<float>(y) + 0.5f;
-                    float boxDepth = 2.0f, d = 0;
-                    for (const auto& f : faces)
-                        if (DepthAt(f, px, py, d)) boxDepth = std::min(boxDepth, d);
-                    if (boxDepth > 1.0f) continue;
-                    float wallDepth = 2.0f;
-                    for (const auto& w : walls)
-                        if (DepthAt(w, px, py, d)) wallDepth = std::min(wallDepth, d);
-                    seen = boxDepth <= wallDepth;
-                }
+            const bool seen = seenIn(faces);
             const bool mayShow = b.BoxMayShow(model, kLo, kHi);
             ++checked;
             if (!mayShow) ++hidden;
