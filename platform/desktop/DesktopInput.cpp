@@ -7,7 +7,6 @@
 #include "platform/gl/AdOverlay.h"
 #include "platform/gl/UIRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/Canvas.h"
 
 namespace {
 constexpr float kDeadZone = 0.18f;
@@ -198,20 +197,7 @@ bool DesktopInput::Handle(const SDL_Event& e) {
             else
                 return true;
             if (!relativeMode) mousePixels = ToPixels(e.button.x, e.button.y);
-            bool toGame = !ads.BlocksGame();
-            if (b == MouseButton::Left && !relativeMode) {
-                // A press on a widget is the widget's alone: it never also uses an item.
-                const bool onWidget = down && Canvas::FindInteractableAtScreen(mousePixels);
-                if (down)
-                    touches.PointerDown(mousePixels);
-                else
-                    touches.PointerUp(mousePixels);
-                toGame = toGame && !touches.PointerOnAdvert() && !onWidget;
-            }
-            if (down && toGame)
-                In().FeedMouseButtonDown(b);
-            else if (!down)
-                In().FeedMouseButtonUp(b);
+            touches.MouseButtonChanged(b, down, mousePixels, relativeMode, In());
             return true;
         }
         case SDL_MOUSEWHEEL:

@@ -22,6 +22,23 @@ void TouchRouter::PointerMove(Vector2 px) {
     if (!onAdvert) Canvas::PointerMove(px);
 }
 
+void TouchRouter::MouseButtonChanged(MouseButton button, bool down, Vector2 px, bool captured,
+                                     Input& in, bool toGame) {
+    toGame = toGame && !ads.BlocksGame();
+    if (button == MouseButton::Left && !captured) {
+        const bool onWidget = down && Canvas::FindInteractableAtScreen(px);
+        if (down)
+            PointerDown(px);
+        else
+            PointerUp(px);
+        toGame = toGame && !PointerOnAdvert() && !onWidget;
+    }
+    if (down && toGame)
+        in.FeedMouseButtonDown(button);
+    else if (!down)
+        in.FeedMouseButtonUp(button);
+}
+
 void TouchRouter::PointerUp(Vector2 px) {
     pointerAt = px;
     if (onAdvert) {

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
-class Input;
 class ScreenOverlay;
 
 class TouchRouter {
@@ -30,6 +30,12 @@ public:
     void PointerUp(Vector2 px);
     // The current press went to an advert (the game hears nothing of it).
     bool PointerOnAdvert() const { return onAdvert; }
+    // A mouse button. While the mouse is not `captured` the left one is the
+    // pointer, and a press on a widget or an advert is theirs alone; a press
+    // reaches the game unless that, a full-screen advert or `toGame` false keeps
+    // it away. Releases always reach it.
+    void MouseButtonChanged(MouseButton button, bool down, Vector2 px, bool captured, Input& in,
+                            bool toGame = true);
     Vector2 PointerAt() const { return pointerAt; }
     // A finger drives the on-screen stick (a pad's left stick waits until it leaves).
     bool StickHeld() const { return stick.id >= 0; }

@@ -7,7 +7,6 @@
 #include "platform/gl/AdOverlay.h"
 #include "platform/gl/UIRenderer.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/Canvas.h"
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
@@ -127,23 +126,10 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
                           : e->button == 1 ? MouseButton::Middle
                                            : MouseButton::Left;
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    // The click that lets the page take the pointer is not also a use.
+    // The click that lets the page take the pointer is not also a use. While
+    // locked the pointer stands still and unseen: a click is the game's alone.
     const bool takesPointer = down && !me.pointerLocked && me.lockRequested;
-    bool toGame = !me.ads.BlocksGame() && !takesPointer;
-    // While locked the pointer stands still and unseen: a click is the game's alone.
-    if (b == MouseButton::Left && !me.pointerLocked) {
-        // A press on a widget is the widget's alone: it never also uses an item.
-        const bool onWidget = down && Canvas::FindInteractableAtScreen(px);
-        if (down)
-            me.touches.PointerDown(px);
-        else
-            me.touches.PointerUp(px);
-        toGame = toGame && !me.touches.PointerOnAdvert() && !onWidget;
-    }
-    if (down && toGame)
-        in.FeedMouseButtonDown(b);
-    else if (!down)
-        in.FeedMouseButtonUp(b);
+    me.touches.MouseButtonChanged(b, down, px, me.pointerLocked, in, !takesPointer);
     return EM_TRUE;
 }
 
