@@ -1,6 +1,11 @@
 # The browser build (included from CMakeLists.txt under emscripten): the game
 # as velmo.js + velmo.wasm + velmo.data (the content and the cut font) beside
 # the page, in build/<preset>/site, which any static file server can serve.
+#
+# The preset builds it at -O2, not for size: at -Os a GamePlay step of the
+# game's own work took about twice as long in the browser (7.7-11 ms against
+# 4-5.7 ms at 1280x720), which a phone pays in frame rate and battery, for
+# about 85 KB less to download gzipped.
 
 find_path(VELMO_STB_DIR stb_truetype.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(VELMO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
@@ -104,7 +109,7 @@ if(VELMO_GTEST_SOURCES)
     VELMO_CONTENT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content")
   # The suite is compiled on every CI run and only has to run, not be small or
   # fast: its own files without optimisation (the layers' objects keep the
-  # site's -Os), the headers nearly every test parses compiled once.
+  # site's -O2), the headers nearly every test parses compiled once.
   target_compile_options(velmo-tests-node PRIVATE -O0)
   target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
     <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
@@ -113,7 +118,7 @@ if(VELMO_GTEST_SOURCES)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
   set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)
-  # Linked at -O1, not the configuration's -Os: wasm-opt's size passes cost time for nothing.
+  # Linked at -O1, not the configuration's -O2: wasm-opt's passes cost time for nothing here.
   target_link_options(velmo-tests-node PRIVATE
     -O1 "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js"
     -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
