@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,10 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshDetail.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OcclusionBuffer.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -123,5 +128,68 @@ void BM_ReloadGamePlayScene(benchmark::State& state) {
         if (!h.engine->LoadSceneNow("GamePlay")) state.SkipWithError("GamePlay did not load");
 }
 BENCHMARK(BM_ReloadGamePlayScene)->Unit(benchmark::kMillisecond);
+
+// The renderer's occlusion pass over the player's first view at 1280x720:
+// the faces of the flat things big on screen, nearest first, into the buffer
+// (as many things as the renderer takes), then every flat thing asked whether
+// its box may show and, if so, each of its faces. CPU only.
+void BM_OcclusionPassInHouse(benchmark::State& state) {
+    House& h = SharedHouse();
+    Camera* camera = Camera::Main();
+    if (!camera) {
+        state.SkipWithError("no camera in the GamePlay scene");
+        return;
+    }
+    const int width = 1280, height = 720;
+    const Matrix4x4 viewProj =
+        camera->ProjectionMatrix(16.0f / 9.0f) * camera->WorldToCameraMatrix();
+    const Vector3 eye = camera->GetTransform().Position();
+    const float pixelsPerMetre = 0.5f * static_cast<float>(height) /
+                                 std::tan(0.5f * camera->EffectiveFieldOfView() * Mathf::Deg2Rad);
+    struct Thing {
+        Matrix4x4 model;
+        std::vector<std::array<Vector3, 4>> faces;
+        float distance;
+        bool big;
+    };
+    std::vector<Thing> things;
+    const Vector3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};
+    for (MeshRenderer* r : h.engine->FindObjectsOfType<MeshRenderer>()) {
+        if (MeshDetail::IsRound(r->mesh)) continue;
+        Thing t{r->GetTransform().LocalToWorldMatrix(), {}, 0.0f, false};
+        for (const MeshDetail::Face& f : MeshDetail::Faces(r->mesh)) {
+            std::array<Vector3, 4> corners = MeshDetail::WoundCorners(f);
+            for (Vector3& v : corners) v = t.model.MultiplyPoint(v);
+            t.faces.push_back(corners);
+        }
+        const Vector3 centre = t.model.MultiplyPoint({0, 0, 0});
+        const float radius = Vector3::Distance(t.model.MultiplyPoint(hi), centre);
+        t.distance = std::max(Vector3::Distance(centre, eye) - radius, camera->EffectiveNear());
+        t.big = radius * pixelsPerMetre >= 24.0f * t.distance;
+        things.push_back(std::move(t));
+    }
+    std::vector<const Thing*> occluders;
+    for (const Thing& t : things)
+        if (t.big) occluders.push_back(&t);
+    std::sort(occluders.begin(), occluders.end(),
+              [](const Thing* a, const Thing* b) { return a->distance < b->distance; });
+    if (occluders.size() > 96) occluders.resize(96);
+    OcclusionBuffer buffer;
+    size_t shown = 0;
+    for (auto _ : state) {
+        buffer.Begin(viewProj, width, height);
+        for (const Thing* t : occluders)
+            for (const auto& f : t->faces) buffer.AddFace(f);
+        shown = 0;
+        for (const Thing& t : things) {
+            if (!buffer.BoxMayShow(t.model, lo, hi)) continue;
+            for (const auto& f : t.faces) shown += buffer.QuadMayShow(f) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["occluders"] = static_cast<double>(occluders.size());
+    state.counters["faces_shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_OcclusionPassInHouse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -365,8 +365,12 @@ private:
                     if (mid - spread <= 0.0f) whole = false;
                 }
                 if (none) continue;
+                // Behind a nearer face that covers the whole cell, its samples
+                // would change nothing; faces come nearest first, so this is common.
+                const float depth = std::min(farthest, plane.dx * mx + rowDepth);
+                if (depth >= fullDepth[row + static_cast<size_t>(cx)]) continue;
                 const Mask mask = whole ? kAllSamples : SampleMask(edges, cx, cy);
-                if (mask != 0) Cover(cx, cy, mask, std::min(farthest, plane.dx * mx + rowDepth));
+                if (mask != 0) Cover(cx, cy, mask, depth);
             }
         }
     }
@@ -398,11 +402,13 @@ private:
             const auto [t0, t1] = RowSpan(edges, my, 1.0f, r.x0, r.x1);
             for (int cx = t0; cx <= t1; ++cx) {
                 const float mx = CellMiddle(cx);
+                // Hidden in this cell whether or not the face reaches it: the
+                // cheaper question first.
+                const float depth = std::max(nearest, plane.At(mx, my) - depthSpread);
+                if (depth > fullDepth[Index(cx, cy)] + kDepthSlack) continue;
                 bool touches = true;
                 for (const Edge& e : edges) touches = touches && e.At(mx, my) + e.Spread() > 0.0f;
-                if (!touches) continue;
-                const float depth = std::max(nearest, plane.At(mx, my) - depthSpread);
-                if (depth <= fullDepth[Index(cx, cy)] + kDepthSlack) return true;
+                if (touches) return true;
             }
         }
         return false;
