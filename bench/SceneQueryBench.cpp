@@ -131,8 +131,8 @@ BENCHMARK(BM_ReloadGamePlayScene)->Unit(benchmark::kMillisecond);
 
 // The renderer's occlusion pass over the player's first view at 1280x720:
 // the faces of the flat things big on screen, nearest first, into the buffer
-// (as many things as the renderer takes), then every flat thing asked whether
-// its box may show and, if so, each of its faces. CPU only.
+// (as many things as the renderer takes, by the buffer's own limits), then every flat thing asked
+// whether its box may show and, if so, each of its faces. CPU only.
 void BM_OcclusionPassInHouse(benchmark::State& state) {
     House& h = SharedHouse();
     Camera* camera = Camera::Main();
@@ -165,7 +165,7 @@ void BM_OcclusionPassInHouse(benchmark::State& state) {
         const Vector3 centre = t.model.MultiplyPoint({0, 0, 0});
         const float radius = Vector3::Distance(t.model.MultiplyPoint(hi), centre);
         t.distance = std::max(Vector3::Distance(centre, eye) - radius, camera->EffectiveNear());
-        t.big = radius * pixelsPerMetre >= 24.0f * t.distance;
+        t.big = radius * pixelsPerMetre >= OcclusionBuffer::kOccluderPixels * t.distance;
         things.push_back(std::move(t));
     }
     std::vector<const Thing*> occluders;
@@ -173,7 +173,8 @@ void BM_OcclusionPassInHouse(benchmark::State& state) {
         if (t.big) occluders.push_back(&t);
     std::sort(occluders.begin(), occluders.end(),
               [](const Thing* a, const Thing* b) { return a->distance < b->distance; });
-    if (occluders.size() > 96) occluders.resize(96);
+    if (occluders.size() > OcclusionBuffer::kMaxOccluders)
+        occluders.resize(OcclusionBuffer::kMaxOccluders);
     OcclusionBuffer buffer;
     size_t shown = 0;
     for (auto _ : state) {

@@ -2,10 +2,10 @@
 # as velmo.js + velmo.wasm + velmo.data (the content and the cut font) beside
 # the page, in build/<preset>/site, which any static file server can serve.
 #
-# The preset builds it at -O2, not for size: at -Os a GamePlay step of the
-# game's own work took about twice as long in the browser (7.7-11 ms against
-# 4-5.7 ms at 1280x720), which a phone pays in frame rate and battery, for
-# about 85 KB less to download gzipped.
+# The preset builds it at -O2, not for size: at -Os the game's own work in a
+# GamePlay step took 1.4 to 1.9 times as long in the browser (the README's
+# browser figures), which a phone pays in frame rate and battery, for 86 KB
+# less to download gzipped.
 
 find_path(VELMO_STB_DIR stb_truetype.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(VELMO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Objects at least this big on screen (bounding radius, pixels) hide what is behind them.
-constexpr float kOccluderPixels = 24.0f;
-// The nearest this many of them: farther ones hide little that nearer ones do not.
-constexpr size_t kMaxOccluders = 96;
 // A face whose plane passes this close to the eye is seen edge on: GL may
 // still set a pixel or two of it, so it is drawn.
 constexpr float kEdgeOnMetres = 1e-4f;
@@ -570,12 +566,15 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
     for (Candidate& c : visible) {
         const RendererEntry& e = *c.entry;
         if (!e.flatMesh || !e.writesDepth) continue;
-        if (e.radius * pixelsPerMetre < kOccluderPixels * std::max(c.distance, nearPlane)) continue;
+        if (e.radius * pixelsPerMetre <
+            OcclusionBuffer::kOccluderPixels * std::max(c.distance, nearPlane))
+            continue;
         occluders.push_back(&c);
     }
     std::sort(occluders.begin(), occluders.end(),
               [](const Candidate* a, const Candidate* b) { return a->distance < b->distance; });
-    if (occluders.size() > kMaxOccluders) occluders.resize(kMaxOccluders);
+    if (occluders.size() > OcclusionBuffer::kMaxOccluders)
+        occluders.resize(OcclusionBuffer::kMaxOccluders);
     occlusion.Begin(viewProj, width, height);
     for (Candidate* c : occluders) {
         const RendererEntry& e = *c->entry;
@@ -620,8 +619,8 @@ void GLRenderer::GatherDraws(const Camera& camera, const Matrix4x4& viewProj, in
         }
         const float depth = Vector3::Dot(e.centre - cameraPos, forward);
         const float farthest = FarthestDepth(e.model, e.lo, e.hi, cameraPos, forward);
-        const bool big =
-            e.radius * pixelsPerMetre >= kOccluderPixels * std::max(c.distance, nearPlane);
+        const bool big = e.radius * pixelsPerMetre >=
+                         OcclusionBuffer::kOccluderPixels * std::max(c.distance, nearPlane);
         for (size_t i = 0; i < e.renderer->materials.size(); ++i) {
             const Material& m = e.renderer->materials[i];
             if (m.mode == MaterialMode::Opaque) {

@@ -28,6 +28,11 @@ class OcclusionBuffer {
 public:
     using Mask = uint64_t;           // one bit a sample of a cell
     static constexpr int kCell = 8;  // samples per cell side
+    // Which faces a view puts in: those of objects at least this big on screen
+    // (bounding radius, pixels), the nearest this many of them; farther ones
+    // hide little that nearer ones do not.
+    static constexpr float kOccluderPixels = 24.0f;
+    static constexpr size_t kMaxOccluders = 96;
 
     // Starts an empty buffer for a view of `width` x `height` pixels.
     void Begin(const Matrix4x4& viewProjection, int width, int height) {
