@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "platform/core/PreferenceFormat.h"
 
 // The player's saved settings and progress: named integers, floats and strings kept in one
 // human-readable JSON object on disk.
@@ -93,15 +93,11 @@ public:
     static std::filesystem::path DefaultPath();
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = PreferenceFormat::Value;
 
     void Set(std::string_view key, Value value);
     void Save();
     void Write();
-    // Writes `text` to `target` atomically (or, `fresh`, to a new file of that name); the
-    // failure, or empty.
-    std::string WriteFile(const std::filesystem::path& target, const std::string& text,
-                          bool fresh) const;
     // Before a value that reads as nothing the game asks for is replaced: a copy of the store
     // as it is, once per open. False (and the store memory-only) when no copy could be made.
     bool KeepAsideBeforeReplacing(const std::string& key);
@@ -112,7 +108,7 @@ private:
 
     std::filesystem::path path;
     LogFn log;
-    std::map<std::string, Value, std::less<>> values;
+    PreferenceFormat::Values values;
     // False while the file may differ from `values` (a write failed), so the next change
     // rewrites it even if that change alone would be a no-op.
     bool inSync = true;
@@ -121,7 +117,7 @@ private:
     Durability durability = Durability::Synced;
     bool writePending = false;  // changes wait for Flush()
     std::function<void()> onWritten;
-    bool keptAside = false;     // a copy was kept before a value of another kind was replaced
+    bool keptAside = false;  // a copy was kept before a value of another kind was replaced
     mutable std::set<std::string, std::less<>> reportedMismatches;  // logged once each
     std::set<std::string, std::less<>> fromFile;  // keys whose value is still the file's
 };
