@@ -1,12 +1,17 @@
 #include "platform/core/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/Portability.h"
@@ -23,6 +28,8 @@ std::string NotRegular(mode_t mode) {
     return "not a regular file";
 }
 
+// Writes on after a short write; the full disk or the size limit that cut it short then
+// shows as the next write's error.
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(fd, bytes.data(), bytes.size());
@@ -30,6 +37,7 @@ int WriteAll(int fd, std::string_view bytes) {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (count == 0) return EIO;  // no progress and no error: never spin on it
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return 0;
@@ -37,6 +45,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 // Gives the new file its mode, writes, syncs and closes `fd`; the failure, or empty.
 std::string FinishFile(int fd, std::string_view text, bool keepMode, mode_t mode, bool sync) {
+    AtomicFile::IgnoreFileSizeSignal();
     std::string failure;
     int error = 0;
     if (keepMode && ::fchmod(fd, mode) != 0) failure = AtomicFile::ErrnoText("chmod", errno);
@@ -51,7 +60,61 @@ std::string FinishFile(int fd, std::string_view text, bool keepMode, mode_t mode
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
+// Temp names: TARGET.tmp-PID-N, N counting this process's writes.
+constexpr std::string_view kTempInfix = ".tmp-";
+std::atomic<unsigned long> tempCount{0};
+
+// The writer's pid of `name`, a temp file of `target` (TARGET.tmp-PID-N), or 0 for any other
+// name.
+pid_t TempWriter(std::string_view name, std::string_view target) {
+    if (name.substr(0, target.size()) != target) return 0;
+    name.remove_prefix(target.size());
+    if (name.substr(0, kTempInfix.size()) != kTempInfix) return 0;
+    name.remove_prefix(kTempInfix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    const std::string_view count = name.substr(dash + 1);
+    if (count.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    long long pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (ec != std::errc() || end != name.data() + dash || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max())
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
 }  // namespace
+
+void AtomicFile::IgnoreFileSizeSignal() {
+    // Asked at every write, not once: a caller may have set the default back since.
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void AtomicFile::RemoveStaleTemps(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (name.empty()) return;
+    const fs::path folder = FolderOf(target);
+    // Left by a version that used one fixed name; only that version's kill could leave it.
+    const fs::path legacy = folder / (name + ".tmp");
+    if (struct stat info{}; ::lstat(legacy.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        ::unlink(legacy.c_str());
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        const pid_t writer = TempWriter(entry, name);
+        // Our own are in flight; a process that is there (or is not ours to signal) may be
+        // writing. Only "no such process" means the file is nobody's.
+        if (writer == 0 || writer == ::getpid()) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+        if (struct stat info{}; ::lstat(it->path().c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            ::unlink(it->path().c_str());  // a link itself, never what it points to
+    }
+}
 
 std::string AtomicFile::ErrnoText(const char* what, int error) {
     return std::string(what) + ": " + std::strerror(error);
@@ -142,15 +205,17 @@ std::string AtomicFile::Replace(const fs::path& target, std::string_view text, b
         mode = info.st_mode & 07777;
         keepMode = true;
     }
-    // Fixed temp name: a write killed half-way leaves one stale temp file, which the next write
-    // removes, instead of a growing pile. Created exclusively and never through a link, so
-    // nothing planted under that name is followed or written into.
-    fs::path temp = target;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), kCreateFlags, mode);
-    if (fd < 0 && errno == EEXIST) {
-        ::unlink(temp.c_str());  // removes a link itself, never what it points to
+    // A name of this write's own, created exclusively and never through a link, so nothing
+    // planted under it is followed or written into; a name taken (by a file a dead process of
+    // the same pid left) is passed over.
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target;
+        temp += std::string(kTempInfix) + std::to_string(::getpid()) + "-" +
+                std::to_string(tempCount.fetch_add(1, std::memory_order_relaxed));
         fd = ::open(temp.c_str(), kCreateFlags, mode);
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         std::string failure = ErrnoText("create temp file", errno);

@@ -7,7 +7,14 @@
 // survives a power cut. A file in the target's place that is not a regular file (a FIFO, a
 // device, a folder) is never opened in a way that could block.
 //
+// Each write has a temp file of its own (TARGET.tmp-PID-N), so two processes replacing one
+// file never write into or delete each other's; the one that renames last wins, whole. A
+// writer killed half-way leaves its temp file, which RemoveStaleTemps takes away once that
+// process is gone.
+//
 // Failures come back as text for a log line ("write: No space left on device"); nothing throws.
+// A file size limit (ulimit -f) fails the write the same way instead of killing the process:
+// SIGXFSZ is ignored while it is at its default.
 
 #include <cstddef>
 #include <filesystem>
@@ -31,6 +38,14 @@ public:
     // Writes `text` to the file `path`, which must not exist yet. Returns the failure, or empty.
     static std::string CreateNew(const std::filesystem::path& path, std::string_view text,
                                  bool sync);
+
+    // Removes the temp files beside `target` whose writers are no longer running (and the
+    // fixed-name TARGET.tmp of earlier versions). Links are removed, never followed; anything
+    // else is left alone.
+    static void RemoveStaleTemps(const std::filesystem::path& target);
+    // A write past a file size limit then fails with EFBIG instead of killing the process.
+    // A handler someone installed for SIGXFSZ is left as it is.
+    static void IgnoreFileSizeSignal();
 
     // Moves `from` to `to` unless `to` exists: returns 0, EEXIST, or another errno.
     static int MoveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);

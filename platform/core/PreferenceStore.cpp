@@ -77,11 +77,15 @@ bool PreferenceStore::Open(const fs::path& filePath, LogFn logFn) {
     fromFile.clear();
     keptAside = false;
     inSync = true;
+    lastFailure.clear();
     writable = true;
 
     std::string text;
     std::string error;
-    switch (AtomicFile::ReadWhole(path, text, error, kMaxFileBytes)) {
+    const AtomicFile::ReadStatus status = AtomicFile::ReadWhole(path, text, error, kMaxFileBytes);
+    if (status != AtomicFile::ReadStatus::failed)
+        AtomicFile::RemoveStaleTemps(AtomicFile::LinkTarget(path));
+    switch (status) {
         case AtomicFile::ReadStatus::missing:
             return true;
         case AtomicFile::ReadStatus::failed:
@@ -330,11 +334,19 @@ void PreferenceStore::Write() {
                             durability == Durability::Synced);
     inSync = failure.empty();
     if (!inSync) {
-        Log("prefs: could not save " + Quoted(path) + " (" + failure +
-            "); the change is kept in memory only for now");
-    } else if (onWritten) {
-        onWritten();
+        // A full disk fails every write until it has room again: told once, not at each change.
+        if (failure != lastFailure)
+            Log("prefs: could not save " + Quoted(path) + " (" + failure +
+                "); the file keeps what it had and the change is kept in memory only for now");
+        lastFailure = failure;
+        return;
     }
+    lastFailure.clear();
+    if (onWritten) onWritten();
+}
+
+fs::path PreferenceStore::Folder() const {
+    return writable ? AtomicFile::FolderOf(AtomicFile::LinkTarget(path)) : fs::path();
 }
 
 bool PreferenceStore::KeepAsideBeforeReplacing(const std::string& key) {

@@ -14,7 +14,8 @@
 // Every change is written through at once and atomically (temp file, fsync, rename, fsync of
 // the folder), so a crash or kill at any moment leaves either the old or the new file. A file
 // that cannot be understood is never overwritten: it is moved aside under a new name and the
-// store starts from defaults. Failures to write are logged and never thrown; the value stays
+// store starts from defaults. Failures to write (a full disk, a file size limit) are logged
+// once until a write works again, never thrown, and leave the old file whole; the value stays
 // in memory so the running game behaves the same.
 //
 // A value of another kind than the one asked for reads as that kind where this is exact (a
@@ -31,8 +32,9 @@
 // A throw-away store (the autoplay's, in a temporary folder) may skip the syncs; see
 // Durability. Its writes stay atomic.
 //
-// One store per file and one thread: the temp file has a fixed name, so two processes writing
-// the same file at once are not supported (a game runs one instance).
+// One thread per store. Two processes writing one file (the game started twice) never fail
+// each other's writes, and a reader only ever finds a whole file; the last write wins whole.
+// Temp files that killed writers left are removed when the store is opened.
 class PreferenceStore {
 public:
     using LogFn = std::function<void(const std::string&)>;
@@ -78,6 +80,11 @@ public:
     void DeleteAll();
 
     const std::filesystem::path& Path() const;
+    // The folder the store writes its file in (behind a link, that of the file it leads to),
+    // or empty while it keeps its values in memory only (the path is a folder, a device, a
+    // file it cannot read...). What belongs beside the store, the game's log, goes there and
+    // nowhere else.
+    std::filesystem::path Folder() const;
 
     // Synced unless set otherwise.
     void SetDurability(Durability value);
@@ -112,6 +119,7 @@ private:
     // False while the file may differ from `values` (a write failed), so the next change
     // rewrites it even if that change alone would be a no-op.
     bool inSync = true;
+    std::string lastFailure;  // of the writes failing since the last that worked, told once
     // False when the file on disk must not be replaced (unreadable, or could not be set aside).
     bool writable = false;
     Durability durability = Durability::Synced;

@@ -32,12 +32,18 @@ struct Staging {
     int objectDepth = 0;                 // levels of children above the object being read
     SceneTemplate* recording = nullptr;  // what this walk builds, kept
     std::unordered_map<const SceneObject*, int> recorded;  // object -> its index there
+    size_t objectCount = 0;
+    bool stopped = false;  // past a limit: nothing more is read
 };
 
 constexpr int kMaxPrefabDepth = 8;
 // Levels of children, prefabs' included: far beyond a furnished house (7), and
 // low enough that nothing that walks the hierarchy runs out of stack.
 constexpr int kMaxObjectDepth = 100;
+// Objects in one scene, prefabs' included: 57 times the gameplay scene's 1,752, and far below
+// what prefabs of prefabs can multiply into within the nesting limit (8 levels of 10
+// children each would make 11 million).
+constexpr size_t kMaxSceneObjects = 100'000;
 
 std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file,
                                          ContentReadError& error) {
@@ -248,6 +254,13 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
     if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
+    if (++s.objectCount > kMaxSceneObjects) {
+        s.ctx.Error(path, "the scene makes more than " + std::to_string(kMaxSceneObjects) +
+                              " objects, prefabs' children included (prefabs that hold many "
+                              "of each other?)");
+        s.stopped = true;
+        return;
+    }
     SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
     s.engine.ReserveStaged(*o, k.components.Size(), k.children.Size());
@@ -299,6 +312,10 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
 }
 
 void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
+    if (s.stopped || s.ctx.ErrorsFull()) {
+        s.stopped = true;
+        return;
+    }
     if (!j.is_object()) return s.ctx.Error(entryPath, "expected an object, got " + DescribeJson(j));
     if (s.objectDepth >= kMaxObjectDepth)
         return s.ctx.Error(entryPath, "objects nest deeper than " +
@@ -448,7 +465,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     }
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0, nullptr, {}};
+    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0, nullptr, {}, 0, false};
     // Buffers kept from the last load: a level restart loads the same file
     // again, and growing these anew (or one large block each) was a large part
     // of its allocation cost. Taken, not shared, should a load ever nest.
