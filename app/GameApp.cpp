@@ -68,15 +68,29 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     if (stderrSink < 0)
         stderrSink = Debug::AddStderrSink(options.quiet ? LogLevel::Warning : LogLevel::Info);
 
-    const std::filesystem::path prefsPath = ResolvePrefsPath(options);
-    std::error_code ec;
-    std::filesystem::create_directories(prefsPath.parent_path(), ec);
-    static int fileSink = -1;
-    if (fileSink < 0)
-        fileSink = Debug::AddFileSink((prefsPath.parent_path() / "velmo.log").string());
-
+    // The log goes beside the store, in the folder the store itself writes in, and nowhere
+    // when the store writes nowhere (--prefs /dev/null): what the store says on opening waits
+    // until that is known, then goes to the log file too.
+    struct HeldLines {
+        bool holding = true;
+        std::vector<std::string> lines;
+    };
+    auto held = std::make_shared<HeldLines>();
     auto prefs = std::make_unique<PreferenceStore>();
-    prefs->Open(prefsPath, [](const std::string& line) { Debug::LogWarning(line); });
+    prefs->Open(ResolvePrefsPath(options), [held](const std::string& line) {
+        if (held->holding)
+            held->lines.push_back(line);
+        else
+            Debug::LogWarning(line);
+    });
+    static int fileSink = -1;
+    if (const std::filesystem::path folder = prefs->Folder(); fileSink < 0 && !folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        fileSink = Debug::AddFileSink((folder / "velmo.log").string());
+    }
+    held->holding = false;
+    for (const std::string& line : held->lines) Debug::LogWarning(line);
 
     Engine::Config config;
     config.clock = std::move(clock);

@@ -184,43 +184,8 @@ bool Autoplay::InLevel() {
         lastInstruction.clear();
     }
     const VelmoScreenName screen = gui->currentScreenName();
-
-    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed()) {
-        pilot.Release();
-        if (!recordedThisLevel &&
-            (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose)) {
-            recordedThisLevel = true;
-            LevelResult r;
-            Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
-            r.number = (levels ? levels->easyLevels.IndexOf(gm->selectedLevel.get()) : -1) + 1;
-            r.won = screen == VelmoScreenName::Win;
-            r.timeLimit = gm->selectedLevel ? gm->selectedLevel->levelTime : 0.0f;
-            r.timeUsed = r.timeLimit - gm->timer;
-            r.coins = gm->EarnedCoins();
-            r.stars = gm->EarnedStars();
-            r.humanPace = humanPace;
-            results.push_back(r);
-            if (out) {
-                std::fprintf(out, "%s\n", r.Line().c_str());
-                std::fflush(out);
-            }
-            if (!r.won) {
-                Finish("level " + std::to_string(r.number) + " was lost");
-                return false;
-            }
-            const int total = levels ? levels->easyLevels.Count() : 0;
-            const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
-            if (static_cast<int>(results.size()) >= wanted) {
-                done = true;
-                return false;
-            }
-            clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
-        }
-        if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
-            MenuPilot::Press("Button_NextLevelClicked"))
-            clickCooldown = 60;
-        return true;
-    }
+    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed())
+        return AtLevelEnd(*gm, screen);
     if (screen == VelmoScreenName::Pause) {
         if (clickCooldown == 0 && MenuPilot::Press("Button_ResumeClicked")) clickCooldown = 30;
         return true;
@@ -236,7 +201,53 @@ bool Autoplay::InLevel() {
         pilot.Release();
         return true;
     }
+    WalkToTarget();
+    return true;
+}
 
+bool Autoplay::AtLevelEnd(Velmo_GameManager& gm, VelmoScreenName screen) {
+    pilot.Release();
+    const bool shown = screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose;
+    if (shown && !recordedThisLevel) {
+        recordedThisLevel = true;
+        if (!RecordResult(gm, screen == VelmoScreenName::Win)) return false;
+        clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
+    }
+    if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
+        MenuPilot::Press("Button_NextLevelClicked"))
+        clickCooldown = 60;
+    return true;
+}
+
+bool Autoplay::RecordResult(Velmo_GameManager& gm, bool won) {
+    LevelResult r;
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    r.number = (levels ? levels->easyLevels.IndexOf(gm.selectedLevel.get()) : -1) + 1;
+    r.won = won;
+    r.timeLimit = gm.selectedLevel ? gm.selectedLevel->levelTime : 0.0f;
+    r.timeUsed = r.timeLimit - gm.timer;
+    r.coins = gm.EarnedCoins();
+    r.stars = gm.EarnedStars();
+    r.humanPace = humanPace;
+    results.push_back(r);
+    if (out) {
+        std::fprintf(out, "%s\n", r.Line().c_str());
+        std::fflush(out);
+    }
+    if (!r.won) {
+        Finish("level " + std::to_string(r.number) + " was lost");
+        return false;
+    }
+    const int total = levels ? levels->easyLevels.Count() : 0;
+    const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
+    if (static_cast<int>(results.size()) >= wanted) {
+        done = true;
+        return false;
+    }
+    return true;
+}
+
+void Autoplay::WalkToTarget() {
     // The target stays the target while it is tagged and shown; only then is it looked for again.
     SceneObject* target = currentTarget.Get();
     if (!target || !target->CompareTag("Usable") || !target->ActiveInHierarchy()) {
@@ -254,10 +265,9 @@ bool Autoplay::InLevel() {
     SceneObject* body = refs ? refs->player.Get() : nullptr;
     if (!target || !body) {
         pilot.Release();  // between tasks: a progress bar runs, or an item waits hidden
-        return true;
+        return;
     }
     FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
     if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
     pilot.Drive(p, *target);
-    return true;
 }

@@ -18,7 +18,9 @@
 
 class Engine;
 class PreferenceStore;
+class Velmo_GameManager;
 class Velmo_PickableItem;
+enum class VelmoScreenName : int;
 
 struct LevelResult {
     int number = 0;  // as the player reads it: 1 for the first level
@@ -80,6 +82,12 @@ public:
 private:
     bool InMenu();
     bool InLevel();
+    // On the won or lost screen (or once the level has failed): the level's line, then Next.
+    bool AtLevelEnd(Velmo_GameManager& gm, VelmoScreenName screen);
+    // Adds the level's result; false once the run is over (lost, or every level played).
+    bool RecordResult(Velmo_GameManager& gm, bool won);
+    // Towards the next usable item, and uses it once it is in reach.
+    void WalkToTarget();
     void Finish(std::string why);
     SceneObject* FindTarget();
 
