@@ -121,7 +121,8 @@ def check(root, table):
         folder = rel.parent.as_posix()
         ruled = not rel.as_posix().startswith(outside)
         if ruled and folder not in table.module_of:
-            faults.append(f"{rel}: {folder}/ is a folder the table of layers ({table.path.name}) "
+            place = "the top of the tree" if folder == "." else f"{folder}/"
+            faults.append(f"{rel}: {place} is a folder the table of layers ({table.path.name}) "
                           "does not know: put it in a module, or among the outside folders")
             continue
         text = (root / rel).read_text(encoding="utf-8")
