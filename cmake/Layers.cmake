@@ -13,7 +13,7 @@ set(VELMO_LAYER_FOLDERS)
 file(STRINGS ${VELMO_LAYER_TABLE} velmo_layer_lines)
 foreach(line IN LISTS velmo_layer_lines)
   string(REGEX REPLACE "#.*" "" line "${line}")
-  string(REGEX REPLACE "[ \t]+:.*" "" line "${line}")  # what the module uses
+  string(REGEX REPLACE ":.*" "" line "${line}")  # what the module uses
   string(STRIP "${line}" line)
   if(line STREQUAL "")
     continue()

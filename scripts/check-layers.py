@@ -8,9 +8,11 @@ make up each module and which modules each one may include; the build reads
 the same table for its libraries. Reported, each with its file and line, and
 then the exit status is 1:
   - an include of a folder that is not below the includer's module;
-  - a project header included with <...> (they are included with "...");
+  - a project header included with <...> (they are included with "..."), in
+    the outside folders (tests/, bench/, fuzz/) too;
   - a .h or .cpp in a folder the table does not know (it would be built into
-    no library and checked by no rule);
+    no library and checked by no rule). Build trees (a CMakeCache.txt), npm's
+    node_modules and hidden folders are not read;
   - a fault of the table itself (a name used but not defined, a folder in two
     modules, a module that reaches itself through the modules it uses).
 The build runs this before it compiles anything.
@@ -35,7 +37,7 @@ class Table:
         self.outside = []
         uses = {}  # module -> (line, the names it uses)
         for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-            words = raw.split("#", 1)[0].split()
+            words = raw.split("#", 1)[0].replace(":", " : ").split()
             if not words:
                 continue
             where = f"{path}:{number}"
