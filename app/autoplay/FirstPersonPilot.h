@@ -31,7 +31,6 @@ public:
         static Pace Human() { return {1000.0f, 120.0f, 0.4f, 0.8f}; }
     };
     Pace pace;
-    NavRoute route;  // the way to the item being walked to
 
     // Feeds this frame's input to walk to `target`, aim at it and use it.
     // Returns true in the frame that it presses use.
@@ -43,6 +42,8 @@ private:
     // Feeds mouse movement that turns the view towards yaw/vertical, at most
     // as far as the pace allows this frame; returns the remaining difference in degrees.
     float TurnTowards(const Player& player, float yaw, float vertical);
+
+    NavRoute route;  // the way to the item being walked to
     bool useDown = false;
     Vector3 lastPosition;
     float stuckSeconds = 0.0f;
