@@ -28,8 +28,11 @@ test: deps build/release/build.ninja
 	ctest --preset release
 	./build/release/velmo --check-content
 
-asan: deps
+# Configured once; the build itself configures again when the CMake files change.
+build/asan/build.ninja: CMakeLists.txt CMakePresets.json
 	cmake --preset asan
+
+asan: deps build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
 
@@ -49,8 +52,13 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS) --target velmo_fuzz
 	./scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The style is clang-format 14's; a clang-format of another version may format a few lines
+# otherwise.
+CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
+
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+	@test -n "$(CLANG_FORMAT)" || { echo "make format: no clang-format-14 or clang-format" >&2; exit 1; }
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) -i
 
 # Debian's emscripten works offline once its node modules are on NODE_PATH.
 web:

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-// How fast the autopilot plays: as fast as the controls allow, as a new player
-// would (slower turns, a moment to read and to aim), or each in turn.
-enum class AutoplayPace { Regular, Human, Both };
+#include "app/autoplay/AutoplayPace.h"
 
 struct LaunchOptions {
     bool help = false;

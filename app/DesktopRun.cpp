@@ -28,7 +28,7 @@ int RunDesktop(const LaunchOptions& given) {
     // at the target frame rate, on a fresh store unless --prefs names one.
     std::optional<AutoplayStore> store;
     if (options.autoplay) {
-        store.emplace(options);
+        store.emplace(options.prefsPath);
         if (!store->Ready()) return 1;
         options.scene = "MainMenu";
     }
@@ -75,7 +75,7 @@ int RunDesktop(const LaunchOptions& given) {
     }
     std::optional<Autoplay> pilot;
     if (options.autoplay) {
-        pilot.emplace(Autoplay::ForOptions(*engine, options, stdout));
+        pilot.emplace(Autoplay::ForLevel(*engine, options.level, options.pace, stdout));
         // A screenshot frame after the autopilot's end is still waited for.
         const bool shot = !d.screenshotPath.empty();
         d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };

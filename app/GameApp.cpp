@@ -132,14 +132,14 @@ static std::unique_ptr<Engine> MakeHeadlessEngine(const LaunchOptions& options) 
 static int RunAutoplayAt(const LaunchOptions& given, const RunStats& stats,
                          std::vector<LevelResult>* results) {
     LaunchOptions options = given;
-    const AutoplayStore store(options);
+    const AutoplayStore store(options.prefsPath);
     if (!store.Ready()) return 1;
     auto engine = MakeHeadlessEngine(options);
     store.Relax(engine->Prefs());
     // The menu scene loads first; the level scene and its prefabs are parsed meanwhile.
     SceneLoader::ReadAhead(engine->ContentDir());
     int status = 1;
-    Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
+    Autoplay pilot = Autoplay::ForLevel(*engine, options.level, options.pace, stdout);
     if (engine->LoadSceneNow("MainMenu")) {
         if (const std::string why = LevelChoiceError(options); !why.empty()) {
             std::fprintf(stderr, "velmo: %s\n", why.c_str());

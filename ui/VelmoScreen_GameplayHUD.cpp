@@ -6,6 +6,7 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Application.h"
@@ -18,7 +19,6 @@
 #include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/Velmo_GUIManager.h"
-#include "ui/Velmo_GuideArrow.h"
 #include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
@@ -99,7 +99,7 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         }
         const SceneObject* item = tasks->CurrentItem();
         seenItemPosition.reset();
-        if (item) seenItemPosition = Velmo_GuideArrow::AimPoint(*item);
+        if (item) seenItemPosition = NavRoute::AimPoint(*item);
     }
     if (game && game->isLevelComplete && alerting) StopTimerAlert();
     if (!use) use = FindObjectOfType<FirstPersonUse>();

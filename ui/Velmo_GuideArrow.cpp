@@ -6,6 +6,7 @@
 
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -38,14 +39,6 @@ const char* Velmo_GuideArrow::Glyph(int eighth) {
 std::string Velmo_GuideArrow::DistanceText(float metres) {
     const long rounded = std::max(1L, std::lround(std::isfinite(metres) ? metres : 1.0f));
     return std::to_string(rounded) + " m";
-}
-
-Vector3 Velmo_GuideArrow::AimPoint(const SceneObject& item) {
-    if (const Collider* c = item.GetComponent<Collider>()) {
-        const Bounds b = c->WorldBounds();
-        return (b.min + b.max) * 0.5f;
-    }
-    return item.transform.Position();
 }
 
 bool Velmo_GuideArrow::HiddenBehindSolid(const Camera& camera, const SceneObject& item,
@@ -129,7 +122,7 @@ void Velmo_GuideArrow::LateUpdate() {
     const UIRect* area = GetComponent<UIRect>();
     if (item && camera && area) {
         const UIRect::Box box = area->CanvasRect();
-        const Vector3 aim = AimPoint(*item);
+        const Vector3 aim = NavRoute::AimPoint(*item);
         p = Place(*camera, aim, HiddenBehindSolid(*camera, *item, aim), {box.width, box.height});
     }
     Apply(p);

@@ -43,8 +43,8 @@ std::string LevelResult::Line() const {
     return buf;
 }
 
-AutoplayStore::AutoplayStore(LaunchOptions& options) {
-    if (!options.prefsPath.empty()) return;
+AutoplayStore::AutoplayStore(std::string& prefsPath) {
+    if (!prefsPath.empty()) return;
     folder.emplace("velmo-autoplay");
     if (!folder->Made()) {
         std::fprintf(stderr,
@@ -52,7 +52,7 @@ AutoplayStore::AutoplayStore(LaunchOptions& options) {
         ready = false;
         return;
     }
-    options.prefsPath = (folder->path / "prefs.json").string();
+    prefsPath = (folder->path / "prefs.json").string();
 }
 
 void AutoplayStore::Relax(PreferenceStore& prefs) const {
@@ -86,11 +86,10 @@ Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* outp
     pilot.pace = human ? FirstPersonPilot::Pace::Human() : FirstPersonPilot::Pace::Regular();
 }
 
-Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
+Autoplay Autoplay::ForLevel(Engine& engine, int level, AutoplayPace pace, std::FILE* out) {
     // The menu's Play button starts the stored next level.
-    if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
-    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0, out,
-                    options.pace == AutoplayPace::Human);
+    if (level > 0) engine.Prefs().SetInt("NextEASYLevel", level - 1);
+    return Autoplay(engine, level > 0 ? 1 : 0, 3600.0, out, pace == AutoplayPace::Human);
 }
 
 int Autoplay::Report() const {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "app/autoplay/AutoplayPace.h"
 #include "app/autoplay/FirstPersonPilot.h"
 #include "platform/core/TempDir.h"
 
@@ -40,8 +40,8 @@ struct LevelResult {
 // is removed afterwards, unless --prefs names the store to play on.
 class AutoplayStore {
 public:
-    // Points `options.prefsPath` at the fresh store when it names none.
-    explicit AutoplayStore(LaunchOptions& options);
+    // Points `prefsPath` (the --prefs option) at the fresh store when it names none.
+    explicit AutoplayStore(std::string& prefsPath);
     AutoplayStore(const AutoplayStore&) = delete;
     AutoplayStore& operator=(const AutoplayStore&) = delete;
     bool Ready() const { return ready; }
@@ -57,9 +57,9 @@ private:
 
 class Autoplay {
 public:
-    // The run that --autoplay [--level N] asks for, on an engine whose store
-    // is open: level N is selected so the menu's Play button starts it.
-    static Autoplay ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out);
+    // The run that --autoplay [--level N] [--pace] asks for, on an engine whose store
+    // is open: level N (0: all) is selected so the menu's Play button starts it.
+    static Autoplay ForLevel(Engine& engine, int level, AutoplayPace pace, std::FILE* out);
 
     // `levelsToPlay` > 0 stops after that many levels have been played from the
     // start (the caller selects the level); 0 plays every level of the list.

@@ -2,35 +2,15 @@
 // with one line and status 2, and the headless run of a scene.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "app/CommandLine.h"
 
 namespace {
-
-struct ProcessResult {
-    int status;
-    std::string out;
-};
-
-// Runs the built binary with `args` (fixed test strings, no user input) and captures stdout+stderr.
-ProcessResult RunVelmo(const std::string& args) {
-    const std::string cmd = std::string(VELMO_BINARY) + " " + args + " 2>&1";
-    ProcessResult r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
 
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = HelpText();
@@ -40,10 +20,10 @@ TEST(CommandLine, HelpListsEveryOption) {
           "--pace", "--version", "--inputs", "--size", "--uncapped"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const ProcessResult r = RunVelmo("--help");
+    const VelmoRun r = RunVelmo("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, help);
-    const ProcessResult version = RunVelmo("--version");
+    const VelmoRun version = RunVelmo("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "velmo 0.1\n");
 }
@@ -73,7 +53,7 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
         {"--headless --autoplay --quiet --level 999", "bad value '999' for --level"},
     };
     for (const Case& c : cases) {
-        const ProcessResult r = RunVelmo(c.args);
+        const VelmoRun r = RunVelmo(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << " -> " << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << " -> " << r.out;
@@ -97,8 +77,7 @@ TEST(CommandLine, HeadlessRunOfAScene) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmo-cli-test";
     const std::string prefs = (dir / "prefs.json").string();
-    ProcessResult r =
-        RunVelmo("--headless --scene Empty --frames 30 --quiet --stats --prefs " + prefs);
+    VelmoRun r = RunVelmo("--headless --scene Empty --frames 30 --quiet --stats --prefs " + prefs);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("velmo: 30 frames, 0.500 s simulated"), std::string::npos) << r.out;
     r = RunVelmo("--headless --scene NoSuchScene --frames 1 --quiet --prefs " + prefs);

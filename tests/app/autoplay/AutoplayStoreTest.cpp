@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CommandLine.h"
 #include "app/autoplay/Autoplay.h"
 #include "platform/core/PreferenceStore.h"
 
@@ -26,14 +25,13 @@ TEST(AutoplayStore, OnlyItsOwnFreshStoreSkipsTheSyncs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LaunchOptions options;
-        options.prefsPath = c.prefsPath;
+        std::string prefsPath = c.prefsPath;
         fs::path used;
         {
-            const AutoplayStore store(options);
+            const AutoplayStore store(prefsPath);
             ASSERT_TRUE(store.Ready());
-            ASSERT_FALSE(options.prefsPath.empty());
-            used = options.prefsPath;
+            ASSERT_FALSE(prefsPath.empty());
+            used = prefsPath;
             PreferenceStore prefs;
             store.Relax(prefs);
             EXPECT_EQ(prefs.GetDurability(), c.expected);
