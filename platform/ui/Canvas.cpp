@@ -81,6 +81,45 @@ UIRect::Box Canvas::KeepClearArea() {
     return DisplayState().keepClear;
 }
 
+void Canvas::SetSafeArea(float left, float top, float right, float bottom) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    DisplayState().safeArea = {clean(left), clean(top), clean(right), clean(bottom)};
+}
+
+Canvas::Insets Canvas::SafeArea() {
+    // Insets that meet or cross would leave no room to lay anything out: at most half of
+    // each axis is given up. Against the current size, since the window may turn after.
+    Insets in = DisplayState().safeArea;
+    const Vector2 screen = ScreenSize();
+    if (const float across = in.left + in.right; across > screen.x * 0.5f) {
+        in.left *= screen.x * 0.5f / across;
+        in.right *= screen.x * 0.5f / across;
+    }
+    if (const float down = in.top + in.bottom; down > screen.y * 0.5f) {
+        in.top *= screen.y * 0.5f / down;
+        in.bottom *= screen.y * 0.5f / down;
+    }
+    return in;
+}
+
+UIRect::Box Canvas::SafeRect() const {
+    const Insets in = SafeArea();
+    const float s = ScaleFactor();
+    const Vector2 size = Size();
+    return {in.left / s, in.top / s, std::max(0.0f, size.x - (in.left + in.right) / s),
+            std::max(0.0f, size.y - (in.top + in.bottom) / s)};
+}
+
+bool Canvas::Portrait() const {
+    const Vector2 screen = ScreenSize();
+    return portraitReferenceResolution.x > 0.0f && portraitReferenceResolution.y > 0.0f &&
+           screen.y > screen.x;
+}
+
+Vector2 Canvas::CurrentReference() const {
+    return Portrait() ? portraitReferenceResolution : referenceResolution;
+}
+
 UIRect::Box Canvas::KeepClearRect() const {
     const UIRect::Box px = KeepClearArea();
     if (px.width <= 0.0f || px.height <= 0.0f) return {};
@@ -90,8 +129,9 @@ UIRect::Box Canvas::KeepClearRect() const {
 
 float Canvas::ScaleFactor() const {
     const Vector2 screen = ScreenSize();
-    const float refW = std::max(1.0f, referenceResolution.x);
-    const float refH = std::max(1.0f, referenceResolution.y);
+    const Vector2 reference = CurrentReference();
+    const float refW = std::max(1.0f, reference.x);
+    const float refH = std::max(1.0f, reference.y);
     if (matchMode == CanvasMatchMode::Expand) return std::min(screen.x / refW, screen.y / refH);
     const float m = Mathf::Clamp01(matchWidthOrHeight);
     // Blended in log space, so that halving one axis and doubling the other cancel out.
@@ -182,6 +222,10 @@ void Canvas::PointerUp(Vector2 screenPixels) {
 void Canvas::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
         ctx.Error(jsonPath + "/fields/referenceResolution", "expected a width and height above 0");
+    const Vector2 portrait = portraitReferenceResolution;
+    if (!(portrait.x == 0.0f && portrait.y == 0.0f) && (portrait.x <= 0.0f || portrait.y <= 0.0f))
+        ctx.Error(jsonPath + "/fields/portraitReferenceResolution",
+                  "expected a width and height above 0, or [0, 0] for none");
     if (static_cast<int>(matchMode) < 0 || static_cast<int>(matchMode) > 1)
         ctx.Error(jsonPath + "/fields/matchMode", "expected MatchWidthOrHeight or Expand");
     if (matchWidthOrHeight < 0.0f || matchWidthOrHeight > 1.0f)
@@ -190,6 +234,7 @@ void Canvas::Validate(LoadContext& ctx, const std::string& jsonPath) const {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("portraitReferenceResolution", &Canvas::portraitReferenceResolution)
         .Field("matchMode", &Canvas::matchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder);

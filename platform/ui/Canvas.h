@@ -7,6 +7,17 @@
 // rectangle to fit inside the window so that the canvas is at least the
 // reference size on both axes and a layout made for it fits any shape.
 //
+// Screen shapes: a canvas with a portrait reference (720 x 1280, say) lays
+// out in it whenever the window is taller than it is wide, and its rectangles
+// and texts then take their portrait values where they have them (UIRect,
+// UIText). So a phone held upright gets a layout made for it, not the
+// landscape one shrunk into a band; turning the window re-lays out at once,
+// since every rectangle is placed from the current window size when asked.
+//
+// The front end also names the safe area: what a notch, rounded corners or a
+// home indicator leave of the window, as insets from each edge. Rectangles
+// marked safeArea keep inside it; backdrops and dims still fill the window.
+//
 // The front end also names the part of the window that the advert banner
 // takes (the keep-clear area); rectangles marked keepClear stay above it.
 //
@@ -39,10 +50,16 @@ public:
     static constexpr float kReferenceHeight = 720.0f;
 
     Vector2 referenceResolution{kReferenceWidth, kReferenceHeight};
+    // Used instead when the window is taller than wide; zero for one layout in every shape.
+    Vector2 portraitReferenceResolution{0.0f, 0.0f};
     CanvasMatchMode matchMode = CanvasMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
 
+    // Whether the canvas lays out in its portrait reference now.
+    bool Portrait() const;
+    // The reference resolution in use at the current window shape.
+    Vector2 CurrentReference() const;
     // Reference pixels per axis at the current window size.
     Vector2 Size() const;
     // Window pixels per reference pixel.
@@ -50,6 +67,8 @@ public:
     Vector2 ScreenToCanvas(Vector2 screenPixels) const;
     // The keep-clear area in this canvas's reference pixels (empty: none).
     UIRect::Box KeepClearRect() const;
+    // The safe area in this canvas's reference pixels (the whole canvas without insets).
+    UIRect::Box SafeRect() const;
 
     // The widget (a UIButton or UISlider) hit at a point of this canvas, or
     // null when nothing interactable is on top there.
@@ -63,6 +82,15 @@ public:
     // The window pixels that the advert banner takes; a zero size for none.
     static void SetKeepClearArea(UIRect::Box pixels);
     static UIRect::Box KeepClearArea();
+    // The safe area's insets from each edge of the window, in window pixels (the page
+    // passes env(safe-area-inset-*) times the pixel ratio). Negative or non-finite values
+    // count as 0; insets that would take more than half of an axis are scaled back to half.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    static void SetSafeArea(float left, float top, float right, float bottom);
+    static Insets SafeArea();
     // Whether a pop-up is up over another screen: what the window draws over
     // the canvases (the advert banner) is then dimmed and takes no clicks.
     static void SetPopUpOpen(bool open);
@@ -87,6 +115,7 @@ public:
     struct Display : EngineService {
         Vector2 screenSize{kReferenceWidth, kReferenceHeight};
         UIRect::Box keepClear;
+        Insets safeArea;
         bool popUpOpen = false;
         Ref<Component> pressed;
     };

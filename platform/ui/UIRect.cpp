@@ -5,16 +5,75 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIStack.h"
 
 namespace {
 // Deeper than any authored UI; guards against a cycle of parents.
 constexpr int kMaxDepth = 64;
+
+struct ShapeField {
+    const char* name;
+    unsigned bit;
+    Vector2 UIRect::Values::*member;
+};
+constexpr ShapeField kShapeFields[] = {
+    {"anchorMin", UIRect::ShapeValues::kAnchorMin, &UIRect::Values::anchorMin},
+    {"anchorMax", UIRect::ShapeValues::kAnchorMax, &UIRect::Values::anchorMax},
+    {"pivot", UIRect::ShapeValues::kPivot, &UIRect::Values::pivot},
+    {"anchoredPosition", UIRect::ShapeValues::kAnchoredPosition, &UIRect::Values::anchoredPosition},
+    {"sizeDelta", UIRect::ShapeValues::kSizeDelta, &UIRect::Values::sizeDelta},
+};
 }  // namespace
+
+// Authored as an object with any of the rectangle's own placing fields; what it leaves out
+// stays as the rectangle has it, so a shape's block names only what differs.
+template <>
+struct FieldCodec<UIRect::ShapeValues> {
+    static void Read(const Json& j, UIRect::ShapeValues& out, LoadContext& ctx,
+                     const std::string& path) {
+        if (!j.is_object())
+            return ctx.Error(path,
+                             "expected an object of rectangle fields, got " + DescribeJson(j));
+        out = {};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const ShapeField* field = nullptr;
+            for (const ShapeField& f : kShapeFields)
+                if (it.key() == f.name) field = &f;
+            const std::string at = path + "/" + it.key();
+            if (!field) {
+                ctx.Error(at, "unknown field '" + it.key() +
+                                  "' of a shape's rectangle (known: anchorMin, anchorMax, pivot, "
+                                  "anchoredPosition, sizeDelta)");
+                continue;
+            }
+            FieldCodec<Vector2>::Read(it.value(), out.values.*(field->member), ctx, at);
+            out.given |= field->bit;
+        }
+    }
+};
+
+// Plain numbers: a scene built again from its template copies them.
+template <>
+struct PlainValueOf<UIRect::ShapeValues> {
+    static bool Get() { return true; }
+};
 
 Canvas* UIRect::GetCanvas() const {
     for (SceneObject* o = &Owner(); o; o = o->Parent())
         if (Canvas* c = o->GetComponent<Canvas>()) return c;
     return nullptr;
+}
+
+UIRect::Values UIRect::CurrentValues(const Canvas* canvas) const {
+    Values v{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
+    if (portrait.given == 0 || !canvas || !canvas->Portrait()) return v;
+    const Values& p = portrait.values;
+    if (portrait.given & ShapeValues::kAnchorMin) v.anchorMin = p.anchorMin;
+    if (portrait.given & ShapeValues::kAnchorMax) v.anchorMax = p.anchorMax;
+    if (portrait.given & ShapeValues::kPivot) v.pivot = p.pivot;
+    if (portrait.given & ShapeValues::kAnchoredPosition) v.anchoredPosition = p.anchoredPosition;
+    if (portrait.given & ShapeValues::kSizeDelta) v.sizeDelta = p.sizeDelta;
+    return v;
 }
 
 UIRect::Placement UIRect::Place(int depth) const {
@@ -44,32 +103,55 @@ UIRect::Placement UIRect::Place(int depth) const {
         return {{0, 0, size.x, size.y}, {}, {1.0f, 1.0f}};
     }
 
-    const Vector2 a0{parentBox.x + parentBox.width * anchorMin.x,
-                     parentBox.y + parentBox.height * anchorMin.y};
-    const Vector2 a1{parentBox.x + parentBox.width * anchorMax.x,
-                     parentBox.y + parentBox.height * anchorMax.y};
-    const Vector2 size{a1.x - a0.x + sizeDelta.x, a1.y - a0.y + sizeDelta.y};
+    // Only what needs the canvas looks for it: most rectangles have one shape.
+    const UIStack* stack = Owner().Parent() ? Owner().Parent()->GetComponent<UIStack>() : nullptr;
+    const Canvas* canvas =
+        portrait.given != 0 || safeArea || keepClear || stack ? GetCanvas() : nullptr;
+    Values v = CurrentValues(canvas);
+
+    if (safeArea && canvas && parentScale.x > 0.0f && parentScale.y > 0.0f) {
+        // The parent box, in canvas pixels, cut to the safe area and taken back.
+        const Box safe = canvas->SafeRect();
+        const float x0 = std::fmax(parentOffset.x, safe.x);
+        const float y0 = std::fmax(parentOffset.y, safe.y);
+        const float x1 =
+            std::fmin(parentOffset.x + parentScale.x * parentBox.width, safe.x + safe.width);
+        const float y1 =
+            std::fmin(parentOffset.y + parentScale.y * parentBox.height, safe.y + safe.height);
+        parentBox = {(x0 - parentOffset.x) / parentScale.x, (y0 - parentOffset.y) / parentScale.y,
+                     std::fmax(0.0f, x1 - x0) / parentScale.x,
+                     std::fmax(0.0f, y1 - y0) / parentScale.y};
+    }
+
+    if (stack) {
+        float along = 0.0f;
+        const int axis = stack->Place(*this, canvas, {parentBox.width, parentBox.height}, along);
+        if (axis == 0) v.anchoredPosition.x = along;
+        if (axis == 1) v.anchoredPosition.y = along;
+    }
+
+    const Vector2 a0{parentBox.x + parentBox.width * v.anchorMin.x,
+                     parentBox.y + parentBox.height * v.anchorMin.y};
+    const Vector2 a1{parentBox.x + parentBox.width * v.anchorMax.x,
+                     parentBox.y + parentBox.height * v.anchorMax.y};
+    const Vector2 size{a1.x - a0.x + v.sizeDelta.x, a1.y - a0.y + v.sizeDelta.y};
     const Vector3& moved = GetTransform().localPosition;
-    Vector2 pivotAt{a0.x + (a1.x - a0.x) * pivot.x + anchoredPosition.x + moved.x,
-                    a0.y + (a1.y - a0.y) * pivot.y + anchoredPosition.y + moved.y};
+    Vector2 pivotAt{a0.x + (a1.x - a0.x) * v.pivot.x + v.anchoredPosition.x + moved.x,
+                    a0.y + (a1.y - a0.y) * v.pivot.y + v.anchoredPosition.y + moved.y};
     const Vector3& s = GetTransform().localScale;
-    if (keepClear && parentScale.y > 0.0f) {
-        if (const Canvas* canvas = GetCanvas()) {
-            const Box k = canvas->KeepClearRect();
-            // This rectangle's edges in canvas pixels, scaled about its pivot.
-            const float left =
-                parentOffset.x + parentScale.x * (pivotAt.x - size.x * pivot.x * s.x);
-            const float right = left + parentScale.x * size.x * s.x;
-            const float top = parentOffset.y + parentScale.y * (pivotAt.y - size.y * pivot.y * s.y);
-            const float bottom = top + parentScale.y * size.y * s.y;
-            const bool across =
-                std::fmin(left, right) < k.x + k.width && k.x < std::fmax(left, right);
-            if (k.height > 0.0f && across && bottom > k.y && top < k.y + k.height)
-                pivotAt.y -= (bottom - k.y) / parentScale.y;
-        }
+    if (keepClear && canvas && parentScale.y > 0.0f) {
+        const Box k = canvas->KeepClearRect();
+        // This rectangle's edges in canvas pixels, scaled about its pivot.
+        const float left = parentOffset.x + parentScale.x * (pivotAt.x - size.x * v.pivot.x * s.x);
+        const float right = left + parentScale.x * size.x * s.x;
+        const float top = parentOffset.y + parentScale.y * (pivotAt.y - size.y * v.pivot.y * s.y);
+        const float bottom = top + parentScale.y * size.y * s.y;
+        const bool across = std::fmin(left, right) < k.x + k.width && k.x < std::fmax(left, right);
+        if (k.height > 0.0f && across && bottom > k.y && top < k.y + k.height)
+            pivotAt.y -= (bottom - k.y) / parentScale.y;
     }
     Placement out;
-    out.local = {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
+    out.local = {pivotAt.x - size.x * v.pivot.x, pivotAt.y - size.y * v.pivot.y, size.x, size.y};
     // p -> parent(pivotAt + (p - pivotAt) * s); the local box is expressed in
     // the parent's space, so the mapping is applied to its corners.
     out.scale = {parentScale.x * s.x, parentScale.y * s.y};
@@ -90,6 +172,16 @@ UIRect::Box UIRect::CanvasRect() const {
 void UIRect::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
         ctx.Error(jsonPath + "/fields/anchorMin", "expected anchorMin no greater than anchorMax");
+    // The portrait anchors as they combine with the rectangle's own.
+    if (portrait.given & (ShapeValues::kAnchorMin | ShapeValues::kAnchorMax)) {
+        const Vector2 lo =
+            portrait.given & ShapeValues::kAnchorMin ? portrait.values.anchorMin : anchorMin;
+        const Vector2 hi =
+            portrait.given & ShapeValues::kAnchorMax ? portrait.values.anchorMax : anchorMax;
+        if (lo.x > hi.x || lo.y > hi.y)
+            ctx.Error(jsonPath + "/fields/portrait",
+                      "expected the portrait anchorMin no greater than its anchorMax");
+    }
 }
 
 void UIRect::Reflect(TypeBuilder<UIRect>& t) {
@@ -98,7 +190,9 @@ void UIRect::Reflect(TypeBuilder<UIRect>& t) {
         .Field("pivot", &UIRect::pivot)
         .Field("anchoredPosition", &UIRect::anchoredPosition)
         .Field("sizeDelta", &UIRect::sizeDelta)
-        .Field("keepClear", &UIRect::keepClear);
+        .Field("keepClear", &UIRect::keepClear)
+        .Field("safeArea", &UIRect::safeArea)
+        .Field("portrait", &UIRect::portrait);
 }
 
 VELMO_REGISTER_COMPONENT(UIRect);

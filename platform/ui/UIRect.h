@@ -12,6 +12,13 @@
 // A rectangle marked keepClear is lifted, with its children, just above the
 // canvas's keep-clear area (the advert banner) whenever it would overlap it;
 // elsewhere it stays where its anchors put it.
+//
+// Screen shapes: `portrait` holds the values authored for a canvas in
+// portrait; those given replace the rectangle's own there, the rest stay.
+// A rectangle marked safeArea lays out in the part of its parent that lies
+// inside the canvas's safe area (clear of a notch), so edge-anchored bars and
+// buttons move in while backdrops beside them still fill the window.
+// Inside a UIStack the stack places the rectangle along its axis.
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -31,18 +38,39 @@ public:
         bool operator==(const Box&) const = default;
     };
 
+    // The values that place a rectangle in its parent.
+    struct Values {
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    // Values authored for one screen shape; only those marked given are used.
+    struct ShapeValues {
+        enum Given : unsigned {
+            kAnchorMin = 1,
+            kAnchorMax = 2,
+            kPivot = 4,
+            kAnchoredPosition = 8,
+            kSizeDelta = 16
+        };
+        unsigned given = 0;
+        Values values;
+    };
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100.0f, 100.0f};
     bool keepClear = false;
+    bool safeArea = false;
+    ShapeValues portrait;
 
     // The nearest canvas on this object or above it; null when there is none.
     Canvas* GetCanvas() const;
     // The rectangle in its canvas's reference pixels (a rectangle on no canvas
     // is laid out in a canvas of the reference size).
     Box CanvasRect() const;
+    // The values in force on `canvas` (its shape now); the rectangle's own on no canvas.
+    Values CurrentValues(const Canvas* canvas) const;
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
