@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
@@ -22,9 +23,16 @@ UIPointerTarget* AsTarget(Component* c) {
     return c ? ComponentAs<UIPointerTarget>(c) : nullptr;
 }
 
-bool TakesHits(Component& c) {
-    const UIPointerTarget* target = c.Enabled() ? AsTarget(&c) : nullptr;
-    return target && target->TakesPointerHits();
+// Whether a widget on the rectangle takes the pointer at this point.
+bool HitAt(const UIRect& rect, Vector2 canvasPoint) {
+    std::optional<UIRect::Box> drawn;  // placed only for a rectangle that takes hits
+    for (const auto& c : rect.Owner().Components()) {
+        const UIPointerTarget* target = c->Enabled() ? AsTarget(c.get()) : nullptr;
+        if (!target || !target->TakesPointerHits()) continue;
+        if (!drawn) drawn = rect.CanvasRect();
+        if (target->HitBox(*drawn).Contains(canvasPoint)) return true;
+    }
+    return false;
 }
 
 // The control on this object or above it, up to the canvas's object.
@@ -163,9 +171,7 @@ Component* Canvas::InteractableAt(Vector2 canvasPoint) const {
     const std::vector<UIRect*> order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         UIRect* rect = *it;
-        bool takesHits = false;
-        for (const auto& c : rect->Owner().Components()) takesHits = takesHits || TakesHits(*c);
-        if (!takesHits || !rect->CanvasRect().Contains(canvasPoint)) continue;
+        if (!HitAt(*rect, canvasPoint)) continue;
         UIPointerTarget* control = ControlAbove(rect->Owner(), Owner());
         return IsInteractable(control) ? control : nullptr;
     }
@@ -190,9 +196,7 @@ Component* Canvas::FindInteractableAtScreen(Vector2 screenPixels) {
         const std::vector<UIRect*> order = (*it)->DrawOrder();
         bool covered = false;
         for (UIRect* r : order) {
-            bool takesHits = false;
-            for (const auto& c : r->Owner().Components()) takesHits = takesHits || TakesHits(*c);
-            if (takesHits && r->CanvasRect().Contains(p)) {
+            if (HitAt(*r, p)) {
                 covered = true;
                 break;
             }

@@ -9,11 +9,15 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/UIRect.h"
 
 class UIPointerTarget : public Component {
 public:
     // Whether a pointer over this widget stops here.
     virtual bool TakesPointerHits() const = 0;
+    // Where the pointer reaches it, given the rectangle it is drawn in (canvas pixels): a
+    // thin widget may take hits beyond what it draws, so a finger finds it.
+    virtual UIRect::Box HitBox(const UIRect::Box& drawn) const { return drawn; }
     // A control is pressed by the pointer; a surface only blocks it.
     virtual bool IsControl() const { return false; }
     // Whether the control answers the pointer now (its own switch; the canvas

@@ -53,7 +53,14 @@ void UISlider::SetValueFromScreenPoint(Vector2 screenPixels) {
     SetNormalizedValue((p.x - box.x) / box.width);
 }
 
+UIRect::Box UISlider::HitBox(const UIRect::Box& drawn) const {
+    return {drawn.x - hitPadding.x, drawn.y - hitPadding.y, drawn.width + 2 * hitPadding.x,
+            drawn.height + 2 * hitPadding.y};
+}
+
 void UISlider::Validate(LoadContext& ctx, const std::string& jsonPath) const {
+    if (hitPadding.x < 0.0f || hitPadding.y < 0.0f)
+        ctx.Error(jsonPath + "/fields/hitPadding", "expected no negative padding");
     if (minValue > maxValue)
         ctx.Error(jsonPath + "/fields/minValue", "expected minValue no greater than maxValue");
     else if (value < minValue || value > maxValue)
@@ -68,6 +75,7 @@ void UISlider::Reflect(TypeBuilder<UISlider>& t) {
         .Field("value", &UISlider::value)
         .Field("onValueChanged", &UISlider::onValueChanged)
         .Field("fill", &UISlider::fill)
+        .Field("hitPadding", &UISlider::hitPadding)
         .Op("SetValue", &UISlider::SetValue);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A horizontal slider over minValue..maxValue. A change of value invokes
 // onValueChanged with the new value (calls authored without an argument get
-// it). The optional fill image shows the value as its fill amount.
+// it). The optional fill image shows the value as its fill amount. A slider
+// is drawn thinner than a finger: `hitPadding` (reference pixels on each side,
+// across and along) widens where the pointer takes it.
 
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -20,6 +22,7 @@ public:
     bool interactable = true;
     EventList onValueChanged;
     Ref<UIImage> fill;
+    Vector2 hitPadding;
 
     float Value() const { return value; }
     // Clamped to the range (and rounded with wholeNumbers); notifies when it changes.
@@ -31,6 +34,7 @@ public:
     void SetValueFromScreenPoint(Vector2 screenPixels);
 
     bool TakesPointerHits() const override { return true; }
+    UIRect::Box HitBox(const UIRect::Box& drawn) const override;
     bool IsControl() const override { return true; }
     bool Interactable() const override { return interactable; }
     void PointerPressed(Vector2 screenPixels) override { SetValueFromScreenPoint(screenPixels); }

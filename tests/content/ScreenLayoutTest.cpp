@@ -35,29 +35,82 @@ namespace {
 
 using Box = UIRect::Box;
 
+// A window the game is shown in: its size in CSS pixels (points), the device pixel ratio,
+// the safe area's insets in CSS pixels, and whether the player must be able to read every
+// text and hit every control there at the sizes a phone needs (a window too small for
+// that still gets a layout in which nothing overlaps).
 struct WindowSize {
     int width, height;
+    float ratio = 1.0f;
+    Canvas::Insets insets{};
+    bool sized = false;
+    int PixelsWide() const { return static_cast<int>(std::lround(width * ratio)); }
+    int PixelsHigh() const { return static_cast<int>(std::lround(height * ratio)); }
+    bool Portrait() const { return height > width; }
 };
+
+// A phone's notch (or its island) and home indicator, upright and turned.
+constexpr Canvas::Insets kNotchUpright{0, 47, 0, 34};
+constexpr Canvas::Insets kNotchTurned{47, 0, 47, 21};
 
 const WindowSize kSizes[] = {
-    {640, 360},  {800, 600},   {1024, 768},  {1200, 380},  {1280, 720},  {1366, 768},
-    {1600, 900}, {1920, 1080}, {2560, 1080}, {2560, 1440}, {3840, 2160}, {400, 300},
-    {720, 1280}, {390, 844},   {1080, 2340}, {768, 1024},
+    {640, 360},
+    {800, 600},
+    {1024, 768},
+    {1200, 380},
+    {1280, 720, 1, {}, true},
+    {1366, 768, 1, {}, true},
+    {1600, 900},
+    {1920, 1080, 1, {}, true},
+    {2560, 1080},
+    {2560, 1440},
+    {3840, 2160},
+    {400, 300},
+    {844, 390, 3},
+    {844, 390, 3, kNotchTurned},
+    {720, 1280, 1, {}, true},
+    {390, 844, 3, {}, true},
+    {390, 844, 3, kNotchUpright, true},
+    {400, 700, 1, {}, true},
+    {360, 780, 3, {}, true},
+    {1080, 2340, 1, {}, true},
+    {768, 1024, 2, {}, true},
 };
 
+// What a player needs on a phone, in CSS pixels.
+constexpr float kMinTextCss = 14.0f;
+constexpr float kMinTargetCss = 44.0f;
+constexpr float kMinGapCss = 8.0f;  // between two controls
+// A pop-up's panel in portrait takes at least this share of the width.
+constexpr float kMinPanelShare = 0.85f;
+
 std::string Name(WindowSize s) {
-    return std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
+    if (s.ratio != 1.0f) name += "@" + std::to_string(static_cast<int>(s.ratio)) + "x";
+    if (s.insets.left + s.insets.top + s.insets.right + s.insets.bottom > 0.0f) name += " notched";
+    return name;
 }
 
 // The standard banner where the advert overlay puts it: bottom centre, in
 // window pixels.
 Box BannerPixels(WindowSize s) {
-    const AdDeviceScreen screen = AdDeviceScreen::ForWindow(s.width, s.height);
+    const AdDeviceScreen screen = AdDeviceScreen::ForWindow(s.PixelsWide(), s.PixelsHigh());
     const FirstAdNetworkSdk::AdSize size = FirstAdNetworkSdk::AdSize::Banner();
-    const float w =
-        std::min(static_cast<float>(s.width), static_cast<float>(size.width) * screen.scale);
+    const auto width = static_cast<float>(s.PixelsWide());
+    const auto height = static_cast<float>(s.PixelsHigh());
+    const float w = std::min(width, static_cast<float>(size.width) * screen.scale);
     const float h = static_cast<float>(size.height) * screen.scale;
-    return {(static_cast<float>(s.width) - w) * 0.5f, static_cast<float>(s.height) - h, w, h};
+    return {(width - w) * 0.5f, height - h, w, h};
+}
+
+// Where a thumb on the touch stick rests, in window pixels: the stick's ring at rest (as
+// the touch router draws it: a radius of 12 % of the shorter side, at 14 % across and 76 %
+// down) and half a radius more for the thumb around it.
+Box ThumbZonePixels(WindowSize s) {
+    const auto w = static_cast<float>(s.PixelsWide());
+    const auto h = static_cast<float>(s.PixelsHigh());
+    const float r = std::min(w, h) * 0.12f * 1.5f;
+    return {w * 0.14f - r, h * 0.76f - r, 2 * r, 2 * r};
 }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -159,7 +212,9 @@ Vector2 TextBlock(const std::string& text, float fontSize, float boxWidth) {
 // Where the glyphs of a text land inside its rectangle (centred vertically,
 // aligned horizontally), in canvas pixels.
 Box InkBox(const UIText& t, const Box& r) {
-    const Vector2 block = TextBlock(t.text, static_cast<float>(t.fontSize), r.width);
+    const Canvas* canvas = t.GetComponent<UIRect>()->GetCanvas();
+    const Vector2 block =
+        TextBlock(t.text, static_cast<float>(canvas ? t.FontSizeOn(*canvas) : t.fontSize), r.width);
     float x = r.x;
     if (t.alignment == TextAlignment::Center) x = r.x + (r.width - block.x) * 0.5f;
     if (t.alignment == TextAlignment::Right) x = r.x + r.width - block.x;
@@ -188,6 +243,13 @@ struct Shown {
     std::vector<Item> placed;    // drawn and not a backdrop: keeps clear of the banner
     std::vector<Item> controls;  // buttons and sliders
     std::vector<Item> texts;     // texts outside controls, as their ink
+    struct Sized {
+        const UIText* text;
+        std::string path;
+        float referencePixels;  // its size on its canvas
+        Box ink;
+    };
+    std::vector<Sized> sizes;  // every text shown, in controls too
     std::vector<std::string> faults;
 };
 
@@ -216,13 +278,15 @@ Shown Collect(const std::string& root = "") {
             if (r->GetComponent<UIButton>() || r->GetComponent<UISlider>())
                 s.controls.push_back({r, path, b});
             if (const UIText* t = r->GetComponent<UIText>(); t && !t->text.empty()) {
-                const Vector2 block = TextBlock(t->text, static_cast<float>(t->fontSize), b.width);
+                const auto fontSize = static_cast<float>(t->FontSizeOn(*canvas));
+                const Vector2 block = TextBlock(t->text, fontSize, b.width);
                 if (block.x > b.width + 0.5f || block.y > b.height + 0.5f)
                     s.faults.push_back("text '" + t->text + "' of " + path + " needs " +
                                        std::to_string(static_cast<int>(block.x)) + "x" +
                                        std::to_string(static_cast<int>(block.y)) + " in " +
                                        Describe(b));
                 if (!InsideControl(r->Owner())) s.texts.push_back({r, path, InkBox(*t, b)});
+                if (Drawn(*r)) s.sizes.push_back({t, path, fontSize, InkBox(*t, b)});
             }
         }
     }
@@ -256,6 +320,71 @@ void CheckShown(const Shown& s, const Box& bannerPixels, std::vector<std::string
                 faults.push_back(all[a].path + " " + Describe(all[a].box) + " overlaps " +
                                  all[b].path + " " + Describe(all[b].box));
         }
+}
+
+float Gap(const Box& a, const Box& b) {
+    return std::max(std::max(b.x - (a.x + a.width), a.x - (b.x + b.width)),
+                    std::max(b.y - (a.y + a.height), a.y - (b.y + b.height)));
+}
+
+bool Interactable(const UIRect& r) {
+    if (const UIButton* b = r.GetComponent<UIButton>())
+        return b->IsActiveAndEnabled() && b->interactable;
+    if (const UISlider* s = r.GetComponent<UISlider>())
+        return s->IsActiveAndEnabled() && s->interactable;
+    return false;
+}
+
+// What a player reads and presses, in CSS pixels: every text at least kMinTextCss, every
+// control at least kMinTargetCss on both sides with kMinGapCss to the next; in portrait
+// every panel nearly the width of the screen; everything placed inside the safe area.
+void CheckSizes(const Shown& s, WindowSize size, std::vector<std::string>& faults) {
+    auto css = [&](const UIRect& r) { return r.GetCanvas()->ScaleFactor() / size.ratio; };
+    for (const Shown::Item& i : s.placed) {
+        const Box safe = i.rect->GetCanvas()->SafeRect();
+        constexpr float e = 0.5f;
+        if (i.box.x + e < safe.x || i.box.y + e < safe.y ||
+            i.box.x + i.box.width > safe.x + safe.width + e ||
+            i.box.y + i.box.height > safe.y + safe.height + e)
+            faults.push_back(i.path + " " + Describe(i.box) + " lies outside the safe area " +
+                             Describe(safe));
+    }
+    if (!size.sized) return;
+    for (const Shown::Sized& t : s.sizes) {
+        const float px = t.referencePixels * css(*t.text->GetComponent<UIRect>());
+        if (px < kMinTextCss - 0.05f)
+            faults.push_back("text '" + t.text->text + "' of " + t.path + " is " +
+                             std::to_string(px) + " CSS px");
+    }
+    std::vector<const Shown::Item*> targets;
+    for (const Shown::Item& c : s.controls)
+        if (Interactable(*c.rect)) targets.push_back(&c);
+    for (const Shown::Item* c : targets) {
+        const float k = css(*c->rect);
+        // What a finger must find is where the control takes the pointer.
+        const UISlider* slider = c->rect->GetComponent<UISlider>();
+        const Box hit = slider ? slider->HitBox(c->box) : c->box;
+        if (hit.width * k < kMinTargetCss - 0.05f || hit.height * k < kMinTargetCss - 0.05f)
+            faults.push_back("control " + c->path + " is " + std::to_string(hit.width * k) + "x" +
+                             std::to_string(hit.height * k) + " CSS px");
+        for (const Shown::Item* d : targets) {
+            if (d <= c || IsAncestor(c->rect->Owner(), d->rect->Owner()) ||
+                IsAncestor(d->rect->Owner(), c->rect->Owner()))
+                continue;
+            if (Gap(c->box, d->box) * k < kMinGapCss - 0.05f)
+                faults.push_back("controls " + c->path + " and " + d->path + " are " +
+                                 std::to_string(Gap(c->box, d->box) * k) + " CSS px apart");
+        }
+    }
+    if (!size.Portrait()) return;
+    for (const Shown::Item& i : s.placed) {
+        const std::string& name = i.rect->Owner().name;
+        if (name != "Panel" && name != "Card") continue;
+        const float share = i.box.width / i.rect->GetCanvas()->Size().x;
+        if (share < kMinPanelShare)
+            faults.push_back("panel " + i.path + " takes " + std::to_string(share * 100) +
+                             " % of the width");
+    }
 }
 
 // The HUD's own elements: the top row, the instruction and the bars; none
@@ -297,22 +426,40 @@ protected:
                      const std::function<void(std::vector<std::string>&)>& check) {
         for (const WindowSize size : kSizes) {
             Canvas::SetScreenSize(
-                {static_cast<float>(size.width), static_cast<float>(size.height)});
+                {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
             Canvas::SetKeepClearArea(BannerPixels(size));
+            const Canvas::Insets in = size.insets;
+            Canvas::SetSafeArea(in.left * size.ratio, in.top * size.ratio, in.right * size.ratio,
+                                in.bottom * size.ratio);
+            current = size;
             std::vector<std::string> faults;
             check(faults);
             const Shown shown = Collect(root);
             if (shown.controls.empty()) faults.push_back("no control shown under '" + root + "'");
             CheckShown(shown, BannerPixels(size), faults);
+            CheckSizes(shown, size, faults);
             for (const std::string& f : faults)
                 ADD_FAILURE() << state << " at " << Name(size) << ": " << f;
         }
         Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
         Canvas::SetKeepClearArea({});
+        Canvas::SetSafeArea(0, 0, 0, 0);
     }
 
     void CheckHudUnder(std::vector<std::string>& faults, bool popUp) {
         const std::vector<Shown::Item> hud = HudElements(world.engine());
+        // What the HUD shows for reading keeps out from under the thumb on the stick.
+        if (!popUp) {
+            const Shown s = Collect("GameplayCanvas/Hud/");
+            for (const Shown::Sized& t : s.sizes) {
+                const Box zone = ToCanvas(ThumbZonePixels(current),
+                                          *t.text->GetComponent<UIRect>()->GetCanvas());
+                if (Overlap(t.ink, zone))
+                    faults.push_back("text '" + t.text->text + "' of " + t.path + " " +
+                                     Describe(t.ink) + " lies under the thumb on the stick " +
+                                     Describe(zone));
+            }
+        }
         for (size_t a = 0; a < hud.size(); ++a)
             for (size_t b = a + 1; b < hud.size(); ++b)
                 if (Overlap(hud[a].box, hud[b].box))
@@ -332,6 +479,7 @@ protected:
     }
 
     TestWorld world;
+    WindowSize current{1280, 720};
 };
 
 TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySize) {

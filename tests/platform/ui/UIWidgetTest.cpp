@@ -144,6 +144,26 @@ TEST_F(UIControlsTest, PointerClicksButtonsAndDragsSliders) {
     EXPECT_EQ(TestUIReceiver::heard.size(), 2u);
 }
 
+TEST_F(UIControlsTest, ASliderTakesThePointerWithinItsHitPaddingAndNoFurther) {
+    // The slider spans y 340..380; 30 of padding above and below reach it, at the
+    // value under the pointer along its drawn width.
+    slider().hitPadding = {0, 30};
+    Canvas::PointerDown({840, 312});
+    EXPECT_FLOAT_EQ(slider().Value(), 2.5f);
+    Canvas::PointerUp({840, 312});
+    Canvas::PointerDown({1040, 408});
+    EXPECT_FLOAT_EQ(slider().Value(), 7.5f);
+    Canvas::PointerUp({1040, 408});
+    Canvas::PointerDown({840, 305});  // beyond the padding: nothing
+    Canvas::PointerUp({840, 305});
+    EXPECT_FLOAT_EQ(slider().Value(), 7.5f);
+    // Padding along the slider: a press just past its end is its last value.
+    slider().hitPadding = {20, 0};
+    Canvas::PointerDown({1155, 360});
+    EXPECT_FLOAT_EQ(slider().Value(), 10.0f);
+    Canvas::PointerUp({1155, 360});
+}
+
 TEST(UISliderSceneTest, InconsistentRangeIsRefused) {
     TestWorld world;
     for (const char* fields :
