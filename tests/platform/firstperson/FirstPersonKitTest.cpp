@@ -74,6 +74,64 @@ TEST_F(FirstPersonKit, UsesTheAimedUsableItemWithinReach) {
     EXPECT_EQ(item->uses, 1);
 }
 
+// Aim help: the feeder (a 0.2 m box 1.2 m ahead) moved off the crosshair's axis.
+TEST_F(FirstPersonKit, AimHelpUsesTheUsableItemNearestTheCrosshairWithinItsCone) {
+    FirstPersonUse* use = player->GetComponent<FirstPersonUse>();
+    auto place = [&](SceneObject& o, float x) {
+        o.transform.SetPosition({x, 1.6f, 1.2f});
+        world.Frames(1);
+    };
+    struct Case {
+        float x;
+        bool used;
+    } cases[] = {
+        {0.2f, true},   // its near edge 5 degrees off
+        {-0.2f, true},  // either side
+        {0.3f, false},  // 10 degrees off: the press reaches nothing
+        {0.05f, true},  // the ray itself meets it
+    };
+    for (const Case& c : cases) {
+        place(item->Owner(), c.x);
+        const int before = item->uses;
+        const int missesBefore = use->MissedUses();
+        Use();
+        EXPECT_EQ(item->uses - before, c.used ? 1 : 0) << c.x;
+        EXPECT_EQ(use->MissedUses() - missesBefore, c.used ? 0 : 1) << c.x;
+        EXPECT_EQ(use->Target(), c.used ? &item->Owner() : nullptr) << c.x;
+    }
+
+    // Of two in the cone the one nearer the axis; an untagged one does not count.
+    SceneObject* other = world.engine().CreateObject("Bottle");
+    other->AddComponent<BoxCollider>()->size = Vector3{0.2f, 0.2f, 0.2f};
+    TestUsableItem* otherItem = other->AddComponent<TestUsableItem>();
+    other->tag = "Usable";
+    place(*other, -0.16f);
+    place(item->Owner(), 0.2f);
+    Use();
+    EXPECT_EQ(otherItem->uses, 1);
+    other->tag = "Untagged";
+    const int before = item->uses;
+    Use();
+    EXPECT_EQ(item->uses, before + 1);
+
+    // Not through a solid: a panel between the eye and the item's edge, clear of the axis.
+    SceneObject* panel = world.engine().CreateObject("Panel");
+    panel->AddComponent<BoxCollider>()->size = Vector3{0.4f, 0.3f, 0.02f};
+    panel->transform.SetPosition({0.26f, 1.6f, 0.8f});
+    world.Frames(1);
+    Use();
+    EXPECT_EQ(item->uses, before + 1);
+    // ... nor beyond reach, though in the cone.
+    panel->SetActive(false);
+    world.Frames(1);
+    use->reach = 1.05f;
+    Use();
+    EXPECT_EQ(item->uses, before + 1);
+    use->reach = 1.2f;
+    Use();
+    EXPECT_EQ(item->uses, before + 2);
+}
+
 TEST_F(FirstPersonKit, InputSwitchStopsWalkingAndUseButNotLooking) {
     player->GetComponent<FirstPersonInput>()->SetEnabled(false);
     Input::Current().FeedKeyDown(KeyCode::W);
