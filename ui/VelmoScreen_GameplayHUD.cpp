@@ -90,6 +90,9 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         seenComplete = game->isLevelComplete;
         if (done) {
             PlaySound(taskDoneSound);
+            // One message at a time: the tick takes over from a note still up.
+            if (SceneObject* note = nothingHereMark.Get()) note->SetActive(false);
+            ++missGeneration;
             if (taskDoneMark) StartRoutine(ShowMark(taskDoneMark, true, ++markGeneration));
             ParticleEmitter* burst = taskDoneBurst.Get();
             if (burst && seenItemPosition) {
@@ -106,7 +109,10 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
     if (const FirstPersonUse* u = use.Get()) {
         if (u->MissedUses() > seenMisses && nothingHereMark) {
             PlaySound(nothingHereSound);
-            StartRoutine(ShowMark(nothingHereMark, false, ++missGeneration));
+            // While the tick is up the cue alone answers: one message at a time.
+            const SceneObject* tick = taskDoneMark.Get();
+            if (!tick || !tick->ActiveSelf())
+                StartRoutine(ShowMark(nothingHereMark, false, ++missGeneration));
         }
         seenMisses = u->MissedUses();
     }

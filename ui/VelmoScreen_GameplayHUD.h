@@ -13,7 +13,9 @@
 // Feedback: each task done plays a chime, throws a small burst of sparkles
 // where its item was and shows a tick in place of the instruction for a moment
 // before the next one (the last task's instruction leaves for good); a use
-// that reaches no item plays a soft cue and says so under the crosshair. The low-time alert sounds
+// that reaches no item plays a soft cue and says so beside the instruction,
+// away from the crosshair. One message at a time: the tick takes over from
+// that note, and while the tick is up a miss only sounds. The low-time alert sounds
 // at the Sound volume, holds (normal colour, silent) while the level is paused and ends once the
 // last task is done.
 
@@ -40,7 +42,7 @@ public:
     Ref<UIText> text_goRace;
     // Shown in place of the instruction for `taskDoneSeconds` after each task (authored).
     Ref<SceneObject> taskDoneMark;
-    // Shown under the crosshair for `taskDoneSeconds` after a use that reached nothing (authored).
+    // Shown for `taskDoneSeconds` after a use that reached nothing (authored).
     Ref<SceneObject> nothingHereMark;
     // Moved to the item of each task done and played (authored; optional).
     Ref<ParticleEmitter> taskDoneBurst;

@@ -104,7 +104,10 @@ UIRect::Placement UIRect::Place(int depth) const {
     }
 
     // Only what needs the canvas looks for it: most rectangles have one shape.
-    const UIStack* stack = Owner().Parent() ? Owner().Parent()->GetComponent<UIStack>() : nullptr;
+    const UIStack* stack = nullptr;
+    if (const SceneObject* parent = Owner().Parent(); parent && parent->GetComponent<UIStack>())
+        for (const UIStack* st : parent->GetComponents<UIStack>())
+            if (st->Holds(*this)) stack = st;
     const Canvas* canvas =
         portrait.given != 0 || safeArea || keepClear || stack ? GetCanvas() : nullptr;
     Values v = CurrentValues(canvas);

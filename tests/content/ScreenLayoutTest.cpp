@@ -487,15 +487,18 @@ TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySi
     ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Hud);
     AtEverySize("HUD", "", [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
 
-    // Later in the level: a timed task's bar, the tick that stands in for the
-    // instruction after a task, and the note of a use that reached nothing.
+    // Later in the level: a timed task's bar with the note of a use that reached
+    // nothing, then with the tick that stands in for the instruction after a task.
     world.RunFor(1.0);
     Velmo_GameManager::Instance.Get()->ShowProgressStatus();
+    Find("GameplayCanvas/Hud/Content/Instruction/NothingHere")->SetActive(true);
+    world.Frames(2);
+    AtEverySize("HUD with the progress bar and the note", "",
+                [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
     Find("GameplayCanvas/Hud/Content/Instruction")->SetActive(false);
     Find("GameplayCanvas/Hud/Content/TaskDone")->SetActive(true);
-    Find("GameplayCanvas/Hud/Content/NothingHere")->SetActive(true);
     world.Frames(2);
-    AtEverySize("HUD with the progress bar, the tick and the note", "",
+    AtEverySize("HUD with the progress bar and the tick", "",
                 [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
 }
 

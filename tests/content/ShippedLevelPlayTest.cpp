@@ -13,6 +13,7 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/firstperson/NavRoute.h"
+#include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreenName.h"
@@ -111,6 +112,59 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     EXPECT_EQ(tasksSeen, tasks->totalPointNumber);
     world.RunFor(1.0);
     EXPECT_FALSE(instruction->ActiveInHierarchy()) << "the last instruction leaves for good";
+}
+
+// "Done!" and "Nothing to use here" never stand together, whichever comes first.
+TEST(ShippedLevelPlay, TheTickAndTheMissNoteNeverShowTogether) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    SceneObject* tick = world.FindPath("GameplayCanvas/Hud/Content/TaskDone");
+    SceneObject* note = world.FindPath("GameplayCanvas/Hud/Content/Instruction/NothingHere");
+    ASSERT_TRUE(tick && note);
+    auto press = [&] {
+        Input::Current().FeedKeyDown(KeyCode::E);
+        world.Frames(1);
+        Input::Current().FeedKeyUp(KeyCode::E);
+        world.Frames(1);
+    };
+    auto heard = [](const char* clip) {
+        bool found = false;
+        for (const auto& r : AudioSystem::Get().History()) found = found || r.clip == clip;
+        AudioSystem::Get().ClearHistory();
+        return found;
+    };
+    // At the start the view rests on the wall above the TV: a press reaches nothing.
+    world.RunFor(1.0);
+    AudioSystem::Get().ClearHistory();
+    press();
+    EXPECT_TRUE(note->ActiveInHierarchy());
+    EXPECT_TRUE(heard("nothing_here"));
+
+    // The first task done while the note is up: the tick alone.
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr);
+    Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    const int first = tasks->arrayIndex;
+    while (pilot.BeforeFrame() && tasks->arrayIndex == first) {
+        note->SetActive(true);  // as if each press on the way had missed
+        world.Frames(1);
+    }
+    world.Frames(1);
+    ASSERT_TRUE(tick->ActiveInHierarchy());
+    EXPECT_FALSE(note->ActiveSelf());
+
+    // A miss while the tick is up only sounds; the note does not come back after it. (The
+    // next item, the TV, is right ahead: out of the way for this press.)
+    SceneObject* next = tasks->CurrentItem();
+    ASSERT_NE(next, nullptr);
+    next->tag = "Untagged";
+    press();
+    next->tag = "Usable";
+    EXPECT_TRUE(heard("nothing_here"));
+    EXPECT_FALSE(note->ActiveSelf());
+    world.RunFor(1.0);
+    EXPECT_FALSE(tick->ActiveInHierarchy());
+    EXPECT_FALSE(note->ActiveInHierarchy());
 }
 
 }  // namespace

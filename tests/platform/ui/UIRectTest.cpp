@@ -258,6 +258,10 @@ TEST_F(UIRectTest, AStackLinesUpItsShownChildrenCentredAndTurnsInPortrait) {
     for (int i = 0; i < 3; ++i)
         buttons.push_back(
             Rect(row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {999, 225}, {220, 80}));
+    // A stack that names its items leaves the object's other children alone.
+    UIRect* title = Rect(row, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {600, 100});
+    for (UIRect* b : buttons) stack->items.push_back(b);
+    ExpectBox(title->CanvasRect(), {340, 110, 600, 100});
     // As authored by hand before: -245, 0 and 245 from the middle.
     ExpectBox(buttons[0]->CanvasRect(), {285, 545, 220, 80});
     ExpectBox(buttons[1]->CanvasRect(), {530, 545, 220, 80});
@@ -282,6 +286,12 @@ TEST_F(UIRectTest, AStackLinesUpItsShownChildrenCentredAndTurnsInPortrait) {
     ExpectBox(buttons[0]->CanvasRect(), {360 - 54 + 999, 500, 108, 80});  // 20 % of 720, less 36
     ExpectBox(buttons[1]->CanvasRect(), {360 + 999, 600, 220, 80});
     ExpectBox(buttons[2]->CanvasRect(), {250 + 999, 700, 220, 80});
+    ExpectBox(title->CanvasRect(), {60, 640 - 200 - 50, 600, 100});
+
+    // Without a list, every child rectangle of the object is on the line.
+    stack->items.clear();
+    Canvas::SetScreenSize({1280, 720});
+    ExpectBox(title->CanvasRect(), {640 - (3 * 220 + 600 + 3 * 25) / 2.0f + 735, 110, 600, 100});
 }
 
 TEST(UIRectSceneTest, PortraitBlocksAreReadAndCheckedLikeTheRectanglesOwnFields) {
