@@ -75,34 +75,57 @@ float StbTextRasterizer::Advance(const std::u32string& text, size_t from, size_t
     return x;
 }
 
+void StbTextRasterizer::Wrap(const std::u32string& text, size_t start, size_t end, float scale,
+                             float width, std::vector<Line>& lines) const {
+    // Greedy: as many words as fit, at least one.
+    size_t lineStart = start;
+    while (true) {
+        size_t cut = end;
+        if (width > 0.0f && Advance(text, lineStart, end, scale) > width) {
+            size_t best = std::u32string::npos;
+            for (size_t i = lineStart + 1; i < end; ++i)
+                if (text[i] == U' ' && Advance(text, lineStart, i, scale) <= width) best = i;
+            if (best == std::u32string::npos) best = text.find(U' ', lineStart + 1);
+            if (best != std::u32string::npos && best < end) cut = best;
+        }
+        Line l;
+        l.text = text.substr(lineStart, cut - lineStart);
+        l.width = Advance(l.text, 0, l.text.size(), scale);
+        lines.push_back(std::move(l));
+        if (cut == end) break;
+        lineStart = cut + 1;  // the space that broke the line is not drawn
+    }
+}
+
 std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32string& text,
                                                               float scale, int wrapWidth) const {
     std::vector<Line> lines;
+    std::vector<Line> paragraph;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(U'\n', start);
         if (end == std::u32string::npos) end = text.size();
-        // Greedy: as many words as fit, at least one.
-        size_t lineStart = start;
-        while (true) {
-            size_t cut = end;
-            if (wrapWidth > 0 &&
-                Advance(text, lineStart, end, scale) > static_cast<float>(wrapWidth)) {
-                size_t best = std::u32string::npos;
-                for (size_t i = lineStart + 1; i < end; ++i)
-                    if (text[i] == U' ' &&
-                        Advance(text, lineStart, i, scale) <= static_cast<float>(wrapWidth))
-                        best = i;
-                if (best == std::u32string::npos) best = text.find(U' ', lineStart + 1);
-                if (best != std::u32string::npos && best < end) cut = best;
+        paragraph.clear();
+        Wrap(text, start, end, scale, static_cast<float>(wrapWidth), paragraph);
+        // One word left alone on the last line reads badly: the narrowest width that
+        // keeps the same number of lines evens them out and brings words down to it.
+        const size_t count = paragraph.size();
+        if (wrapWidth > 0 && count > 1 &&
+            paragraph.back().text.find(U' ') == std::u32string::npos) {
+            int lo = 1, hi = wrapWidth;  // `hi` always wraps into `count` lines
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                std::vector<Line> trial;
+                Wrap(text, start, end, scale, static_cast<float>(mid), trial);
+                if (trial.size() <= count)
+                    hi = mid;
+                else
+                    lo = mid + 1;
             }
-            Line l;
-            l.text = text.substr(lineStart, cut - lineStart);
-            l.width = Advance(l.text, 0, l.text.size(), scale);
-            lines.push_back(std::move(l));
-            if (cut == end) break;
-            lineStart = cut + 1;  // the space that broke the line is not drawn
+            paragraph.clear();
+            Wrap(text, start, end, scale, static_cast<float>(hi), paragraph);
         }
+        for (Line& l : paragraph) lines.push_back(std::move(l));
         start = end + 1;
     }
     return lines;

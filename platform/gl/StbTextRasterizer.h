@@ -4,8 +4,9 @@
 // the packaged cut of it (only the characters the game's texts use). Sizes
 // are pixels to the em; glyphs sit at fractional x positions with the
 // font's kerning, on whole-pixel baselines. Lines break at spaces to fit a
-// width, and at '\n', and start at the left; a character the font lacks is
-// left out, and logged as an error once.
+// width, and at '\n', and start at the left; a wrap that would leave one word
+// alone on its last line is evened out over the same number of lines. A
+// character the font lacks is left out, and logged as an error once.
 
 #include <filesystem>
 #include <set>
@@ -33,6 +34,9 @@ private:
     };
     float Advance(const std::u32string& text, size_t from, size_t to, float scale) const;
     std::vector<Line> Lines(const std::u32string& text, float scale, int wrapWidth) const;
+    // The text from `start` to `end` (no '\n' in it) in lines of at most `width`, greedily.
+    void Wrap(const std::u32string& text, size_t start, size_t end, float scale, float width,
+              std::vector<Line>& lines) const;
 
     // Tells once of each character the font has no glyph for: it is drawn blank.
     void ReportMissingGlyphs(const std::u32string& text);

@@ -36,6 +36,11 @@ struct FieldCodec<UIRect::ShapeValues> {
                              "expected an object of rectangle fields, got " + DescribeJson(j));
         out = {};
         for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "safeArea") {
+                FieldCodec<bool>::Read(it.value(), out.values.safeArea, ctx, path + "/safeArea");
+                out.given |= UIRect::ShapeValues::kSafeArea;
+                continue;
+            }
             const ShapeField* field = nullptr;
             for (const ShapeField& f : kShapeFields)
                 if (it.key() == f.name) field = &f;
@@ -43,7 +48,7 @@ struct FieldCodec<UIRect::ShapeValues> {
             if (!field) {
                 ctx.Error(at, "unknown field '" + it.key() +
                                   "' of a shape's rectangle (known: anchorMin, anchorMax, pivot, "
-                                  "anchoredPosition, sizeDelta)");
+                                  "anchoredPosition, sizeDelta, safeArea)");
                 continue;
             }
             FieldCodec<Vector2>::Read(it.value(), out.values.*(field->member), ctx, at);
@@ -65,7 +70,7 @@ Canvas* UIRect::GetCanvas() const {
 }
 
 UIRect::Values UIRect::CurrentValues(const Canvas* canvas) const {
-    Values v{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
+    Values v{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, safeArea};
     if (portrait.given == 0 || !canvas || !canvas->Portrait()) return v;
     const Values& p = portrait.values;
     if (portrait.given & ShapeValues::kAnchorMin) v.anchorMin = p.anchorMin;
@@ -73,6 +78,7 @@ UIRect::Values UIRect::CurrentValues(const Canvas* canvas) const {
     if (portrait.given & ShapeValues::kPivot) v.pivot = p.pivot;
     if (portrait.given & ShapeValues::kAnchoredPosition) v.anchoredPosition = p.anchoredPosition;
     if (portrait.given & ShapeValues::kSizeDelta) v.sizeDelta = p.sizeDelta;
+    if (portrait.given & ShapeValues::kSafeArea) v.safeArea = p.safeArea;
     return v;
 }
 
@@ -112,7 +118,7 @@ UIRect::Placement UIRect::Place(int depth) const {
         portrait.given != 0 || safeArea || keepClear || stack ? GetCanvas() : nullptr;
     Values v = CurrentValues(canvas);
 
-    if (safeArea && canvas && parentScale.x > 0.0f && parentScale.y > 0.0f) {
+    if (v.safeArea && canvas && parentScale.x > 0.0f && parentScale.y > 0.0f) {
         // The parent box, in canvas pixels, cut to the safe area and taken back.
         const Box safe = canvas->SafeRect();
         const float x0 = std::fmax(parentOffset.x, safe.x);

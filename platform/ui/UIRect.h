@@ -14,7 +14,8 @@
 // elsewhere it stays where its anchors put it.
 //
 // Screen shapes: `portrait` holds the values authored for a canvas in
-// portrait; those given replace the rectangle's own there, the rest stay.
+// portrait (the placing fields and safeArea); those given replace the
+// rectangle's own there, the rest stay.
 // A rectangle marked safeArea lays out in the part of its parent that lies
 // inside the canvas's safe area (clear of a notch), so edge-anchored bars and
 // buttons move in while backdrops beside them still fill the window.
@@ -41,6 +42,7 @@ public:
     // The values that place a rectangle in its parent.
     struct Values {
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        bool safeArea = false;
     };
     // Values authored for one screen shape; only those marked given are used.
     struct ShapeValues {
@@ -49,7 +51,8 @@ public:
             kAnchorMax = 2,
             kPivot = 4,
             kAnchoredPosition = 8,
-            kSizeDelta = 16
+            kSizeDelta = 16,
+            kSafeArea = 32
         };
         unsigned given = 0;
         Values values;

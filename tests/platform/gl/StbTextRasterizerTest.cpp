@@ -87,6 +87,22 @@ TEST_F(StbTextRasterizerTest, LinesBreakAtSpacesToFitTheWidthAndAtNewlines) {
     EXPECT_GT(Draw("one\n\nten", 24).height, 2 * Draw("one", 24).height);
 }
 
+TEST_F(StbTextRasterizerTest, AWrapThatWouldLeaveOneWordAloneEvensItsLinesOut) {
+    // Just wide enough for all but the last word: greedily, "stand" would stand alone.
+    const std::string all = "Pick up the TV remote from the TV stand";
+    const int wrap = static_cast<int>(text->Measure("Pick up the TV remote from the TV", 24).x) + 2;
+    const Ink ink = InkOf(Draw(all, 24, wrap));
+    EXPECT_EQ(ink.lines, 2);
+    // Two lines of about half the text each, instead of one full line and a word.
+    const float half = text->Measure(all, 24).x * 0.5f;
+    EXPECT_LT(static_cast<float>(ink.right + 1), half * 1.25f);
+    // A wrap whose last line holds more than a word is left as it breaks.
+    const std::string two = "Pick up the TV remote from the TV stand now";
+    const int wrapTwo =
+        static_cast<int>(text->Measure("Pick up the TV remote from the TV", 24).x) + 2;
+    EXPECT_GT(static_cast<float>(InkOf(Draw(two, 24, wrapTwo)).right + 1), wrapTwo - 12.0f);
+}
+
 TEST_F(StbTextRasterizerTest, MeasureAgreesWithTheDrawnTextAtEverySize) {
     for (int size : {8, 12, 24, 48, 96}) {
         for (const std::string s : {"Play", "LEVEL: 01", "Pick up the TV remote", "00:00:15"}) {

@@ -299,12 +299,15 @@ TEST(UIRectSceneTest, PortraitBlocksAreReadAndCheckedLikeTheRectanglesOwnFields)
     world.WriteScene("Good", R"({"objects": [{"name": "Canvas", "components": [
         {"type": "Canvas", "fields": {"portraitReferenceResolution": [720, 1280]}}], "children": [
         {"name": "R", "components": [{"type": "UIRect", "fields": {"sizeDelta": [10, 20],
-            "safeArea": true, "portrait": {"sizeDelta": [30, 40]}}}]}]}]})");
+            "safeArea": true, "portrait": {"sizeDelta": [30, 40], "safeArea": false}}}]}]}]})");
     ASSERT_TRUE(world.LoadScene("Good"));
     const UIRect* r = world.FindPath("Canvas/R")->GetComponent<UIRect>();
     EXPECT_TRUE(r->safeArea);
-    EXPECT_EQ(r->portrait.given, UIRect::ShapeValues::kSizeDelta);
+    EXPECT_EQ(r->portrait.given,
+              UIRect::ShapeValues::kSizeDelta | UIRect::ShapeValues::kSafeArea);
     EXPECT_EQ(r->portrait.values.sizeDelta, Vector2(30, 40));
+    EXPECT_TRUE(r->CurrentValues(nullptr).safeArea);  // on no canvas: its own values
+    EXPECT_FALSE(r->portrait.values.safeArea);
 
     struct Case {
         const char* fields;
@@ -313,6 +316,7 @@ TEST(UIRectSceneTest, PortraitBlocksAreReadAndCheckedLikeTheRectanglesOwnFields)
         {R"("portrait": {"size": [1, 2]})", "/fields/portrait/size"},
         {R"("portrait": {"pivot": "middle"})", "/fields/portrait/pivot"},
         {R"("portrait": [1, 2])", "/fields/portrait"},
+        {R"("portrait": {"safeArea": 1})", "/fields/portrait/safeArea"},
         {R"("anchorMin": [0, 0], "anchorMax": [0.5, 1], "portrait": {"anchorMin": [0.8, 0]})",
          "/fields/portrait"},
     };
