@@ -107,11 +107,13 @@ std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32stri
         if (end == std::u32string::npos) end = text.size();
         paragraph.clear();
         Wrap(text, start, end, scale, static_cast<float>(wrapWidth), paragraph);
-        // One word left alone on the last line reads badly: the narrowest width that
+        // A word or two left alone on the last line read badly: the narrowest width that
         // keeps the same number of lines evens them out and brings words down to it.
         const size_t count = paragraph.size();
-        if (wrapWidth > 0 && count > 1 &&
-            paragraph.back().text.find(U' ') == std::u32string::npos) {
+        const bool alone =
+            count > 1 && (paragraph.back().text.find(U' ') == std::u32string::npos ||
+                          paragraph.back().width * 3.0f < static_cast<float>(wrapWidth));
+        if (wrapWidth > 0 && alone) {
             int lo = 1, hi = wrapWidth;  // `hi` always wraps into `count` lines
             while (lo < hi) {
                 const int mid = lo + (hi - lo) / 2;

@@ -5,7 +5,8 @@
 // are pixels to the em; glyphs sit at fractional x positions with the
 // font's kerning, on whole-pixel baselines. Lines break at spaces to fit a
 // width, and at '\n', and start at the left; a wrap that would leave one word
-// alone on its last line is evened out over the same number of lines. A
+// (or a last line under a third of the width) alone is evened out over the
+// same number of lines. A
 // character the font lacks is left out, and logged as an error once.
 
 #include <filesystem>

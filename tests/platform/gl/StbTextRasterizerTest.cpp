@@ -96,11 +96,16 @@ TEST_F(StbTextRasterizerTest, AWrapThatWouldLeaveOneWordAloneEvensItsLinesOut) {
     // Two lines of about half the text each, instead of one full line and a word.
     const float half = text->Measure(all, 24).x * 0.5f;
     EXPECT_LT(static_cast<float>(ink.right + 1), half * 1.25f);
-    // A wrap whose last line holds more than a word is left as it breaks.
+    // So is a last line of a short word or two; a longer one is left as it breaks.
     const std::string two = "Pick up the TV remote from the TV stand now";
+    const int wrapShort =
+        static_cast<int>(text->Measure("Pick up the TV remote from the TV", 24).x) + 2;
+    EXPECT_LT(static_cast<float>(InkOf(Draw(two, 24, wrapShort)).right + 1),
+              text->Measure(two, 24).x * 0.5f * 1.25f);
+    const std::string longer = "Pick up the TV remote from the TV stand and switch it on";
     const int wrapTwo =
         static_cast<int>(text->Measure("Pick up the TV remote from the TV", 24).x) + 2;
-    EXPECT_GT(static_cast<float>(InkOf(Draw(two, 24, wrapTwo)).right + 1), wrapTwo - 12.0f);
+    EXPECT_GT(static_cast<float>(InkOf(Draw(longer, 24, wrapTwo)).right + 1), wrapTwo - 12.0f);
 }
 
 TEST_F(StbTextRasterizerTest, MeasureAgreesWithTheDrawnTextAtEverySize) {
