@@ -13,6 +13,7 @@
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "tasks/Velmo_LevelHandler.h"
@@ -34,6 +35,10 @@ const char* Velmo_GuideArrow::Glyph(int eighth) {
     static const char* const arrows[8] = {"\u2191", "\u2197", "\u2192", "\u2198",
                                           "\u2193", "\u2199", "\u2190", "\u2196"};
     return arrows[((eighth % 8) + 8) % 8];
+}
+
+const char* Velmo_GuideArrow::BehindGlyph(bool right) {
+    return right ? "\u21B7" : "\u21B6";
 }
 
 std::string Velmo_GuideArrow::DistanceText(float metres) {
@@ -58,18 +63,25 @@ bool Velmo_GuideArrow::HiddenBehindSolid(const Camera& camera, const SceneObject
 }
 
 Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector3 target,
-                                                    bool hidden, Vector2 size) const {
+                                                    bool hidden, Vector2 size,
+                                                    bool portrait) const {
     Placement p;
+    auto inset = [portrait](float own, float shaped) {
+        return portrait && shaped >= 0 ? shaped : own;
+    };
+    const float insetSideNow = inset(insetSide, portraitInsetSide);
+    const float insetTopNow = inset(insetTop, portraitInsetTop);
+    const float insetBottomNow = inset(insetBottom, portraitInsetBottom);
     const Transform& view = camera.GetTransform();
     const Vector3 local = view.Rotation().Inverse() * (target - view.Position());
     p.metres = local.Magnitude();
     const float tanV = std::tan(camera.EffectiveFieldOfView() * 0.5f * Mathf::Deg2Rad);
     const float tanH = tanV * (size.y > 0 ? size.x / size.y : 1.0f);
     const Vector2 centre{size.x * 0.5f, size.y * 0.5f};
-    const float left = std::min(insetSide, centre.x),
-                right = std::max(size.x - insetSide, centre.x);
-    const float top = std::min(insetTop, centre.y),
-                bottom = std::max(size.y - insetBottom, centre.y);
+    const float left = std::min(insetSideNow, centre.x),
+                right = std::max(size.x - insetSideNow, centre.x);
+    const float top = std::min(insetTopNow, centre.y),
+                bottom = std::max(size.y - insetBottomNow, centre.y);
 
     Vector2 d;  // from the centre towards the item, in screen pixels (y down)
     if (local.z > camera.EffectiveNear()) {
@@ -92,6 +104,7 @@ Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector
         // Behind the player: to the side of the shorter turn (right when right behind), never
         // down, which would read as "look down".
         d = Vector2{local.x >= 0 ? 1.0f : -1.0f, 0.0f};
+        p.behind = true;
     }
     // Out from the centre to the inset rectangle's edge.
     const float kx =
@@ -103,6 +116,16 @@ Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector
     const float angle = std::atan2(d.x, -d.y) * Mathf::Rad2Deg;  // 0 up, clockwise
     p.eighth = (static_cast<int>(std::lround(angle / 45.0f)) % 8 + 8) % 8;
     p.shown = true;
+    // Out from under the thumb on the stick: up the left edge, or right along the bottom.
+    const float half = PointerHalfSize();
+    const float zoneRight = size.x * stickZone.x + half;
+    const float zoneTop = size.y * (1.0f - stickZone.y) - half;
+    if (stickZone.x > 0 && stickZone.y > 0 && p.position.x < zoneRight && p.position.y > zoneTop) {
+        if (p.position.x <= left + 0.5f)
+            p.position.y = zoneTop;
+        else
+            p.position.x = std::min(zoneRight, right);
+    }
     return p;
 }
 
@@ -111,6 +134,11 @@ SceneObject* Velmo_GuideArrow::Target() const {
     if (game && (game->isPaused || game->isLevelComplete || game->IsLevelFailed())) return nullptr;
     const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
     return tasks ? tasks->CurrentItem() : nullptr;
+}
+
+float Velmo_GuideArrow::PointerHalfSize() const {
+    const UIRect* rect = pointer.Get();
+    return rect ? 0.5f * std::max(rect->sizeDelta.x, rect->sizeDelta.y) : 0.0f;
 }
 
 void Velmo_GuideArrow::LateUpdate() {
@@ -123,7 +151,9 @@ void Velmo_GuideArrow::LateUpdate() {
     if (item && camera && area) {
         const UIRect::Box box = area->CanvasRect();
         const Vector3 aim = NavRoute::AimPoint(*item);
-        p = Place(*camera, aim, HiddenBehindSolid(*camera, *item, aim), {box.width, box.height});
+        const Canvas* canvas = area->GetCanvas();
+        p = Place(*camera, aim, HiddenBehindSolid(*camera, *item, aim), {box.width, box.height},
+                  canvas && canvas->Portrait());
     }
     Apply(p);
 }
@@ -140,7 +170,8 @@ void Velmo_GuideArrow::Apply(const Placement& p) {
     if (!p.shown) return;
     rect->anchorMin = rect->anchorMax = {0, 0};
     rect->anchoredPosition = p.position;
-    if (UIText* g = glyph.Get()) g->SetText(Glyph(p.eighth));
+    if (UIText* g = glyph.Get())
+        g->SetText(p.behind ? BehindGlyph(p.eighth <= 4) : Glyph(p.eighth));
     if (UIText* t = distance.Get()) t->SetText(DistanceText(p.metres));
 }
 
@@ -148,6 +179,9 @@ void Velmo_GuideArrow::Validate(LoadContext& ctx, const std::string& jsonPath) c
     if (!pointer) ctx.Error(jsonPath + "/fields/pointer", "expected the arrow's UIRect");
     if (!GetComponent<UIRect>())
         ctx.Error(jsonPath, "expected a UIRect on the arrow's object: it moves within that");
+    if (stickZone.x < 0 || stickZone.x > 1 || stickZone.y < 0 || stickZone.y > 1)
+        ctx.Error(jsonPath + "/fields/stickZone",
+                  "expected shares of the width and height in 0..1");
 }
 
 void Velmo_GuideArrow::Reflect(TypeBuilder<Velmo_GuideArrow>& t) {
@@ -157,6 +191,10 @@ void Velmo_GuideArrow::Reflect(TypeBuilder<Velmo_GuideArrow>& t) {
         .Field("insetSide", &Velmo_GuideArrow::insetSide)
         .Field("insetTop", &Velmo_GuideArrow::insetTop)
         .Field("insetBottom", &Velmo_GuideArrow::insetBottom)
+        .Field("portraitInsetSide", &Velmo_GuideArrow::portraitInsetSide)
+        .Field("portraitInsetTop", &Velmo_GuideArrow::portraitInsetTop)
+        .Field("portraitInsetBottom", &Velmo_GuideArrow::portraitInsetBottom)
+        .Field("stickZone", &Velmo_GuideArrow::stickZone)
         .Field("viewMargin", &Velmo_GuideArrow::viewMargin)
         .Field("markerLift", &Velmo_GuideArrow::markerLift);
 }

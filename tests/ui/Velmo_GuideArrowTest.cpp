@@ -81,25 +81,68 @@ TEST(Velmo_GuideArrow, PointsFromTheScreenEdgeTowardsATargetOutOfView) {
         Vector3 at;
         int eighth;
         Vector2 position;  // on the 1280 x 720 canvas, inside the insets
+        bool behind;
     } cases[] = {
-        {"right", {10, 0, 2}, 2, {1280 - a.insetSide, 360}},
-        {"left", {-10, 0, 2}, 6, {a.insetSide, 360}},
-        {"far below", {0, -10, 1}, 4, {640, 720 - a.insetBottom}},
-        {"above", {0, 10, 1}, 0, {640, a.insetTop}},
-        {"right behind", {0, 0, -5}, 2, {1280 - a.insetSide, 360}},
-        {"behind, to the left", {-4, 3, -5}, 6, {a.insetSide, 360}},
-        {"behind, to the right", {4, 0, -5}, 2, {1280 - a.insetSide, 360}},
+        {"right", {10, 0, 2}, 2, {1280 - a.insetSide, 360}, false},
+        {"left", {-10, 0, 2}, 6, {a.insetSide, 360}, false},
+        {"far below", {0, -10, 1}, 4, {640, 720 - a.insetBottom}, false},
+        {"above", {0, 10, 1}, 0, {640, a.insetTop}, false},
+        {"right behind", {0, 0, -5}, 2, {1280 - a.insetSide, 360}, true},
+        {"behind, to the left", {-4, 3, -5}, 6, {a.insetSide, 360}, true},
+        {"behind, to the right", {4, 0, -5}, 2, {1280 - a.insetSide, 360}, true},
     };
     for (const Case& c : cases) {
         const Velmo_GuideArrow::Placement& p = w.At(c.at);
         ASSERT_TRUE(p.shown) << c.where;
         EXPECT_EQ(p.eighth, c.eighth) << c.where;
+        EXPECT_EQ(p.behind, c.behind) << c.where;
         EXPECT_NEAR(p.position.x, c.position.x, 1.0f) << c.where;
         EXPECT_NEAR(p.position.y, c.position.y, 1.0f) << c.where;
         EXPECT_TRUE(w.arrow->pointer->Owner().ActiveSelf()) << c.where;
-        EXPECT_EQ(w.arrow->glyph->text, Velmo_GuideArrow::Glyph(c.eighth)) << c.where;
+        // "Behind you" is a turning-round arrow of its own, never the arrow of a side or "below".
+        EXPECT_EQ(w.arrow->glyph->text, c.behind ? Velmo_GuideArrow::BehindGlyph(c.eighth == 2)
+                                                 : Velmo_GuideArrow::Glyph(c.eighth))
+            << c.where;
     }
+    EXPECT_STRNE(Velmo_GuideArrow::BehindGlyph(true), Velmo_GuideArrow::Glyph(4));
+    EXPECT_STRNE(Velmo_GuideArrow::BehindGlyph(false), Velmo_GuideArrow::Glyph(4));
     EXPECT_EQ(w.arrow->distance->text, "6 m");  // the last case: sqrt(41)
+}
+
+TEST(Velmo_GuideArrow, KeepsOutFromUnderTheThumbOnTheStickAndTakesThePortraitInsets) {
+    ArrowWorld w;
+    Velmo_GuideArrow& a = *w.arrow;
+    a.stickZone = {0.4f, 0.6f};
+    a.pointer->sizeDelta = {96, 96};
+    // The zone: x below 512 + 48 and y below 288 - 48 on the 1280 x 720 canvas.
+    auto clear = [](Vector2 p) { return p.x >= 512 + 48 - 0.5f || p.y <= 288 - 48 + 0.5f; };
+    const Velmo_GuideArrow::Placement left = w.At({-10, 0, 2});
+    EXPECT_EQ(left.eighth, 6);
+    EXPECT_NEAR(left.position.x, a.insetSide, 1.0f) << "still at the left edge";
+    EXPECT_NEAR(left.position.y, 288 - 48, 1.0f);
+    const Velmo_GuideArrow::Placement behind = w.At({-4, 3, -5});
+    EXPECT_NEAR(behind.position.y, 288 - 48, 1.0f);
+    // Down and to the left, it would meet the bottom edge at x 523: moved along it.
+    const Velmo_GuideArrow::Placement belowLeft = w.At({-9, -10, 1});
+    EXPECT_TRUE(clear(belowLeft.position)) << belowLeft.position.x << ", " << belowLeft.position.y;
+    EXPECT_NEAR(belowLeft.position.x, 512 + 48, 1.0f);
+    EXPECT_NEAR(belowLeft.position.y, 720 - a.insetBottom, 1.0f) << "still at the bottom edge";
+    // Elsewhere it goes where it did.
+    EXPECT_NEAR(w.At({10, 0, 2}).position.y, 360, 1.0f);
+
+    // A canvas in portrait: the insets authored for it.
+    a.portraitInsetTop = 450;
+    a.portraitInsetBottom = 200;
+    Canvas* canvas = a.GetComponent<UIRect>()->GetCanvas();
+    canvas->matchMode = CanvasMatchMode::Expand;
+    canvas->portraitReferenceResolution = {720, 1280};
+    Canvas::SetScreenSize({720, 1280});
+    const Velmo_GuideArrow::Placement up = w.At({0, 10, 1});
+    EXPECT_NEAR(up.position.x, 360, 1.0f);
+    EXPECT_NEAR(up.position.y, 450, 1.0f);
+    EXPECT_NEAR(w.At({0, -10, 1}).position.y, 1280 - 200, 1.0f);
+    EXPECT_NEAR(w.At({10, 0, 2}).position.x, 720 - a.insetSide, 1.0f) << "the side as before";
+    Canvas::SetScreenSize({1280, 720});
 }
 
 TEST(Velmo_GuideArrow, StaysAwayFromATargetInPlainViewAndShowsWhenASolidHidesIt) {
