@@ -478,6 +478,8 @@ protected:
         }
     }
 
+    void CheckToastClear(const std::string& root, std::vector<std::string>& faults);
+
     TestWorld world;
     WindowSize current{1280, 720};
 };
@@ -507,20 +509,29 @@ TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
     const UIText* shown =
         Find("GameplayCanvas/Hud/Content/Instruction/Text")->GetComponent<UIText>();
     ASSERT_NE(shown, nullptr);
-    const Box box = shown->GetComponent<UIRect>()->CanvasRect();
+    const Canvas& canvas = *shown->GetComponent<UIRect>()->GetCanvas();
     std::vector<Velmo_LevelHandler*> levels =
         world.engine().FindObjectsOfType<Velmo_LevelHandler>(true);
     ASSERT_GE(levels.size(), 5u);
-    int checked = 0;
-    for (const Velmo_LevelHandler* level : levels)
-        for (const std::string& line : level->instructionText) {
-            if (line.empty()) continue;
-            ++checked;
-            const Vector2 block = TextBlock(line, static_cast<float>(shown->fontSize), box.width);
-            EXPECT_LE(block.x, box.width) << level->Owner().name << ": '" << line << "'";
-            EXPECT_LE(block.y, box.height) << level->Owner().name << ": '" << line << "'";
-        }
-    EXPECT_GE(checked, 20);
+    // Landscape, and portrait at its narrowest and at its shortest.
+    for (const Vector2 window : {Vector2{1280, 720}, Vector2{1170, 2532}, Vector2{400, 700}}) {
+        Canvas::SetScreenSize(window);
+        const Box box = shown->GetComponent<UIRect>()->CanvasRect();
+        const auto fontSize = static_cast<float>(shown->FontSizeOn(canvas));
+        int checked = 0;
+        for (const Velmo_LevelHandler* level : levels)
+            for (const std::string& line : level->instructionText) {
+                if (line.empty()) continue;
+                ++checked;
+                const Vector2 block = TextBlock(line, fontSize, box.width);
+                EXPECT_LE(block.x, box.width) << level->Owner().name << ": '" << line << "' at "
+                                              << window.x << "x" << window.y;
+                EXPECT_LE(block.y, box.height) << level->Owner().name << ": '" << line << "' at "
+                                               << window.x << "x" << window.y;
+            }
+        EXPECT_GE(checked, 20);
+    }
+    Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 }
 
 TEST_F(ScreenLayoutTest, GameplayScreensFitAndLeaveTheHudAndTheBannerClearAtEverySize) {
@@ -547,12 +558,55 @@ TEST_F(ScreenLayoutTest, GameplayScreensFitAndLeaveTheHudAndTheBannerClearAtEver
     }
 }
 
+// The note of a link that could not be opened, shown over a screen: it covers none of the
+// screen's texts (its title) or controls. (A window too small for the sizes a player needs
+// may have a banner that lifts a panel into it.)
+void ScreenLayoutTest::CheckToastClear(const std::string& root, std::vector<std::string>& faults) {
+    if (!current.sized) return;
+    SceneObject* toast = Find("AppManagers/LinkToast/Panel");
+    if (!toast) return faults.push_back("no link toast");
+    toast->SetActive(true);
+    const UIRect* rect = toast->GetComponent<UIRect>();
+    const float ts = rect->GetCanvas()->ScaleFactor();
+    const Box t = rect->CanvasRect();
+    const Box pixels{t.x * ts, t.y * ts, t.width * ts, t.height * ts};
+    const Shown s = Collect(root);
+    std::vector<Shown::Item> all = s.controls;
+    all.insert(all.end(), s.texts.begin(), s.texts.end());
+    for (const Shown::Item& i : all) {
+        const float k = i.rect->GetCanvas()->ScaleFactor();
+        const Box b{i.box.x * k, i.box.y * k, i.box.width * k, i.box.height * k};
+        if (i.path.rfind("AppManagers/", 0) != 0 && Overlap(pixels, b))
+            faults.push_back("the link toast " + Describe(pixels) + " covers " + i.path + " " +
+                             Describe(b) + " (window pixels)");
+    }
+    toast->SetActive(false);
+}
+
 TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
     Load("MainMenu");
     Gui().OpenScreenExplicitly(VelmoScreenName::Main);
     world.RunFor(1.0);
     ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Main);
-    AtEverySize("main menu", "", [](std::vector<std::string>&) {});
+    AtEverySize("main menu", "",
+                [&](std::vector<std::string>& faults) { CheckToastClear("Canvas/", faults); });
+
+    // Where the platform cannot quit (the browser) the row of Settings and Privacy without
+    // Exit stays centred.
+    SceneObject* exitButton = Find("Canvas/MainMenu/Content/Exit");
+    ASSERT_NE(exitButton, nullptr);
+    exitButton->SetActive(false);
+    AtEverySize("main menu without Exit", "", [&](std::vector<std::string>& faults) {
+        const Box a =
+            Find("Canvas/MainMenu/Content/Settings")->GetComponent<UIRect>()->CanvasRect();
+        const Box b = Find("Canvas/MainMenu/Content/Privacy")->GetComponent<UIRect>()->CanvasRect();
+        const float middle = Gui().GetComponent<Canvas>()->Size().x * 0.5f;
+        if (std::fabs((a.x + b.x + b.width) * 0.5f - middle) > 0.5f)
+            faults.push_back("Settings " + Describe(a) + " and Privacy " + Describe(b) +
+                             " are off the middle " + std::to_string(middle));
+    });
+    exitButton->SetActive(true);
+
     struct PopUp {
         VelmoScreenName name;
         const char* label;
@@ -562,11 +616,13 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
          {PopUp{VelmoScreenName::Settings, "settings", "Canvas/Settings/"},
           PopUp{VelmoScreenName::RatingPopUp, "rating prompt", "Canvas/Rating/"},
           PopUp{VelmoScreenName::PrivacyPolicy, "privacy", "Canvas/Privacy/"},
+          PopUp{VelmoScreenName::AgeChecker, "age check", "Canvas/AgeCheck/"},
           PopUp{VelmoScreenName::InternetCheck, "no connection", "Canvas/InternetCheck/"}}) {
         Gui().OpenScreenExplicitly(p.name);
         world.RunFor(1.0);
         ASSERT_EQ(Gui().currentScreenName(), p.name);
-        AtEverySize(p.label, p.root, [](std::vector<std::string>&) {});
+        AtEverySize(p.label, p.root,
+                    [&](std::vector<std::string>& faults) { CheckToastClear(p.root, faults); });
         Gui().Back();
         world.RunFor(1.0);
     }
