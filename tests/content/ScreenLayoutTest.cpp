@@ -504,6 +504,39 @@ TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySi
                 [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
 }
 
+// A phone turned mid-level: the HUD takes the new shape's layout at once, and the level
+// runs on (no pause, the countdown goes on), both ways round.
+TEST_F(ScreenLayoutTest, ATurnMidLevelReLaysOutAtOnceAndTheLevelRunsOn) {
+    Load("GamePlay");
+    world.RunFor(1.0);
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    ASSERT_NE(game, nullptr);
+    const UIRect* instruction =
+        Find("GameplayCanvas/Hud/Content/Instruction")->GetComponent<UIRect>();
+    const Box landscape = instruction->CanvasRect();
+    for (const Vector2 window : {Vector2{1170, 2532}, Vector2{2532, 1170}, Vector2{720, 1280}}) {
+        const float before = game->timer;
+        Canvas::SetScreenSize(window);
+        const Box now = instruction->CanvasRect();
+        const bool portrait = window.y > window.x;
+        // In portrait it stands near the top across most of the width; in landscape at the
+        // bottom, as before the turn.
+        if (portrait) {
+            EXPECT_LT(now.y, 300.0f) << window.x << "x" << window.y;
+            EXPECT_GT(now.width, 0.85f * instruction->GetCanvas()->Size().x);
+        } else {
+            EXPECT_EQ(now.width, landscape.width);
+            EXPECT_GT(now.y, 400.0f);
+        }
+        world.RunFor(1.0);
+        EXPECT_FALSE(game->isPaused);
+        EXPECT_EQ(Gui().currentScreenName(), VelmoScreenName::Hud);
+        EXPECT_NEAR(game->timer, before - 1.0f, 0.1f) << "the countdown goes on";
+    }
+    Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
+    EXPECT_EQ(instruction->CanvasRect(), landscape);
+}
+
 TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
     Load("GamePlay");
     const UIText* shown =
