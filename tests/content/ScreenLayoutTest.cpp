@@ -66,6 +66,9 @@ const WindowSize kSizes[] = {
     {2560, 1440},
     {3840, 2160},
     {400, 300},
+    // A phone held sideways gets the landscape layout, which is the desktop's: nothing
+    // overlaps and all keeps inside the safe area, but at 0.54 CSS px to the reference pixel
+    // its smallest labels and buttons are under a phone's sizes.
     {844, 390, 3},
     {844, 390, 3, kNotchTurned},
     {720, 1280, 1, {}, true},
