@@ -112,8 +112,9 @@ UIRect::Placement UIRect::Place(int depth) const {
     // Only what needs the canvas looks for it: most rectangles have one shape.
     const UIStack* stack = nullptr;
     if (const SceneObject* parent = Owner().Parent(); parent && parent->GetComponent<UIStack>())
-        for (const UIStack* st : parent->GetComponents<UIStack>())
-            if (st->Holds(*this)) stack = st;
+        for (const auto& c : parent->Components())  // no list made: this runs every frame
+            if (const auto* st = dynamic_cast<const UIStack*>(c.get()); st && st->Holds(*this))
+                stack = st;
     const Canvas* canvas =
         portrait.given != 0 || safeArea || keepClear || stack ? GetCanvas() : nullptr;
     Values v = CurrentValues(canvas);
