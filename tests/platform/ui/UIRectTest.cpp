@@ -303,8 +303,7 @@ TEST(UIRectSceneTest, PortraitBlocksAreReadAndCheckedLikeTheRectanglesOwnFields)
     ASSERT_TRUE(world.LoadScene("Good"));
     const UIRect* r = world.FindPath("Canvas/R")->GetComponent<UIRect>();
     EXPECT_TRUE(r->safeArea);
-    EXPECT_EQ(r->portrait.given,
-              UIRect::ShapeValues::kSizeDelta | UIRect::ShapeValues::kSafeArea);
+    EXPECT_EQ(r->portrait.given, UIRect::ShapeValues::kSizeDelta | UIRect::ShapeValues::kSafeArea);
     EXPECT_EQ(r->portrait.values.sizeDelta, Vector2(30, 40));
     EXPECT_TRUE(r->CurrentValues(nullptr).safeArea);  // on no canvas: its own values
     EXPECT_FALSE(r->portrait.values.safeArea);
