@@ -549,10 +549,16 @@ TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
     std::vector<Velmo_LevelHandler*> levels =
         world.engine().FindObjectsOfType<Velmo_LevelHandler>(true);
     ASSERT_GE(levels.size(), 5u);
-    // Landscape, and portrait at its narrowest and at its shortest.
-    for (const Vector2 window : {Vector2{1280, 720}, Vector2{1170, 2532}, Vector2{400, 700}}) {
-        Canvas::SetScreenSize(window);
+    // Landscape (a desktop window, a phone held sideways), and portrait at its narrowest and
+    // at its shortest: each instruction fits, and none has a word under the thumb on the stick.
+    UIText& text = *Find("GameplayCanvas/Hud/Content/Instruction/Text")->GetComponent<UIText>();
+    const std::string authored = text.text;
+    for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{844, 390, 3},
+                                  WindowSize{390, 844, 3}, WindowSize{400, 700}}) {
+        Canvas::SetScreenSize(
+            {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
         const Box box = shown->GetComponent<UIRect>()->CanvasRect();
+        const Box thumb = ToCanvas(ThumbZonePixels(size), canvas);
         const auto fontSize = static_cast<float>(shown->FontSizeOn(canvas));
         int checked = 0;
         for (const Velmo_LevelHandler* level : levels)
@@ -560,13 +566,19 @@ TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
                 if (line.empty()) continue;
                 ++checked;
                 const Vector2 block = TextBlock(line, fontSize, box.width);
-                EXPECT_LE(block.x, box.width) << level->Owner().name << ": '" << line << "' at "
-                                              << window.x << "x" << window.y;
-                EXPECT_LE(block.y, box.height) << level->Owner().name << ": '" << line << "' at "
-                                               << window.x << "x" << window.y;
+                EXPECT_LE(block.x, box.width)
+                    << level->Owner().name << ": '" << line << "' at " << Name(size);
+                EXPECT_LE(block.y, box.height)
+                    << level->Owner().name << ": '" << line << "' at " << Name(size);
+                text.text = line;
+                const Box ink = InkBox(text, box);
+                EXPECT_FALSE(Overlap(ink, thumb))
+                    << level->Owner().name << ": '" << line << "' " << Describe(ink)
+                    << " under the thumb " << Describe(thumb) << " at " << Name(size);
             }
         EXPECT_GE(checked, 20);
     }
+    text.text = authored;
     Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 }
 
