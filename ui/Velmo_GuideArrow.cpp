@@ -116,13 +116,14 @@ Velmo_GuideArrow::Placement Velmo_GuideArrow::Place(const Camera& camera, Vector
     const float angle = std::atan2(d.x, -d.y) * Mathf::Rad2Deg;  // 0 up, clockwise
     p.eighth = (static_cast<int>(std::lround(angle / 45.0f)) % 8 + 8) % 8;
     p.shown = true;
-    // Out from under the thumb on the stick: up the left edge, or right along the bottom.
+    // Out from under the thumb on the stick: an arrow that points more sideways than down
+    // goes up the left edge, one that points more down goes right along the bottom.
     const float half = PointerHalfSize();
     const float zoneRight = size.x * stickZone.x + half;
     const float zoneTop = size.y * (1.0f - stickZone.y) - half;
     if (stickZone.x > 0 && stickZone.y > 0 && p.position.x < zoneRight && p.position.y > zoneTop) {
-        if (p.position.x <= left + 0.5f)
-            p.position.y = zoneTop;
+        if (std::fabs(d.x) >= std::fabs(d.y))
+            p.position = {left, std::max(top, zoneTop)};
         else
             p.position.x = std::min(zoneRight, right);
     }

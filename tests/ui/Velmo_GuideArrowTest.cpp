@@ -122,6 +122,11 @@ TEST(Velmo_GuideArrow, KeepsOutFromUnderTheThumbOnTheStickAndTakesThePortraitIns
     EXPECT_NEAR(left.position.y, 288 - 48, 1.0f);
     const Velmo_GuideArrow::Placement behind = w.At({-4, 3, -5});
     EXPECT_NEAR(behind.position.y, 288 - 48, 1.0f);
+    // Left and a little down, it would meet the bottom edge in the corner: up the left edge.
+    const Velmo_GuideArrow::Placement leftLow = w.At({-10, -3, 2});
+    EXPECT_EQ(leftLow.eighth, 6);
+    EXPECT_NEAR(leftLow.position.x, a.insetSide, 1.0f);
+    EXPECT_NEAR(leftLow.position.y, 288 - 48, 1.0f);
     // Down and to the left, it would meet the bottom edge at x 523: moved along it.
     const Velmo_GuideArrow::Placement belowLeft = w.At({-9, -10, 1});
     EXPECT_TRUE(clear(belowLeft.position)) << belowLeft.position.x << ", " << belowLeft.position.y;
