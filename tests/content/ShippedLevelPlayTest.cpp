@@ -12,6 +12,8 @@
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/firstperson/FirstPersonLook.h"
+#include "platform/firstperson/FirstPersonUse.h"
 #include "platform/firstperson/NavRoute.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
@@ -112,6 +114,38 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     EXPECT_EQ(tasksSeen, tasks->totalPointNumber);
     world.RunFor(1.0);
     EXPECT_FALSE(instruction->ActiveInHierarchy()) << "the last instruction leaves for good";
+}
+
+// Level 1's remote is small: a press with the crosshair a few degrees off it still takes it.
+TEST(ShippedLevelPlay, TheRemoteIsUsedWithTheCrosshairJustOffIt) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    FirstPersonUse* use = Engine::Current().FindObjectOfType<FirstPersonUse>();
+    const FirstPersonLook* look = Engine::Current().FindObjectOfType<FirstPersonLook>();
+    ASSERT_TRUE(tasks && use && look);
+    SceneObject* remote = tasks->CurrentItem();
+    ASSERT_NE(remote, nullptr);
+    ASSERT_EQ(remote->name, "Remote");
+    // The human-paced pilot walks up and aims; it rests its aim before it presses.
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr, true);
+    for (int frame = 0; frame < 60 * 30 && use->Aimed() != remote; ++frame) {
+        ASSERT_TRUE(pilot.BeforeFrame());
+        world.Frames(1);
+    }
+    ASSERT_EQ(use->Aimed(), remote);
+    // Off it by a few degrees: the ray misses it, the press takes it.
+    const float perDegree = 1.0f / (look->sensitivity * Input::Current().mouseAxisPerPixel);
+    Input::Current().FeedMouseMotion({0, 0}, {0, 4.0f * perDegree});
+    world.Frames(1);
+    ASSERT_NE(use->Aimed(), remote);
+    ASSERT_EQ(tasks->CurrentItem(), remote);
+    Input::Current().FeedKeyDown(KeyCode::E);
+    world.Frames(1);
+    Input::Current().FeedKeyUp(KeyCode::E);
+    world.Frames(1);
+    EXPECT_NE(tasks->CurrentItem(), remote);
 }
 
 // "Done!" and "Nothing to use here" never stand together, whichever comes first.
