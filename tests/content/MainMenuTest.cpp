@@ -97,8 +97,7 @@ public:
     // (-1 when it could not run) and, in `out`, what it printed.
     int CheckContent(std::string& out) {
         const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                                (world.Dir() / "content").string() + " --prefs " +
-                                (world.Dir() / "check.json").string() + " 2>&1";
+                                (world.Dir() / "content").string() + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return -1;
         std::array<char, 512> buf{};
