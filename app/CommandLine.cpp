@@ -44,7 +44,8 @@ const Option kOptions[] = {
          o.version = true;
          return std::string();
      }},
-    {"--headless", nullptr, "run without a window, on a virtual clock",
+    {"--headless", nullptr,
+     "run without a window, on a virtual clock and a fresh store unless --prefs",
      [](LaunchOptions& o, const std::string&) {
          o.headless = true;
          return std::string();
@@ -74,13 +75,15 @@ const Option kOptions[] = {
          return std::string();
      }},
     {"--prefs", "PATH",
-     "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)",
+     "the preference file (default for play: $VELMO_PREFS, then "
+     "$XDG_DATA_HOME/velmo/prefs.json; the other runs use a fresh one)",
      [](LaunchOptions& o, const std::string& v) {
          if (v.empty()) return std::string("expected a file path");
          o.prefsPath = v;
          return std::string();
      }},
-    {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)",
+    {"--content", "DIR",
+     "the content folder (default: $VELMO_CONTENT, then the game's own: share/velmo)",
      [](LaunchOptions& o, const std::string& v) {
          if (v.empty()) return std::string("expected a folder");
          o.contentDir = v;
