@@ -33,7 +33,7 @@ ContentLookup ResolveContentDir(const LaunchOptions& options) {
     // The Node build runs only from its build folder, under Node's own binary.
     if (named.empty()) named = VELMO_SOURCE_CONTENT;
 #endif
-    return FindContentDir(named, RunningBinary());
+    return named.empty() ? FindContentDir({}, RunningBinary()) : ContentLookup{named, ""};
 }
 
 namespace {

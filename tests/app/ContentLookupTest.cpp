@@ -101,20 +101,22 @@ TEST_F(ContentLookupTest, AMissingOrBrokenPlaceIsAnErrorNamingIt) {
         EXPECT_EQ(found.error.find(source.string()), std::string::npos) << found.error;
     }
 
-    // Installed, but the scenes are not a folder, or one that cannot be read.
+    // Installed, but the scenes are not a folder.
     const fs::path installed = Content("prefix/share/velmo");
     fs::remove(installed / "scenes");
     std::ofstream(installed / "scenes") << "not a folder";
-    ContentLookup broken = FindContentDir({}, installedBinary);
+    const ContentLookup broken = FindContentDir({}, installedBinary);
     EXPECT_TRUE(broken.dir.empty());
     EXPECT_NE(broken.error.find((installed / "scenes").string() + " is not a folder"),
               std::string::npos)
         << broken.error;
+}
+
+TEST_F(ContentLookupTest, AnInstallWhoseScenesCannotBeReadIsAnErrorNamingThem) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads a folder whatever its mode";
-    fs::remove(installed / "scenes");
-    fs::create_directory(installed / "scenes");
+    const fs::path installed = Content("prefix/share/velmo");
     fs::permissions(installed / "scenes", fs::perms::none);
-    broken = FindContentDir({}, installedBinary);
+    const ContentLookup broken = FindContentDir({}, Binary("prefix/bin/velmo"));
     EXPECT_TRUE(broken.dir.empty());
     EXPECT_NE(broken.error.find((installed / "scenes").string() + " cannot be read"),
               std::string::npos)
