@@ -515,6 +515,7 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, const std::string&
     if (!SceneLoader::Stage(*this, file, staged, found)) {
         for (const ContentError& e : found) Debug::LogError(e.ToString());
         Debug::LogError("Scene '" + name + "' was not loaded: its file has errors");
+        ++failedSceneLoads;
         if (errors) *errors = std::move(found);
         return false;
     }

@@ -111,6 +111,8 @@ public:
     const std::filesystem::path& ContentDir() const { return contentDir; }
     // Counts scene loads, so a service can tell that one happened.
     uint64_t SceneLoadCount() const { return sceneLoads; }
+    // Counts the loads refused for their errors, so a driver can stop instead of asking again.
+    uint64_t FailedSceneLoadCount() const { return failedSceneLoads; }
 
     // ---- frames ----
     void Frame();
@@ -184,6 +186,7 @@ private:
     std::string pendingScene;
     bool hasPendingScene = false;
     uint64_t sceneLoads = 0;
+    uint64_t failedSceneLoads = 0;
     double sceneLoadTime = 0.0;
 
     std::vector<Component*> startList;
