@@ -43,11 +43,13 @@ struct House {
 };
 
 House& SharedHouse() {
-    static House house;
+    // Never torn down: at exit it would go after statics made since (the
+    // lookups by type of later benchmarks), which its hooks may still ask.
+    static House* const house = new House;
     // Other benchmarks make engines of their own: a frame makes this one the
     // current engine again.
-    house.engine->Frame();
-    return house;
+    house->engine->Frame();
+    return *house;
 }
 
 // A leaf deep in the hierarchy whose world position is asked again and again;
