@@ -92,8 +92,9 @@ struct GamePlayWorld {
     }
 };
 
-// The first level lasts 19 s: one second of warm-up, then ten of steady play.
-constexpr int kWarmUpFrames = 60;
+// The first level lasts 19 s: four seconds of warm-up (the adverts are asked for
+// after the load), then ten of steady play.
+constexpr int kWarmUpFrames = 240;
 constexpr int kMeasuredFrames = 600;
 
 void BM_GamePlayFrame(benchmark::State& state) {

@@ -19,7 +19,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "platform/scene/ScenePool.h"
+#include "platform/core/ScenePool.h"
 
 class Engine;
 class SceneObject;

@@ -10,7 +10,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/ScenePool.h"
+#include "platform/core/ScenePool.h"
 #include "platform/scene/Transform.h"
 
 class Engine;
