@@ -93,8 +93,8 @@ def main():
             "about": "perf-guard.py ratios: CPU time of the whole headless autoplay and of one "
                      "headless GamePlay frame in the house, over one BM_ReferenceWorkload "
                      "iteration; medians of interleaved rounds",
-            "autoplay": round(measured["autoplay"], 3),
-            "house_frame": round(measured["house_frame"], 6),
+            "autoplay": float(f"{measured['autoplay']:.4g}"),
+            "house_frame": float(f"{measured['house_frame']:.4g}"),
         }, indent=2) + "\n")
         print(f"perf guard: stored {measured} in {STORED}")
         return 0
