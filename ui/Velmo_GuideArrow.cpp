@@ -116,7 +116,7 @@ SceneObject* Velmo_GuideArrow::Target() const {
 void Velmo_GuideArrow::LateUpdate() {
     Placement p;
     const SceneObject* item = Target();
-    // Finding the main camera walks the scene: kept while it stays in use.
+    // The main camera found first is kept while it stays in use.
     if (item && (!mainCamera || !mainCamera->IsActiveAndEnabled())) mainCamera = Camera::Main();
     const Camera* camera = item ? mainCamera.Get() : nullptr;
     const UIRect* area = GetComponent<UIRect>();

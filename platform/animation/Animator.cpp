@@ -156,7 +156,11 @@ public:
 
 private:
     void Run() {
-        const std::vector<Ref<Animator>> snapshot = live;  // events may enable or disable animators
+        // A copy, as events may enable or disable animators; its buffer is kept
+        // for the next frame (taken out while stepping, so a step inside a step
+        // would make its own).
+        std::vector<Ref<Animator>> snapshot = std::move(kept);
+        snapshot.assign(live.begin(), live.end());
         const TimeState& t = engine.Time();
         for (const Ref<Animator>& r : snapshot) {
             Animator* a = r.Get();
@@ -164,11 +168,14 @@ private:
             a->Step(a->updateMode == UpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
         }
         std::erase_if(live, [](const Ref<Animator>& r) { return !r; });
+        snapshot.clear();
+        kept = std::move(snapshot);
     }
 
     Engine& engine;
     int hook = 0;
     std::vector<Ref<Animator>> live;
+    std::vector<Ref<Animator>> kept;
 };
 
 void Animator::OnEnable() {
@@ -292,7 +299,7 @@ void Animator::Apply(int state) {
     const double length = s.Length();
     double t = stateTime;
     if (s.loop && length > 0.0) t = std::fmod(t, length);
-    std::vector<float> values;
+    std::vector<float>& values = poseValues;  // kept: a pose is applied every frame
     for (const Track& track : s.tracks) {
         const PropertyTarget* target = FindPropertyTarget(track.property);
         SceneObject* object = ResolveTarget(track.object);

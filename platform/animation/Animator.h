@@ -135,5 +135,6 @@ private:
 
     int current = -1;
     double stateTime = 0.0;
-    bool fresh = true;  // the state was entered and has not been stepped yet
+    bool fresh = true;              // the state was entered and has not been stepped yet
+    std::vector<float> poseValues;  // Apply's values of one track, kept between frames
 };
