@@ -1,6 +1,8 @@
 # The browser build (included from CMakeLists.txt under emscripten): the game
 # as velmo.js + velmo.wasm + velmo.data (the content and the cut font) beside
 # the page, in build/<preset>/site, which any static file server can serve.
+# The font is packed at the place of the whole one in content/fonts/, so the
+# game finds it as the desktop does; its licence goes along with the content.
 #
 # The preset builds it at -O2, not for size: at -Os the game's own work in a
 # GamePlay step took 1.4 to 1.9 times as long in the browser (the README's
@@ -10,8 +12,8 @@
 find_path(VELMO_STB_DIR stb_truetype.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(VELMO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
   REQUIRED)
-set(VELMO_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
-  "The font the browser build cuts to the content's characters")
+set(VELMO_FONT ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts/DejaVuSans-Bold.ttf CACHE FILEPATH
+  "The game's font, which the browser build cuts to the content's characters")
 
 file(GLOB VELMO_GL_SOURCES CONFIGURE_DEPENDS platform/gl/*.cpp)
 add_library(velmo_gl OBJECT ${VELMO_GL_SOURCES})
@@ -62,7 +64,8 @@ target_link_options(velmo-web PRIVATE
   -lidbfs.js -lopenal
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.md"
-  "SHELL:--preload-file ${font}@/content/font.ttf")
+  "SHELL:--exclude-file *.ttf"
+  "SHELL:--preload-file ${font}@/content/fonts/DejaVuSans-Bold.ttf")
 
 # The headless game for Node, on the host's own files (CI plays every level in
 # it, as the native build does). Node 20 cannot compile this wasm asynchronously.

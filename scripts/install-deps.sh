@@ -12,8 +12,10 @@ packages=(
 # headless-Chromium test, "fuzz" for the libFuzzer targets.
 for group in "$@"; do
   case "$group" in
-    # SDL2 for the window, input and sound, stb_truetype for the text (as in the browser).
-    desktop) packages+=(libsdl2-dev libstb-dev libepoxy-dev fonts-dejavu-core libpng-dev) ;;
+    # SDL2 for the window, input and sound, stb_truetype for the text (as in the browser),
+    # fontconfig for the system's fonts behind the game's own (content/fonts/), and the
+    # DejaVu family that the fallback test borrows a font from.
+    desktop) packages+=(libsdl2-dev libstb-dev libepoxy-dev libfontconfig-dev fonts-dejavu-core libpng-dev) ;;
     # The window smoke test: a virtual display, Mesa's software GL through GLX, and
     # Python 3 for the screenshot judge, xdotool to drive the window; the validators of the installed desktop
     # entry and AppStream metadata.
@@ -23,7 +25,7 @@ for group in "$@"; do
     # suite in wasm, and Chromium for the page test.
     # Node and npm only when missing: a Node from another source brings its own npm.
     web)
-      packages+=(emscripten libstb-dev python3-fonttools fonts-dejavu-core googletest chromium)
+      packages+=(emscripten libstb-dev python3-fonttools googletest chromium)
       command -v node >/dev/null || packages+=(nodejs)
       command -v npm >/dev/null || packages+=(npm)
       ;;
