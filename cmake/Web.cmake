@@ -101,7 +101,8 @@ if(VELMO_GTEST_SOURCES)
   # text) are compiled alone.
   add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc)
   target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_include_directories(velmo-tests-node SYSTEM PRIVATE ${VELMO_STB_DIR})
   velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
@@ -117,7 +118,9 @@ if(VELMO_GTEST_SOURCES)
   target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
     <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
   set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)

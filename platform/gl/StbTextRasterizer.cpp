@@ -171,6 +171,19 @@ Vector2 StbTextRasterizer::Measure(const std::string& text, int pixelSize) {
     return {std::ceil(Advance(t, 0, t.size(), pixelSize)), std::ceil(lineHeight)};
 }
 
+Vector2 StbTextRasterizer::MeasureWrapped(const std::string& text, int pixelSize, int wrapWidth) {
+    if (faces.empty() || text.empty()) return {};
+    const Face& font = *faces.front();
+    const float scale = font.Scale(pixelSize);
+    const std::vector<Line> lines = Lines(Decode(text), pixelSize, wrapWidth);
+    const float lineHeight = static_cast<float>(font.ascent - font.descent) * scale;
+    const float lineStep = lineHeight + static_cast<float>(font.lineGap) * scale;
+    float widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    return {std::ceil(widest),
+            std::ceil(lineStep * static_cast<float>(lines.size() - 1) + lineHeight)};
+}
+
 bool StbTextRasterizer::Render(const std::string& text, int pixelSize, int wrapWidth,
                                RgbaImage& out) {
     if (faces.empty() || text.empty()) return false;

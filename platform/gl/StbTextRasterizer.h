@@ -37,6 +37,7 @@ public:
     const std::string& Error() const { return error; }
     bool Render(const std::string& text, int pixelSize, int wrapWidth, RgbaImage& out) override;
     Vector2 Measure(const std::string& text, int pixelSize) override;
+    Vector2 MeasureWrapped(const std::string& text, int pixelSize, int wrapWidth) override;
 
 private:
     struct Face;
