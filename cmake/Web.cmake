@@ -25,7 +25,8 @@ add_library(velmo_web OBJECT ${VELMO_WEB_SOURCES})
 target_link_libraries(velmo_web PUBLIC velmo_gl PRIVATE velmo_warnings)
 
 set(site ${CMAKE_CURRENT_BINARY_DIR}/site)
-set(font ${CMAKE_CURRENT_BINARY_DIR}/font.ttf)
+# Not named .ttf: the whole font of the content is left out of the package by that name.
+set(font ${CMAKE_CURRENT_BINARY_DIR}/game-font.cut)
 file(GLOB_RECURSE VELMO_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
 # The code's own texts (the guide's arrows) need their glyphs too.
 set(VELMO_TEXT_SOURCE_DIRS ads app camera gameplay platform progress services tasks ui)
