@@ -352,7 +352,9 @@ const StringTable::Entry* StringTable::Find(std::string_view key) {
 }
 
 namespace {
-std::string Fill(std::string_view text, const StringTable::Args& args) {
+// `extra`, when given, is one more argument (the count of a plural).
+std::string Fill(std::string_view text, StringTable::Args args,
+                 const StringTable::Arg* extra = nullptr) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -361,9 +363,10 @@ std::string Fill(std::string_view text, const StringTable::Args& args) {
             while (j < text.size() && IsNameChar(text[j])) ++j;
             if (j < text.size() && text[j] == '}') {
                 const std::string_view name = text.substr(i + 1, j - i - 1);
-                const auto arg = std::find_if(args.begin(), args.end(),
-                                              [&](const auto& a) { return a.first == name; });
-                if (arg != args.end()) {
+                const StringTable::Arg* arg = extra && extra->first == name ? extra : nullptr;
+                for (const StringTable::Arg& a : args)
+                    if (!arg && a.first == name) arg = &a;
+                if (arg) {
                     out += arg->second;
                     i = j;
                     continue;
@@ -376,10 +379,10 @@ std::string Fill(std::string_view text, const StringTable::Args& args) {
 }
 }  // namespace
 
-std::string StringTable::Text(std::string_view key, const Args& args) {
+std::string StringTable::Text(std::string_view key, Args args) {
     const Entry* e = Find(key);
     if (!e) return std::string(key);
-    if (e->forms.empty()) return args.empty() ? e->text : Fill(e->text, args);
+    if (e->forms.empty()) return args.size() == 0 ? e->text : Fill(e->text, args);
     // A plural asked for as a plain text: its "other" form.
     const auto other = e->forms.find("other");
     return Fill(other != e->forms.end() ? other->second : e->forms.begin()->second, args);
@@ -387,16 +390,17 @@ std::string StringTable::Text(std::string_view key, const Args& args) {
 
 std::string StringTable::Plural(std::string_view key, long long count, Args args) {
     const Entry* e = Find(key);
-    args.emplace_back("count", Number(static_cast<double>(count)));
     if (!e) return std::string(key);
-    if (e->forms.empty()) return Fill(e->text, args);
+    const std::string number = Number(static_cast<double>(count));
+    const Arg countArg{"count", number};
+    if (e->forms.empty()) return Fill(e->text, args, &countArg);
     // The form by the rule of the catalogue the entry came from.
     const Catalogue& own = catalogues[current];
     const bool fromOwn = own.strings.find(key) != own.strings.end();
     const PluralRule rule = fromOwn ? own.plural : catalogues.front().plural;
-    auto form = e->forms.find(std::string(PluralForm(rule, count)));
+    auto form = e->forms.find(PluralForm(rule, count));
     if (form == e->forms.end()) form = e->forms.begin();
-    return Fill(form->second, args);
+    return Fill(form->second, args, &countArg);
 }
 
 std::string StringTable::Number(double value, int decimals, int minDigits) {

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
@@ -54,7 +55,9 @@ class StringTable final : public EngineService {
 public:
     static constexpr const char* kBaseLanguage = "en";
     static constexpr const char* kPreferenceKey = "LANGUAGE";
-    using Args = std::vector<std::pair<std::string, std::string>>;
+    // Placeholder values by name; views, so a call with a few allocates nothing of its own.
+    using Arg = std::pair<std::string_view, std::string_view>;
+    using Args = std::initializer_list<Arg>;
 
     struct Language {
         std::string code;  // "pt", "pt-BR"
@@ -88,7 +91,7 @@ public:
     // Whether the base catalogue has the key (false without catalogues).
     bool Has(std::string_view key);
     bool Loaded();  // a base catalogue was found
-    std::string Text(std::string_view key, const Args& args = {});
+    std::string Text(std::string_view key, Args args = {});
     // The form of `key` for `count`, with {count} the count as the language writes it.
     std::string Plural(std::string_view key, long long count, Args args = {});
     // A number as the language writes it: its decimal sign, its digit groups;
@@ -121,8 +124,8 @@ public:
 
 private:
     struct Entry {
-        std::string text;                          // a plain text
-        std::map<std::string, std::string> forms;  // or its plural forms
+        std::string text;                                       // a plain text
+        std::map<std::string, std::string, std::less<>> forms;  // or its plural forms
     };
     struct Catalogue {
         Language language;
