@@ -19,6 +19,7 @@
 #include "platform/scene/ContentFile.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/StringTable.h"
 #include "progress/Velmo_LevelsManager.h"
 
 namespace fs = std::filesystem;
@@ -202,5 +203,11 @@ int RunCheckContent(const LaunchOptions& given) {
         for (const ContentError& e : c.errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
     }
     std::printf("%zu scene files, %d with errors\n", files.size(), failed);
-    return failed == 0 && !files.empty() ? 0 : 1;
+    // Every string catalogue against the base one: keys, kinds, placeholders, plural forms.
+    StringTable& strings = engine->Service<StringTable>();
+    std::vector<ContentError> stringErrors;
+    const bool stringsOk = strings.Check(stringErrors);
+    std::printf("%s  %s\n", stringsOk ? "ok  " : "FAIL", strings.Folder().string().c_str());
+    for (const ContentError& e : stringErrors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    return failed == 0 && !files.empty() && stringsOk ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "platform/headless/VirtualClock.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/StringTable.h"
 #include "progress/Velmo_LevelsManager.h"
 
 std::filesystem::path ResolvePrefsPath(const LaunchOptions& options) {

@@ -19,7 +19,7 @@ declare -A purpose=(
   [build-essential]="a C++20 compiler (GCC 12 or clang 14 and later), make, binutils"
   [cmake]="CMake 3.25 or later, the build"
   [ninja-build]="Ninja, the build tool the CMake presets use"
-  [pkg-config]="pkg-config, to find SDL2, libepoxy and libpng"
+  [pkg-config]="pkg-config, to find SDL2, libepoxy, libpng and fontconfig"
   [python3]="Python 3, the layer check of the build and the screenshot judge"
   [nlohmann-json3-dev]="nlohmann/json 3.10 or later, the content files' parser"
   [libgtest-dev]="GoogleTest, the tests"
@@ -29,7 +29,8 @@ declare -A purpose=(
   [libstb-dev]="stb (stb_truetype.h), the text"
   [libepoxy-dev]="libepoxy, OpenGL function loading"
   [libpng-dev]="libpng, screenshots and images"
-  [fonts-dejavu-core]="the DejaVu Sans fonts the game draws its text with"
+  [libfontconfig-dev]="fontconfig, the system's fonts for characters the game's own font lacks"
+  [fonts-dejavu-core]="the DejaVu fonts that the font fallback test borrows a font from"
   [xvfb]="Xvfb (xvfb-run), a virtual display for the window tests"
   [xauth]="xauth, which xvfb-run uses"
   [libgl1-mesa-dri]="Mesa's software OpenGL, for the virtual display"
@@ -53,7 +54,7 @@ declare -A purpose=(
 packages=(build-essential cmake ninja-build pkg-config python3 nlohmann-json3-dev)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev)
 [ "$*" = "play" ] || packages+=("${tests[@]}")
-desktop=(libsdl2-dev libstb-dev libepoxy-dev fonts-dejavu-core libpng-dev)
+desktop=(libsdl2-dev libstb-dev libepoxy-dev libfontconfig-dev fonts-dejavu-core libpng-dev)
 for group in "$@"; do
   case "$group" in
     play|desktop) packages+=("${desktop[@]}") ;;
@@ -63,7 +64,7 @@ for group in "$@"; do
                    desktop-file-utils appstream groff-base file) ;;
     # Node and npm only when missing: a Node from another source brings its own npm.
     web)
-      packages+=(emscripten libstb-dev python3-fonttools fonts-dejavu-core googletest chromium)
+      packages+=(emscripten libstb-dev python3-fonttools googletest chromium)
       command -v node >/dev/null || packages+=(nodejs)
       command -v npm >/dev/null || packages+=(npm)
       ;;

@@ -323,6 +323,30 @@ async function damagedSave(browser, url) {
   }
 }
 
+// A browser set to German, on a fresh profile: the game starts in German, and
+// every character of its texts is in the packed font (a missing one is an error).
+async function germanBrowser(url) {
+  const profile = await mkdtemp(path.join(tmpdir(), "velmo-chromium-de-"));
+  const browser = await launch(profile, ["--accept-lang=de-DE,de"]);
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("console", (m) => {
+      if (m.type() === "error" || /^error: /.test(m.text())) errors.push(m.text());
+    });
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.goto(url);
+    await menuShown(page, "a browser set to German");
+    const buttons = await waitForButton(page, /^Akzeptieren$/, 15000);
+    await page.screenshot({ path: path.join(out, "menu-german.png") });
+    if (errors.length) fail(`the German page reported errors:\n${errors.join("\n")}`);
+    console.log(`page test: a browser set to German gets the game in German (${buttons.map((b) => b.text.trim() || b.name).join(", ")})`);
+  } finally {
+    await browser.close();
+    await rm(profile, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
@@ -383,6 +407,7 @@ async function main() {
     await mousePlayer(browser, url);
     await badInputPaths(browser, url);
     await damagedSave(browser, url);
+    await germanBrowser(url);
     console.log(`page test: passed (screenshots in ${out})`);
   } finally {
     await browser.close();

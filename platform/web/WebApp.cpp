@@ -75,7 +75,14 @@ bool WebApp::Open(std::string& error) {
     engine.App().runInBackground = false;
     ads = std::make_unique<AdOverlay>(engine);
     ads->TakeOverViewer();
-    text = std::make_unique<StbTextRasterizer>(engine.ContentDir() / "font.ttf");
+    // The packed cut of the game's font has every character the content uses.
+    auto font =
+        std::make_unique<StbTextRasterizer>(engine.ContentDir() / StbTextRasterizer::kGameFont);
+    if (!font->Ready()) {
+        error = "the game's font " + font->Error();
+        return false;
+    }
+    text = std::move(font);
     SizeCanvas();
     if (!OpenGraphics(error)) return false;
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, OnContextLost);

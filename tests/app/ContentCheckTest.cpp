@@ -29,7 +29,7 @@ fs::path ContentWith(const TempDir& dir, const std::function<void(json& fields)>
     const fs::path shipped = VELMO_CONTENT_DIR;
     const fs::path content = dir.path / "content";
     fs::create_directories(content / "scenes");
-    for (const char* folder : {"prefabs", "sounds"})
+    for (const char* folder : {"prefabs", "sounds", "strings", "fonts"})
         fs::create_directory_symlink(shipped / folder, content / folder);
     fs::create_symlink(shipped / "scenes/MainMenu.json", content / "scenes/MainMenu.json");
     json scene = json::parse(std::ifstream(shipped / "scenes/GamePlay.json"));

@@ -33,7 +33,7 @@ TEST(AutoplayLoadError, ARefusedSceneEndsTheRunWithOneMessage) {
     const fs::path content = dir.path / "content";
     const fs::path shipped = VELMO_CONTENT_DIR;
     fs::create_directories(content / "scenes");
-    for (const char* folder : {"prefabs", "sounds"})
+    for (const char* folder : {"prefabs", "sounds", "strings", "fonts"})
         fs::create_directory_symlink(shipped / folder, content / folder);
     fs::create_symlink(shipped / "scenes/MainMenu.json", content / "scenes/MainMenu.json");
     std::ofstream(content / "scenes/GamePlay.json")
