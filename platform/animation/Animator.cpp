@@ -300,9 +300,20 @@ void Animator::Apply(int state) {
     double t = stateTime;
     if (s.loop && length > 0.0) t = std::fmod(t, length);
     std::vector<float>& values = poseValues;  // kept: a pose is applied every frame
-    for (const Track& track : s.tracks) {
-        const PropertyTarget* target = FindPropertyTarget(track.property);
-        SceneObject* object = ResolveTarget(track.object);
+    if (resolvedState != state || resolvedTracks != s.tracks.data() ||
+        resolved.size() != s.tracks.size() ||
+        resolvedHierarchy != Owner().GetEngine().HierarchyVersion())
+        ResolveTracks(state);
+    for (size_t at = 0; at < s.tracks.size(); ++at) {
+        const Track& track = s.tracks[at];
+        ResolvedTrack& r = resolved[at];
+        if (!r.property) r.property = FindPropertyTarget(track.property);
+        SceneObject* object = r.object.Get();
+        if (!object) {
+            object = ResolveTarget(track.object);
+            r.object = object;
+        }
+        const PropertyTarget* target = r.property;
         if (!target || !object || track.keys.empty()) continue;
         const size_t n = static_cast<size_t>(target->size);
         // Content is checked when the scene loads; a key of the wrong size is still skipped, never
@@ -322,6 +333,18 @@ void Animator::Apply(int state) {
             values[i] = a[i + 1] + (b[i + 1] - a[i + 1]) * std::clamp(u, 0.0f, 1.0f);
         target->apply(*object, values);
     }
+}
+
+void Animator::ResolveTracks(int state) {
+    const std::vector<Track>& tracks = states[static_cast<size_t>(state)].tracks;
+    resolved.resize(tracks.size());
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        resolved[k].property = FindPropertyTarget(tracks[k].property);
+        resolved[k].object = ResolveTarget(tracks[k].object);
+    }
+    resolvedState = state;
+    resolvedTracks = tracks.data();
+    resolvedHierarchy = Owner().GetEngine().HierarchyVersion();
 }
 
 void Animator::EnterFromStep(int state) {
