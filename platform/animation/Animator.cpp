@@ -184,6 +184,8 @@ void Animator::OnEnable() {
     const int start = defaultState.empty() ? 0 : FindState(defaultState);
     current = -1;
     if (start >= 0 && start < static_cast<int>(states.size())) Enter(start);
+    ResolveTransitions();
+    resolvedState = -1;  // tracks are looked up again too
     Engine::Current().Service<Stepper>().Add(*this);
 }
 
@@ -347,6 +349,27 @@ void Animator::ResolveTracks(int state) {
     resolvedHierarchy = Owner().GetEngine().HierarchyVersion();
 }
 
+void Animator::ResolveTransitions() {
+    firstOfName.resize(states.size());
+    for (size_t i = 0; i < states.size(); ++i) firstOfName[i] = FindState(states[i].name);
+    resolvedTransitions.resize(transitions.size());
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const Transition& t = transitions[i];
+        ResolvedTransition& r = resolvedTransitions[i];
+        r.from = t.from.empty() ? -1 : FindState(t.from);
+        r.to = FindState(t.to);
+        r.parameter = -1;
+        for (size_t q = 0; q < parameters.size(); ++q)
+            if (parameters[q].name == t.when) r.parameter = static_cast<int>(q);
+    }
+    transitionStatesSeen = states.data();
+    transitionsSeen = transitions.data();
+    parametersSeen = parameters.data();
+    transitionListSizes[0] = states.size();
+    transitionListSizes[1] = transitions.size();
+    transitionListSizes[2] = parameters.size();
+}
+
 void Animator::EnterFromStep(int state) {
     Enter(state);
     fresh = false;  // this step shows its start
@@ -376,18 +399,23 @@ void Animator::Step(double seconds) {
             if (!IsActiveAndEnabled()) return;
         }
     }
-    const std::string_view name = states[static_cast<size_t>(current)].name;
-    for (const Transition& t : transitions) {
-        if (!t.from.empty() ? t.from != name : t.to == name) continue;
-        Parameter* p = nullptr;
-        for (Parameter& q : parameters)
-            if (q.name == t.when) p = &q;
-        if (!p) continue;
+    if (transitionStatesSeen != states.data() || transitionsSeen != transitions.data() ||
+        parametersSeen != parameters.data() || transitionListSizes[0] != states.size() ||
+        transitionListSizes[1] != transitions.size() || transitionListSizes[2] != parameters.size())
+        ResolveTransitions();
+    if (current < 0 || current >= static_cast<int>(firstOfName.size()))
+        return;  // a handler changed the states
+    const int name = firstOfName[static_cast<size_t>(current)];
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const Transition& t = transitions[i];
+        const ResolvedTransition& r = resolvedTransitions[i];
+        if (!t.from.empty() ? r.from != name : r.to == name) continue;
+        if (r.parameter < 0) continue;
+        Parameter* p = &parameters[static_cast<size_t>(r.parameter)];
         const bool holds = p->kind == ParameterKind::Trigger ? p->value : p->value == t.value;
         if (!holds) continue;
         if (p->kind == ParameterKind::Trigger) p->value = false;
-        const int to = FindState(t.to);
-        if (to >= 0) EnterFromStep(to);
+        if (r.to >= 0) EnterFromStep(r.to);
         break;
     }
     if (!IsActiveAndEnabled() || current < 0) return;

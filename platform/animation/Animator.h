@@ -149,6 +149,22 @@ private:
         Ref<SceneObject> object;
     };
     std::vector<ResolvedTrack> resolved;
+    // Each transition's states and parameter by index, found by name once:
+    // the per-frame check compared every name. Made again when a list is
+    // replaced and at each enable. A state stands for the first of its name,
+    // so a check by index gives what the check by name gave.
+    struct ResolvedTransition {
+        int from = -1;       // the first state named `from`; -1: none (or `from` empty)
+        int to = -1;         // the first state named `to`
+        int parameter = -1;  // the last parameter named `when`
+    };
+    void ResolveTransitions();
+    std::vector<ResolvedTransition> resolvedTransitions;
+    std::vector<int> firstOfName;  // per state, the first state of the same name
+    const State* transitionStatesSeen = nullptr;
+    const Transition* transitionsSeen = nullptr;
+    const Parameter* parametersSeen = nullptr;
+    size_t transitionListSizes[3] = {0, 0, 0};
     int resolvedState = -1;
     const Track* resolvedTracks = nullptr;  // the state's track list seen, to notice a new one
     uint64_t resolvedHierarchy = 0;
