@@ -31,6 +31,12 @@ EM_JS(void, ReportFirstMenuFrame, (), {
     Module.velmoFirstMenuFrame = performance.now();
     if (Module.velmoOnFirstFrame) Module.velmoOnFirstFrame();
 });
+
+// Tells the page (the benchmark) when the first frame of each level scene was drawn.
+EM_JS(void, ReportLevelFrame, (), {
+    Module.velmoLevelFrames = Module.velmoLevelFrames || [];
+    Module.velmoLevelFrames.push(performance.now());
+});
 // clang-format on
 }  // namespace
 
@@ -137,6 +143,11 @@ void WebApp::Frame() {
     if (!menuShown && engine.ActiveSceneName() == "MainMenu" && !contextLost) {
         menuShown = true;
         ReportFirstMenuFrame();
+    }
+    if (levelReportedAt != engine.SceneLoadCount() && engine.ActiveSceneName() == "GamePlay" &&
+        !contextLost) {
+        levelReportedAt = engine.SceneLoadCount();
+        ReportLevelFrame();
     }
 }
 
