@@ -11,6 +11,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
@@ -169,12 +170,12 @@ void VelmoScreen_GameplayHUD::ShowLevelLabel() {
     Velmo_Level* level = levels->currentSelectedLevel.get();
     // The type is read first: looking the index up makes the record EASY.
     if (level->type == LevelType::FREE) {
-        label->SetText("Free Mode");
+        label->SetText(StringTable::Get().Text("hud.free_mode"));
         return;
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "LEVEL: %02d", levels->GetLevelIndex(level) + 1);
-    label->SetText(buffer);
+    StringTable& strings = StringTable::Get();
+    label->SetText(strings.Text(
+        "hud.level", {{"level", strings.Number(levels->GetLevelIndex(level) + 1, 0, 2)}}));
 }
 
 Routine VelmoScreen_GameplayHUD::PrintTimer() {

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
@@ -43,7 +44,9 @@ const char* Velmo_GuideArrow::BehindGlyph(bool right) {
 
 std::string Velmo_GuideArrow::DistanceText(float metres) {
     const long rounded = std::max(1L, std::lround(std::isfinite(metres) ? metres : 1.0f));
-    return std::to_string(rounded) + " m";
+    StringTable& strings = StringTable::Get();
+    return strings.Text("guide.distance",
+                        {{"metres", strings.Number(static_cast<double>(rounded))}});
 }
 
 bool Velmo_GuideArrow::HiddenBehindSolid(const Camera& camera, const SceneObject& item,
@@ -145,7 +148,7 @@ float Velmo_GuideArrow::PointerHalfSize() const {
 void Velmo_GuideArrow::LateUpdate() {
     Placement p;
     const SceneObject* item = Target();
-    // Finding the main camera walks the scene: kept while it stays in use.
+    // The main camera found first is kept while it stays in use.
     if (item && (!mainCamera || !mainCamera->IsActiveAndEnabled())) mainCamera = Camera::Main();
     const Camera* camera = item ? mainCamera.Get() : nullptr;
     const UIRect* area = GetComponent<UIRect>();
