@@ -94,13 +94,10 @@ if(VELMO_GTEST_SOURCES)
   target_link_libraries(velmo_gmock_web PUBLIC velmo_gtest_web)
 
   file(GLOB_RECURSE VELMO_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  # As in the native suite, the CPU-only parts of platform/gl (touch routing,
-  # text) are compiled alone.
-  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc)
+  # As in the native suite: the game and the engine layer, not the GL layer.
+  list(FILTER VELMO_TEST_SOURCES EXCLUDE REGEX ".*/tests/platform/gl/.*")
+  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES} ${gtest_root}/src/gtest_main.cc)
   target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_include_directories(velmo-tests-node SYSTEM PRIVATE ${VELMO_STB_DIR})
   velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
   # The tests that would start the game as a child process skip here; the path
   # names the Node build only so that they compile.
@@ -113,8 +110,7 @@ if(VELMO_GTEST_SOURCES)
   target_compile_options(velmo-tests-node PRIVATE -O0)
   target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
     <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
-  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
   set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)

@@ -26,12 +26,14 @@ ALLOWED = {
     "platform/render": ["platform/core", "platform/scene", "platform/physics"],
     "platform/audio": ["platform/core", "platform/scene"],
     "platform/input": ["platform/core", "platform/scene"],
-    "platform/ui": ["platform/core", "platform/scene", "platform/input"],
+    # The draw list holds the text images it rasterised (RgbaImage).
+    "platform/ui": ["platform/core", "platform/scene", "platform/input", "platform/render"],
     # Fades and blinking images are animated widgets.
     "platform/animation": ["platform/core", "platform/scene", "platform/ui"],
     "platform/firstperson": ["platform/core", "platform/scene", "platform/physics",
                              "platform/input"],
-    "platform/adnetworks": ["platform/core", "platform/scene"],
+    # The advert overlay lays its adverts out among the canvases and draws into the UI draw list.
+    "platform/adnetworks": ["platform/core", "platform/scene", "platform/ui"],
     "platform/headless": ENGINE,
     "platform/gl": ENGINE,
     "platform/desktop": ENGINE + ["platform/gl"],

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/adnetworks/AdOverlay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Reflection.h"
@@ -21,14 +22,16 @@
 #include "platform/desktop/FrameLimiter.h"
 #include "platform/desktop/KeyBindings.h"
 #include "platform/desktop/SdlAudioMixer.h"
-#include "platform/gl/AdOverlay.h"
 #include "platform/gl/GLRenderer.h"
 #include "platform/gl/PngImage.h"
 #include "platform/gl/StbTextRasterizer.h"
 #include "platform/gl/UIRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/CanvasPainter.h"
+#include "platform/ui/UIDrawList.h"
 
 namespace {
 
@@ -95,6 +98,7 @@ DesktopApp::~DesktopApp() {
     input.reset();
     ads.reset();
     ui.reset();
+    uiList.reset();
     text.reset();
     renderer.reset();
     mixer.reset();
@@ -116,10 +120,12 @@ bool DesktopApp::OpenWindow(std::string& error) {
     w.height = options.height;
     w.vsync = !options.uncapped && !options.fixedStep;
     if (!window->Open(w, error)) return false;
+    frames = std::make_unique<FrameBuilder>();
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
     text = std::make_unique<StbTextRasterizer>(SystemFont());
-    ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
+    uiList = std::make_unique<UIDrawList>(text.get());
+    ui = std::make_unique<UIRenderer>(renderer->Textures());
     if (!ui->Init(error)) return false;
     stats.glRenderer = window->RendererName();
     return true;
@@ -150,15 +156,16 @@ void DesktopApp::Attach() {
 void DesktopApp::DrawFrame() {
     int w = 0, h = 0;
     window->DrawableSize(w, h);
-    renderer->Prepare(engine, w, h);
-    PresentPending();
-    renderer->Draw();
-    ui->Begin(w, h);
+    const RenderFrame& scene = frames->Build(engine, w, h);
+    uiList->Begin(w, h);
     const bool pointer = !SDL_GetRelativeMouseMode() && focused;
-    ui->DrawCanvases(engine, input->MousePixels(), pointer);
-    input->DrawTouchControls(*ui, w, h);
-    ads->Draw(*ui, w, h);
-    ui->End();
+    CanvasPainter::Paint(*uiList, input->MousePixels(), pointer);
+    input->DrawTouchControls(*uiList);
+    ads->Draw(*uiList);
+    uiList->End();
+    PresentPending();
+    renderer->Draw(scene);
+    ui->Draw(*uiList);
     framePending = true;
 }
 

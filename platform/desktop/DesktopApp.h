@@ -23,8 +23,10 @@
 class Engine;
 class DesktopClock;
 class DesktopWindow;
+class FrameBuilder;
 class GLRenderer;
 class UIRenderer;
+class UIDrawList;
 class TextRasterizer;
 class DesktopInput;
 class AdOverlay;
@@ -81,9 +83,9 @@ public:
     const DesktopRunStats& Stats() const { return stats; }
 
 private:
-    // Works out the frame, shows the one before, then draws this one: the
-    // software rasteriser finishes the last frame while the CPU prepares the
-    // next, instead of each waiting for the other.
+    // Works out the frame and its UI, shows the one before, then draws this
+    // one: the software rasteriser finishes the last frame while the CPU
+    // prepares the next, instead of each waiting for the other.
     void DrawFrame();
     // Shows the frame drawn last, if it has not been shown.
     void PresentPending();
@@ -101,8 +103,10 @@ private:
     DesktopOptions options;
     DesktopClock* clock;
     std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<FrameBuilder> frames;
     std::unique_ptr<GLRenderer> renderer;
     std::unique_ptr<TextRasterizer> text;
+    std::unique_ptr<UIDrawList> uiList;
     std::unique_ptr<UIRenderer> ui;
     std::unique_ptr<AdOverlay> ads;
     std::unique_ptr<DesktopInput> input;

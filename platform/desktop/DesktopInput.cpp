@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/adnetworks/AdOverlay.h"
 #include "platform/desktop/DesktopWindow.h"
-#include "platform/gl/AdOverlay.h"
-#include "platform/gl/UIRenderer.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -247,14 +246,6 @@ void DesktopInput::ApplyCursor(bool focused) {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void DesktopInput::DrawTouchControls(UIRenderer& ui, int width, int height) const {
-    if (!TouchPlay()) return;
-    const float h = static_cast<float>(height);
-    ui.TouchStick(touches.Stick({static_cast<float>(width), h}));
-    // The look area: the right half, marked by a faint frame and a label.
-    const float x0 = static_cast<float>(width) * 0.55f;
-    ui.Frame({x0, h * 0.35f, static_cast<float>(width) * 0.42f, h * 0.6f}, 2.0f, {1, 1, 1, 0.15f});
-    ui.Text("drag to look, tap to use",
-            {x0, h * 0.35f + 8.0f, static_cast<float>(width) * 0.42f, 24.0f}, h / 720.0f * 18.0f,
-            {1, 1, 1, 0.45f}, 1);
+void DesktopInput::DrawTouchControls(UIDrawList& list) const {
+    if (TouchPlay()) touches.DrawControls(list, true);
 }

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/adnetworks/AdOverlay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
-#include "platform/gl/AdOverlay.h"
 #include "platform/gl/GLRenderer.h"
 #include "platform/gl/StbTextRasterizer.h"
 #include "platform/gl/UIRenderer.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/CanvasPainter.h"
+#include "platform/ui/UIDrawList.h"
 #include "platform/web/OpenAlMixer.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebInput.h"
@@ -67,7 +70,9 @@ bool WebApp::OpenGraphics(std::string& error) {
     emscripten_webgl_make_context_current(context);
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
-    ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
+    ui = std::make_unique<UIRenderer>(renderer->Textures());
+    // The text images went with the old context.
+    uiList->ForgetTexts();
     return ui->Init(error);
 }
 
@@ -76,6 +81,8 @@ bool WebApp::Open(std::string& error) {
     ads = std::make_unique<AdOverlay>(engine);
     ads->TakeOverViewer();
     text = std::make_unique<StbTextRasterizer>(engine.ContentDir() / "font.ttf");
+    frames = std::make_unique<FrameBuilder>();
+    uiList = std::make_unique<UIDrawList>(text.get());
     SizeCanvas();
     if (!OpenGraphics(error)) return false;
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, OnContextLost);
@@ -113,12 +120,14 @@ void WebApp::SizeCanvas() {
 
 void WebApp::DrawFrame() {
     if (contextLost || !renderer) return;
-    renderer->DrawScene(engine, width, height);
-    ui->Begin(width, height);
-    ui->DrawCanvases(engine, input->PointerPixels(), input->PointerShown());
-    input->DrawTouchControls(*ui);
-    ads->Draw(*ui, width, height);
-    ui->End();
+    const RenderFrame& scene = frames->Build(engine, width, height);
+    uiList->Begin(width, height);
+    CanvasPainter::Paint(*uiList, input->PointerPixels(), input->PointerShown());
+    input->DrawTouchControls(*uiList);
+    ads->Draw(*uiList);
+    uiList->End();
+    renderer->Draw(scene);
+    ui->Draw(*uiList);
 }
 
 void WebApp::Frame() {

@@ -15,7 +15,9 @@
 
 class Engine;
 class WebClock;
+class FrameBuilder;
 class GLRenderer;
+class UIDrawList;
 class UIRenderer;
 class AdOverlay;
 class WebInput;
@@ -51,6 +53,8 @@ private:
     WebClock& clock;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<StbTextRasterizer> text;
+    std::unique_ptr<FrameBuilder> frames;
+    std::unique_ptr<UIDrawList> uiList;
     std::unique_ptr<GLRenderer> renderer;
     std::unique_ptr<UIRenderer> ui;
     std::unique_ptr<AdOverlay> ads;

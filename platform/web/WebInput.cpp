@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/gl/AdOverlay.h"
-#include "platform/gl/UIRenderer.h"
+#include "platform/adnetworks/AdOverlay.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -192,7 +191,6 @@ void WebInput::FocusLost() {
     touches.Forget();
 }
 
-void WebInput::DrawTouchControls(UIRenderer& ui) const {
-    if (TouchPlay())
-        ui.TouchStick(touches.Stick({static_cast<float>(width), static_cast<float>(height)}));
+void WebInput::DrawTouchControls(UIDrawList& list) const {
+    if (TouchPlay()) touches.DrawControls(list, false);
 }

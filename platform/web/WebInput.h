@@ -15,12 +15,12 @@
 
 #include <cstdint>
 
-#include "platform/gl/TouchRouter.h"
 #include "platform/input/Input.h"
+#include "platform/ui/TouchRouter.h"
 
 class Engine;
 class AdOverlay;
-class UIRenderer;
+class UIDrawList;
 
 class WebInput {
 public:
@@ -31,7 +31,7 @@ public:
 
     // The canvas's size in pixels and pixels per CSS pixel, each frame.
     void SetCanvas(int width, int height, float pixelRatio);
-    void DrawTouchControls(UIRenderer& ui) const;
+    void DrawTouchControls(UIDrawList& list) const;
     void FocusLost();
     // Each frame, after the game ran: asks for the pointer lock or gives it back.
     void ApplyCursor();

@@ -1,10 +1,10 @@
-#include "platform/gl/TouchRouter.h"
+#include "platform/ui/TouchRouter.h"
 
 #include <algorithm>
 
-#include "platform/gl/ScreenOverlay.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenOverlay.h"
 
 namespace {
 // A finger that drags this far (a share of the shorter side) looks around instead of tapping.
@@ -134,4 +134,17 @@ TouchRouter::StickShape TouchRouter::Stick(Vector2 pixels) const {
         shape.knob = shape.base + d;
     }
     return shape;
+}
+
+void TouchRouter::DrawControls(UIDrawList& list, bool lookArea) const {
+    const auto w = static_cast<float>(list.Width()), h = static_cast<float>(list.Height());
+    const StickShape s = Stick({w, h});
+    list.Disc(s.base, s.radius, {1, 1, 1, 0.18f});
+    list.Disc(s.knob, s.radius * 0.45f, {1, 1, 1, 0.45f});
+    if (!lookArea) return;
+    // A faint frame and a label.
+    const float x0 = w * 0.55f;
+    list.Frame({x0, h * 0.35f, w * 0.42f, h * 0.6f}, 2.0f, {1, 1, 1, 0.15f});
+    list.Text("drag to look, tap to use", {x0, h * 0.35f + 8.0f, w * 0.42f, 24.0f},
+              h / 720.0f * 18.0f, {1, 1, 1, 0.45f}, 1);
 }

@@ -7,13 +7,14 @@
 // lands off the stick and the widgets and lifts without dragging) is the use
 // action, as a click is with the mouse captured. Pointer presses, the mouse's
 // included, go to the overlay on screen (the adverts) first, then to the
-// canvases. CPU only: it draws nothing, the back end draws Stick().
-// Positions are drawable pixels, y down.
+// canvases. Its stick (and, on request, the look area) goes into the UI draw
+// list while a level is played by touch. Positions are drawable pixels, y down.
 
 #include <cstdint>
 
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UIDrawList.h"
 
 class ScreenOverlay;
 
@@ -56,6 +57,10 @@ public:
         float radius = 0;
     };
     StickShape Stick(Vector2 pixels) const;
+    // The touch controls of a level played by touch, in the list's window: the
+    // stick's ring and knob, and with `lookArea` the right half marked as the
+    // place to drag and tap.
+    void DrawControls(UIDrawList& list, bool lookArea) const;
 
 private:
     Vector2 ForInput(Vector2 px) const { return {px.x, size.y - 1.0f - px.y}; }

@@ -1,9 +1,10 @@
 #pragma once
-// Draws the simulated networks' adverts over the game and lets the player
-// click them: a banner strip, a medium rectangle, a full-screen interstitial
-// with a close button, and a rewarded video with its countdown and a close
-// button. Every advert says plainly that it is a test advert. While a
-// full-screen advert is up it takes every click and key away from the game.
+// The simulated networks' adverts over the game, laid out on the window and
+// drawn into the UI draw list, and the player's clicks on them: a banner
+// strip, a medium rectangle, a full-screen interstitial with a close button,
+// and a rewarded video with its countdown and a close button. Every advert
+// says plainly that it is a test advert. While a full-screen advert is up it
+// takes every click and key away from the game.
 //
 // The game's canvases keep clear of the banner's strip, which the overlay
 // names to them each frame. While a pop-up is up over another screen the
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/gl/ScreenOverlay.h"
-#include "platform/gl/UIRenderer.h"
+#include "platform/ui/ScreenOverlay.h"
+#include "platform/ui/UIDrawList.h"
 
 class Engine;
 class AdNetworkSimulation;
@@ -32,8 +33,9 @@ public:
     // The window pixels the game keeps clear: the standard banner's place at
     // the bottom (held before one shows, so nothing moves when it arrives)
     // and any banner shown at the bottom.
-    UIRenderer::Rect KeepClearArea() const;
-    void Draw(UIRenderer& ui, int width, int height);
+    UIDrawList::Rect KeepClearArea() const;
+    // Every advert on show, over what the list holds, in its window.
+    void Draw(UIDrawList& list) const;
 
     // Pointer in pixels (y down); true when an advert took the press.
     bool PointerDown(Vector2 px) override;
@@ -46,12 +48,16 @@ public:
 private:
     struct Placed {
         int id;
-        UIRenderer::Rect box;
-        UIRenderer::Rect close;  // zero size: none
+        UIDrawList::Rect box;
+        UIDrawList::Rect close;  // zero size: none
         bool fullScreen;
     };
     AdNetworkSimulation* Sim() const;
     std::vector<Placed> Layout(int width, int height) const;
+    void DrawBanner(UIDrawList& list, const Placed& p, const AdView& v) const;
+    void DrawFullScreen(UIDrawList& list, const Placed& p, const AdView& v) const;
+    void DrawRewardProgress(UIDrawList& list, const UIDrawList::Rect& card, const AdView& v) const;
+    void DrawCloseButton(UIDrawList& list, const Placed& p, const AdView& v) const;
 
     Engine& engine;
     int width = 1280, height = 720;

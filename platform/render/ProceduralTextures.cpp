@@ -1,4 +1,4 @@
-#include "platform/gl/ProceduralTextures.h"
+#include "platform/render/ProceduralTextures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -75,7 +75,7 @@ const std::vector<std::string>& ProceduralTextures::Names() {
     return names;
 }
 
-bool ProceduralTextures::Make(const std::string& name, PngImage& out) {
+bool ProceduralTextures::Make(const std::string& name, RgbaImage& out) {
     bool known = false;
     for (const std::string& n : Names()) known = known || n == name;
     if (!known) return false;

@@ -1,9 +1,9 @@
 #pragma once
 // Turns a UTF-8 string into white pixels whose alpha is the glyphs'
-// coverage, for the UI drawing to upload and tint. Both windowed back ends
-// draw text with StbTextRasterizer (each naming its own font file); the
-// drawing knows only this interface, so a test or another font library can
-// stand in.
+// coverage, for the UI draw list to lay out and a back end to upload and
+// tint. Both windowed back ends draw text with platform/gl's
+// StbTextRasterizer (each naming its own font file); the draw list knows
+// only this interface, so a test or another font library can stand in.
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
-// What a windowed back end draws over the game and lets see pointer presses
-// first (the adverts): the touch routing asks it, so it can be driven without
-// a GL context (AdOverlay is the one the back ends draw; tests use their own).
+// What lies over the game and sees pointer presses first (the adverts): the
+// touch routing asks it, so either can be driven without a window
+// (AdOverlay is the one the back ends draw; tests use their own).
 // Positions are drawable pixels, y down.
 
 #include "platform/core/Math.h"

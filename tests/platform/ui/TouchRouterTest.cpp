@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/gl/ScreenOverlay.h"
-#include "platform/gl/TouchRouter.h"
 #include "platform/input/Input.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenOverlay.h"
+#include "platform/ui/TouchRouter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gl/AdOverlay.h"
+#include "platform/adnetworks/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +43,11 @@ void AdOverlay::SetScreen(int w, int h, float pixelScale) {
     const AdDeviceScreen screen = AdDeviceScreen::ForWindow(w, h);
     dp = screen.scale;
     if (AdNetworkSimulation* sim = Sim()) sim->Screen() = screen;
-    const UIRenderer::Rect k = KeepClearArea();
+    const UIDrawList::Rect k = KeepClearArea();
     Canvas::SetKeepClearArea({k.x, k.y, k.w, k.h});
 }
 
-UIRenderer::Rect AdOverlay::KeepClearArea() const {
+UIDrawList::Rect AdOverlay::KeepClearArea() const {
     const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
     const FirstAdNetworkSdk::AdSize standard = FirstAdNetworkSdk::AdSize::Banner();
     const float bw = std::min(fw, static_cast<float>(standard.width) * dp);
@@ -156,90 +156,102 @@ void AdOverlay::PointerUp(Vector2 px) {
             if (AdNetworkSimulation* sim = Sim()) sim->Close(id);
 }
 
-void AdOverlay::Draw(UIRenderer& ui, int w, int h) {
+void AdOverlay::Draw(UIDrawList& list) const {
     const AdNetworkSimulation* sim = Sim();
     if (!sim) return;
-    const float u = dp;
-    for (const Placed& p : Layout(w, h)) {
+    for (const Placed& p : Layout(list.Width(), list.Height())) {
         const AdView* v = sim->FindView(p.id);
         if (!v) continue;
-        const UIRenderer::Rect& b = p.box;
-        if (!p.fullScreen) {
-            const bool banner = v->format == AdFormat::Banner;
-            ui.Quad(b, {0.1f, 0.32f, 0.42f, 0.96f});
-            ui.Frame(b, std::max(1.0f, u), {1, 1, 1, 0.5f});
-            const float badge = 18.0f * u;
-            ui.RoundedRect({b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, kBadge);
-            ui.Text("Ad", {b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, 11.0f * u,
-                    {0.1f, 0.1f, 0.1f, 1}, 1);
-            if (banner) {
-                // Two short lines beside the badge, so no word runs under it.
-                const float left = 6 * u + badge * 1.6f + 6 * u;
-                const UIRenderer::Rect text{b.x + left, b.y, b.w - left - 6 * u, b.h};
-                ui.Text("TEST ADVERT", {text.x, text.y + text.h * 0.08f, text.w, text.h * 0.5f},
-                        15.0f * u, kTitle, 1);
-                ui.Text("banner from the " + NetworkLabel(v->network),
-                        {text.x, text.y + text.h * 0.52f, text.w, text.h * 0.4f}, 11.0f * u,
-                        {1, 1, 1, 0.8f}, 1);
-            } else {
-                ui.Text("TEST ADVERT", {b.x, b.y + b.h * 0.2f, b.w, b.h * 0.2f}, 22.0f * u, kTitle,
-                        1);
-                ui.Text("medium rectangle", {b.x, b.y + b.h * 0.42f, b.w, b.h * 0.14f}, 13.0f * u,
-                        {1, 1, 1, 0.8f}, 1);
-                ui.Text(NetworkLabel(v->network), {b.x, b.y + b.h * 0.56f, b.w, b.h * 0.14f},
-                        13.0f * u, {1, 1, 1, 0.8f}, 1);
-                for (int i = 0; i < 3; ++i)
-                    ui.Disc({b.x + b.w * (0.3f + 0.2f * static_cast<float>(i)), b.y + b.h * 0.84f},
-                            9.0f * u,
-                            {0.4f + 0.3f * static_cast<float>(i), 0.8f,
-                             0.9f - 0.3f * static_cast<float>(i), 1});
-            }
-            if (Canvas::PopUpOpen()) ui.Quad(b, kPopUpDim);
-            continue;
-        }
-        // Full screen: a dark backdrop, a card, the label, and the close button.
-        const bool rewarded = v->format == AdFormat::Rewarded;
-        ui.Quad(b, {0.04f, 0.05f, 0.09f, 0.97f});
-        const UIRenderer::Rect card{b.w * 0.18f, b.h * 0.16f, b.w * 0.64f, b.h * 0.62f};
-        ui.RoundedRect(card, rewarded ? Color{0.38f, 0.2f, 0.55f, 1} : Color{0.1f, 0.38f, 0.5f, 1});
-        ui.RoundedRect({card.x + 16 * u, card.y + 16 * u, 40 * u, 24 * u}, kBadge);
-        ui.Text("Ad", {card.x + 16 * u, card.y + 16 * u, 40 * u, 24 * u}, 14 * u,
-                {0.1f, 0.1f, 0.1f, 1}, 1);
-        ui.Text("TEST ADVERT", {card.x, card.y + card.h * 0.14f, card.w, card.h * 0.2f}, 44 * u,
-                kTitle, 1);
-        ui.Text(std::string(rewarded ? "Rewarded video" : "Interstitial") + " from the " +
-                    NetworkLabel(v->network),
-                {card.x, card.y + card.h * 0.36f, card.w, card.h * 0.1f}, 17 * u, {1, 1, 1, 0.85f},
-                1);
-        ui.Text("Nothing is being sold: this stands in for a real advert.",
-                {card.x, card.y + card.h * 0.47f, card.w, card.h * 0.1f}, 13 * u, {1, 1, 1, 0.7f},
-                1);
-        if (rewarded) {
-            const AdNetworkBehaviour& nb = sim->Config().Of(v->network);
-            const double total = std::max(nb.videoSeconds, 0.1);
-            const double left = std::max(0.0, v->secondsLeft);
-            const float done =
-                v->state == AdViewState::Finished ? 1.0f : static_cast<float>(1.0 - left / total);
-            const UIRenderer::Rect bar{card.x + card.w * 0.1f, card.y + card.h * 0.68f,
-                                       card.w * 0.8f, 14 * u};
-            ui.RoundedRect(bar, {1, 1, 1, 0.2f});
-            ui.RoundedRect({bar.x, bar.y, std::max(bar.h, bar.w * Mathf::Clamp01(done)), bar.h},
-                           kBadge);
-            const std::string line =
-                v->state == AdViewState::Finished
-                    ? "Reward earned - close the advert to go back"
-                    : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-            ui.Text(line, {card.x, card.y + card.h * 0.76f, card.w, card.h * 0.12f}, 20 * u, kTitle,
-                    1);
-        }
-        // Close: a round button with a cross; a rewarded video in play says it skips.
-        const UIRenderer::Rect& c = p.close;
-        const bool held = pressedClose == p.id;
-        ui.Disc({c.x + c.w * 0.5f, c.y + c.h * 0.5f}, c.w * 0.5f,
-                held ? Color{0.75f, 0.75f, 0.8f, 1} : Color{1, 1, 1, 0.95f});
-        ui.Text("X", c, 22 * u, {0.1f, 0.1f, 0.15f, 1}, 1);
-        if (rewarded && v->state != AdViewState::Finished)
-            ui.Text("skip (no reward)", {c.x - 150 * u, c.y, 140 * u, c.h}, 13 * u, {1, 1, 1, 0.8f},
-                    2);
+        if (p.fullScreen)
+            DrawFullScreen(list, p, *v);
+        else
+            DrawBanner(list, p, *v);
     }
+}
+
+void AdOverlay::DrawBanner(UIDrawList& ui, const Placed& p, const AdView& v) const {
+    const float u = dp;
+    const UIDrawList::Rect& b = p.box;
+    ui.Quad(b, {0.1f, 0.32f, 0.42f, 0.96f});
+    ui.Frame(b, std::max(1.0f, u), {1, 1, 1, 0.5f});
+    const float badge = 18.0f * u;
+    ui.RoundedRect({b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, kBadge);
+    ui.Text("Ad", {b.x + 6 * u, b.y + 6 * u, badge * 1.6f, badge}, 11.0f * u, {0.1f, 0.1f, 0.1f, 1},
+            1);
+    if (v.format == AdFormat::Banner) {
+        // Two short lines beside the badge, so no word runs under it.
+        const float left = 6 * u + badge * 1.6f + 6 * u;
+        const UIDrawList::Rect text{b.x + left, b.y, b.w - left - 6 * u, b.h};
+        ui.Text("TEST ADVERT", {text.x, text.y + text.h * 0.08f, text.w, text.h * 0.5f}, 15.0f * u,
+                kTitle, 1);
+        ui.Text("banner from the " + NetworkLabel(v.network),
+                {text.x, text.y + text.h * 0.52f, text.w, text.h * 0.4f}, 11.0f * u,
+                {1, 1, 1, 0.8f}, 1);
+    } else {
+        // The medium rectangle: the label and three coloured dots.
+        ui.Text("TEST ADVERT", {b.x, b.y + b.h * 0.2f, b.w, b.h * 0.2f}, 22.0f * u, kTitle, 1);
+        ui.Text("medium rectangle", {b.x, b.y + b.h * 0.42f, b.w, b.h * 0.14f}, 13.0f * u,
+                {1, 1, 1, 0.8f}, 1);
+        ui.Text(NetworkLabel(v.network), {b.x, b.y + b.h * 0.56f, b.w, b.h * 0.14f}, 13.0f * u,
+                {1, 1, 1, 0.8f}, 1);
+        for (int i = 0; i < 3; ++i)
+            ui.Disc({b.x + b.w * (0.3f + 0.2f * static_cast<float>(i)), b.y + b.h * 0.84f},
+                    9.0f * u,
+                    {0.4f + 0.3f * static_cast<float>(i), 0.8f, 0.9f - 0.3f * static_cast<float>(i),
+                     1});
+    }
+    if (Canvas::PopUpOpen()) ui.Quad(b, kPopUpDim);
+}
+
+void AdOverlay::DrawFullScreen(UIDrawList& ui, const Placed& p, const AdView& v) const {
+    // A dark backdrop, a card, the label, and the close button.
+    const float u = dp;
+    const UIDrawList::Rect& b = p.box;
+    const bool rewarded = v.format == AdFormat::Rewarded;
+    ui.Quad(b, {0.04f, 0.05f, 0.09f, 0.97f});
+    const UIDrawList::Rect card{b.w * 0.18f, b.h * 0.16f, b.w * 0.64f, b.h * 0.62f};
+    ui.RoundedRect(card, rewarded ? Color{0.38f, 0.2f, 0.55f, 1} : Color{0.1f, 0.38f, 0.5f, 1});
+    ui.RoundedRect({card.x + 16 * u, card.y + 16 * u, 40 * u, 24 * u}, kBadge);
+    ui.Text("Ad", {card.x + 16 * u, card.y + 16 * u, 40 * u, 24 * u}, 14 * u, {0.1f, 0.1f, 0.1f, 1},
+            1);
+    ui.Text("TEST ADVERT", {card.x, card.y + card.h * 0.14f, card.w, card.h * 0.2f}, 44 * u, kTitle,
+            1);
+    ui.Text(std::string(rewarded ? "Rewarded video" : "Interstitial") + " from the " +
+                NetworkLabel(v.network),
+            {card.x, card.y + card.h * 0.36f, card.w, card.h * 0.1f}, 17 * u, {1, 1, 1, 0.85f}, 1);
+    ui.Text("Nothing is being sold: this stands in for a real advert.",
+            {card.x, card.y + card.h * 0.47f, card.w, card.h * 0.1f}, 13 * u, {1, 1, 1, 0.7f}, 1);
+    if (rewarded) DrawRewardProgress(ui, card, v);
+    DrawCloseButton(ui, p, v);
+}
+
+void AdOverlay::DrawRewardProgress(UIDrawList& ui, const UIDrawList::Rect& card,
+                                   const AdView& v) const {
+    const float u = dp;
+    const AdNetworkBehaviour& nb = Sim()->Config().Of(v.network);
+    const double total = std::max(nb.videoSeconds, 0.1);
+    const double left = std::max(0.0, v.secondsLeft);
+    const float done =
+        v.state == AdViewState::Finished ? 1.0f : static_cast<float>(1.0 - left / total);
+    const UIDrawList::Rect bar{card.x + card.w * 0.1f, card.y + card.h * 0.68f, card.w * 0.8f,
+                               14 * u};
+    ui.RoundedRect(bar, {1, 1, 1, 0.2f});
+    ui.RoundedRect({bar.x, bar.y, std::max(bar.h, bar.w * Mathf::Clamp01(done)), bar.h}, kBadge);
+    const std::string line =
+        v.state == AdViewState::Finished
+            ? "Reward earned - close the advert to go back"
+            : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    ui.Text(line, {card.x, card.y + card.h * 0.76f, card.w, card.h * 0.12f}, 20 * u, kTitle, 1);
+}
+
+void AdOverlay::DrawCloseButton(UIDrawList& ui, const Placed& p, const AdView& v) const {
+    // A round button with a cross; a rewarded video in play says it skips.
+    const float u = dp;
+    const UIDrawList::Rect& c = p.close;
+    const bool held = pressedClose == p.id;
+    ui.Disc({c.x + c.w * 0.5f, c.y + c.h * 0.5f}, c.w * 0.5f,
+            held ? Color{0.75f, 0.75f, 0.8f, 1} : Color{1, 1, 1, 0.95f});
+    ui.Text("X", c, 22 * u, {0.1f, 0.1f, 0.15f, 1}, 1);
+    if (v.format == AdFormat::Rewarded && v.state != AdViewState::Finished)
+        ui.Text("skip (no reward)", {c.x - 150 * u, c.y, 140 * u, c.h}, 13 * u, {1, 1, 1, 0.8f}, 2);
 }
