@@ -9,10 +9,6 @@
 
 namespace {
 
-// A face whose plane passes this close to the eye is seen edge on: GL may
-// still set a pixel or two of it, so it is drawn.
-constexpr float kEdgeOnMetres = 1e-4f;
-
 // All lighting is worked out per vertex (flat faces are cut into a grid, so a
 // lamp's pool of light still falls across a wall): the software rasteriser
 // then does at most one texture read and one multiply per pixel. The program
