@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawListProbe.h"
 #include "TestWorld.h"
 #include "platform/input/Input.h"
 #include "platform/scene/TypeBuilder.h"
@@ -163,6 +164,38 @@ TEST_F(TouchRouterTest, APressOnTheAdvertGoesToItAndNotToTheGameOrTheCanvas) {
     touches.PointerUp({940, 360});
     EXPECT_EQ(TestTouchReceiver::clicks, 1);
     EXPECT_EQ(overlay.presses, 1);
+}
+
+TEST_F(TouchRouterTest, TheStickIsDrawnUnderTheThumbAndItsKnobFollowsTheFinger) {
+    UIDrawList list;
+    auto discs = [&](bool lookArea) {
+        list.Begin(1280, 720);
+        touches.DrawControls(list, lookArea);
+        std::vector<DrawnQuad> out;
+        for (const DrawnQuad& q : Quads(list))
+            if (q.source == UIDrawList::Source::Disc) out.push_back(q);
+        return out;
+    };
+    auto centre = [](const DrawnQuad& q) {
+        return Vector2{q.rect.x + q.rect.w * 0.5f, q.rect.y + q.rect.h * 0.5f};
+    };
+    auto near = [](Vector2 a, Vector2 b) { return (a - b).Magnitude() < 0.01f; };
+    // At rest in the lower left, ring and knob together.
+    std::vector<DrawnQuad> d = discs(false);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_TRUE(near(centre(d[0]), {1280 * 0.14f, 720 * 0.76f}));
+    EXPECT_TRUE(near(centre(d[1]), centre(d[0])));
+    EXPECT_GT(d[0].rect.w, d[1].rect.w) << "the ring around the knob";
+    // Held where the thumb landed; the knob goes with the finger up to the ring's edge.
+    touches.FingerDown(1, {200, 600}, true, in);
+    touches.FingerMove(1, {200, 400}, in);
+    d = discs(false);
+    EXPECT_TRUE(near(centre(d[0]), {200, 600}));
+    EXPECT_TRUE(near(centre(d[1]), {200, 600 - d[0].rect.w * 0.5f}));
+    // The look area's frame comes only when asked for.
+    const size_t without = Quads(list).size();
+    discs(true);
+    EXPECT_GT(Quads(list).size(), without);
 }
 
 }  // namespace
