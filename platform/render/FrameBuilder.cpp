@@ -397,76 +397,90 @@ bool FrameBuilder::SeeSquares(const RenderObject& o, const CutMesh& mesh, Vector
     return any;
 }
 
+FrameBuilder::Look FrameBuilder::LookOf(const DrawItem& item) {
+    const RenderObject& o = frame.objects[item.object];
+    const Material& m = o.renderer->materials[static_cast<size_t>(item.material)];
+    Look look;
+    look.texture = TextureFor(o, item.material, m);
+    const bool textured = look.texture != kWhiteTexture;
+    const bool rim = m.rim > 0.0f;
+    look.variant =
+        static_cast<uint8_t>((textured ? kLitTextured : kLitPlain) | (rim ? kLitRim : kLitPlain));
+    look.mode = m.mode;
+    const float alpha = m.mode == MaterialMode::Opaque ? 1.0f : m.color.a;
+    // A video frame shows as it is, whatever the screen's own (dark) colour.
+    const bool video = frame.textures[look.texture].videoPlayer != 0;
+    look.color = {video ? 1.0f : m.color.r, video ? 1.0f : m.color.g, video ? 1.0f : m.color.b,
+                  alpha};
+    look.unlitRim = {m.unlit || video ? 1.0f : 0.0f, rim ? Mathf::Clamp01(m.rim) : 0.0f};
+    look.uvScale = m.mainTextureScale;
+    look.uvOffset = m.mainTextureOffset;
+    return look;
+}
+
+void FrameBuilder::PlaceVertices(const RenderObject& o, const CutMesh& g, size_t from, size_t to,
+                                 const Look& look) {
+    const float* w = o.model.m;
+    const float* n = o.normalMatrix.data();
+    const Vector2 st = look.uvScale, offset = look.uvOffset;
+    for (size_t k = from; k < to; ++k) {
+        const MeshVertex& v = g.vertices[k];
+        const Vector3 p = v.position, q = v.normal;
+        RenderVertex& sv = frame.vertices.emplace_back();
+        sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
+        sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
+        sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
+        sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
+        sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
+        sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
+        sv.uv[0] = v.uv.x * st.x + offset.x;
+        sv.uv[1] = v.uv.y * st.y + offset.y;
+        std::copy(look.color.begin(), look.color.end(), sv.color);
+        sv.look[0] = look.unlitRim[0];
+        sv.look[1] = look.unlitRim[1];
+    }
+}
+
+void FrameBuilder::PlaceItem(const DrawItem& item, const Look& look) {
+    const RenderObject& o = frame.objects[item.object];
+    const CutMesh& g = *item.mesh;
+    std::vector<uint32_t>& indices = frame.indices;
+    if (item.whole) {
+        const auto base = static_cast<uint32_t>(frame.vertices.size());
+        PlaceVertices(o, g, 0, g.vertices.size(), look);
+        for (const uint32_t i : g.indices) indices.push_back(base + i);
+        return;
+    }
+    // Only the squares the camera may see, with their faces' corners.
+    for (size_t k = 0; k < g.faceCount; ++k) {
+        uint64_t bits = item.squares.face[k];
+        if (!bits) continue;
+        const MeshDetail::FaceSpan& span = g.faces[k];
+        const auto base = static_cast<uint32_t>(frame.vertices.size()) - span.firstVertex;
+        PlaceVertices(o, g, span.firstVertex, span.firstVertex + span.VertexCount(), look);
+        for (; bits; bits &= bits - 1) {
+            const size_t at = span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
+            for (size_t i = at; i < at + 6; ++i) indices.push_back(base + g.indices[i]);
+        }
+    }
+}
+
 void FrameBuilder::StreamItems(const std::vector<DrawItem>& items, std::vector<DrawBatch>& out) {
     out.clear();
-    std::vector<RenderVertex>& stream = frame.vertices;
-    std::vector<uint32_t>& indices = frame.indices;
     for (const DrawItem& item : items) {
-        const RenderObject& o = frame.objects[item.object];
-        const Material& m = o.renderer->materials[static_cast<size_t>(item.material)];
-        const uint32_t tex = TextureFor(o, item.material, m);
-        const bool textured = tex != kWhiteTexture;
-        const bool rim = m.rim > 0.0f;
-        const auto variant = static_cast<uint8_t>((textured ? kLitTextured : kLitPlain) |
-                                                  (rim ? kLitRim : kLitPlain));
-        const MaterialMode mode = m.mode;
-        const float alpha = mode == MaterialMode::Opaque ? 1.0f : m.color.a;
-        // A video frame shows as it is, whatever the screen's own (dark) colour.
-        const bool video = frame.textures[tex].videoPlayer != 0;
-        const float color[4] = {video ? 1.0f : m.color.r, video ? 1.0f : m.color.g,
-                                video ? 1.0f : m.color.b, alpha};
-        const float look[2] = {m.unlit || video ? 1.0f : 0.0f, rim ? Mathf::Clamp01(m.rim) : 0.0f};
-        const Vector2 st = m.mainTextureScale, offset = m.mainTextureOffset;
-        const CutMesh& g = *item.mesh;
-        const float* w = o.model.m;
-        const float* n = o.normalMatrix.data();
-        // The mesh's vertices `from`..`to` into the stream, placed in the world.
-        auto place = [&](size_t from, size_t to) {
-            for (size_t k = from; k < to; ++k) {
-                const MeshVertex& v = g.vertices[k];
-                const Vector3 p = v.position, q = v.normal;
-                RenderVertex& sv = stream.emplace_back();
-                sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
-                sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
-                sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
-                sv.normal[0] = n[0] * q.x + n[3] * q.y + n[6] * q.z;
-                sv.normal[1] = n[1] * q.x + n[4] * q.y + n[7] * q.z;
-                sv.normal[2] = n[2] * q.x + n[5] * q.y + n[8] * q.z;
-                sv.uv[0] = v.uv.x * st.x + offset.x;
-                sv.uv[1] = v.uv.y * st.y + offset.y;
-                std::copy(color, color + 4, sv.color);
-                sv.look[0] = look[0];
-                sv.look[1] = look[1];
-            }
-        };
-        const size_t first = indices.size();
-        if (item.whole) {
-            const auto base = static_cast<uint32_t>(stream.size());
-            place(0, g.vertices.size());
-            for (const uint32_t i : g.indices) indices.push_back(base + i);
-        } else {
-            // Only the squares the camera may see, with their faces' corners.
-            for (size_t k = 0; k < g.faceCount; ++k) {
-                uint64_t bits = item.squares.face[k];
-                if (!bits) continue;
-                const MeshDetail::FaceSpan& span = g.faces[k];
-                const auto base = static_cast<uint32_t>(stream.size()) - span.firstVertex;
-                place(span.firstVertex, span.firstVertex + span.VertexCount());
-                for (; bits; bits &= bits - 1) {
-                    const size_t at =
-                        span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
-                    for (size_t i = at; i < at + 6; ++i) indices.push_back(base + g.indices[i]);
-                }
-            }
-        }
-        const auto count = static_cast<uint32_t>(indices.size() - first);
+        const Look look = LookOf(item);
+        const auto first = static_cast<uint32_t>(frame.indices.size());
+        PlaceItem(item, look);
+        const auto count = static_cast<uint32_t>(frame.indices.size()) - first;
+        // Consecutive draws that differ in nothing GL sees go as one.
+        const bool textured = look.variant & kLitTextured;
         DrawBatch* last = out.empty() ? nullptr : &out.back();
-        if (last && last->variant == variant && last->mode == mode &&
-            (!textured || last->texture == tex))
+        if (last && last->variant == look.variant && last->mode == look.mode &&
+            (!textured || last->texture == look.texture))
             last->indexCount += count;
         else
-            out.push_back({static_cast<uint32_t>(first), count, variant,
-                           textured ? tex : kWhiteTexture, mode});
+            out.push_back(
+                {first, count, look.variant, textured ? look.texture : kWhiteTexture, look.mode});
         ++frame.stats.materialDraws;
         frame.stats.triangles += static_cast<int>(count / 3);
     }

@@ -60,6 +60,15 @@ private:
         float distance;  // from the camera to the nearest point of the object's box
         bool hidden;     // found behind nearer faces while they were being gathered
     };
+    // How a draw's vertices look: its material, or the video frame shown on it.
+    struct Look {
+        uint32_t texture = 0;
+        uint8_t variant = kLitPlain;
+        MaterialMode mode = MaterialMode::Opaque;
+        std::array<float, 4> color{};
+        std::array<float, 2> unlitRim{};
+        Vector2 uvScale, uvOffset;
+    };
     struct VideoTarget {
         const MeshRenderer* renderer;
         int material;
@@ -87,6 +96,11 @@ private:
 
     // The draws' vertices into the frame's stream, merged into batches.
     void StreamItems(const std::vector<DrawItem>& items, std::vector<DrawBatch>& out);
+    Look LookOf(const DrawItem& item);
+    // The item's mesh (or its seen squares) placed in the world, with its indices.
+    void PlaceItem(const DrawItem& item, const Look& look);
+    void PlaceVertices(const RenderObject& object, const CutMesh& mesh, size_t from, size_t to,
+                       const Look& look);
     // Where to clear depth: under this camera's draws, or `whole` the view.
     void DepthUnder(const Matrix4x4& viewProj, bool whole, CameraPass& out) const;
     void LightView(const Matrix4x4& viewProj, Vector3 cameraPos, ViewLighting& out);
