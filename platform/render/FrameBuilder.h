@@ -41,7 +41,6 @@ public:
 
     // The frame of the engine's scene for a window of `width` x `height` pixels.
     const RenderFrame& Build(const Engine& engine, int width, int height);
-    const RenderFrame& Frame() const { return frame; }
 
     // Texture key 0: plain white, which untextured materials sample.
     static constexpr uint32_t kWhiteTexture = 0;
