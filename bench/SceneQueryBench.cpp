@@ -140,6 +140,23 @@ void BM_FrameBuildInHouse(benchmark::State& state) {
         frame = &builder.Build(*h.engine, 1280, 720);
         benchmark::DoNotOptimize(frame);
     }
+    // What the executor then does with it: GL draws, program switches, bytes sent.
+    int batches = 0, switches = 0;
+    for (const CameraPass& p : frame->passes) {
+        int last = -1;
+        for (const auto* list : {&p.opaqueBatches, &p.blendedBatches})
+            for (const DrawBatch& b : *list) {
+                ++batches;
+                if (b.variant != last) ++switches;
+                last = b.variant;
+            }
+    }
+    state.counters["batches"] = batches;
+    state.counters["program_switches"] = switches;
+    state.counters["streamed_KB"] =
+        static_cast<double>(frame->vertices.size() * sizeof(RenderVertex) +
+                            frame->indices.size() * sizeof(uint32_t)) /
+        1024.0;
     state.counters["draws"] = static_cast<double>(frame->stats.materialDraws);
     state.counters["triangles"] = static_cast<double>(frame->stats.triangles);
     state.counters["culled"] = static_cast<double>(frame->stats.culled);
