@@ -273,7 +273,16 @@ GLuint GLRenderer::TextureOf(const RenderFrame& frame, uint32_t key) {
     return byKey[key];
 }
 
+void GLRenderer::Blend(bool additive) {
+    const GLenum destination = additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
+    if (destination == blendDestination) return;
+    glBlendFunc(GL_SRC_ALPHA, destination);
+    blendDestination = destination;
+}
+
 void GLRenderer::Draw(const RenderFrame& frame) {
+    // Whatever drew since (the UI) may have set it.
+    blendDestination = 0;
     UploadVideos(frame);
     glViewport(0, 0, frame.width, frame.height);
     glEnable(GL_DEPTH_TEST);
@@ -393,10 +402,7 @@ void GLRenderer::DrawBatches(const RenderFrame& frame, const std::vector<DrawBat
                 boundTex = tex;
             }
         }
-        if (b.mode == MaterialMode::Additive)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (b.mode != MaterialMode::Opaque) Blend(b.mode == MaterialMode::Additive);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)));
     }
@@ -428,7 +434,7 @@ void GLRenderer::DrawParticles(const CameraPass& p) {
     const auto bytes = static_cast<GLsizeiptr>(p.particles.size() * sizeof(ParticleVertex));
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, p.particles.data());
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Blend(false);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.particles.size()));
     glEnable(GL_CULL_FACE);

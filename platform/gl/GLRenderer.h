@@ -62,6 +62,8 @@ private:
     void Clear(const CameraPass& p);
     void DrawBatches(const RenderFrame& frame, const std::vector<DrawBatch>& list);
     void UseLit(LitProgram& program);
+    // Source alpha over the destination, or added to it; set only when it changes.
+    void Blend(bool additive);
     void DrawSky(const CameraPass& p);
     void DrawParticles(const CameraPass& p);
     GLuint TextureOf(const RenderFrame& frame, uint32_t key);
@@ -71,6 +73,7 @@ private:
     GLShader sky, particle;
     const ViewLighting* view = nullptr;  // of the pass being drawn
     uint64_t pass = 0;
+    GLenum blendDestination = 0;  // 0: not known
     GLuint skyVao = 0, skyVbo = 0;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
