@@ -29,6 +29,15 @@ float ColumnLength(const Matrix4x4& m, int c) {
     return std::sqrt(m.At(0, c) * m.At(0, c) + m.At(1, c) * m.At(1, c) + m.At(2, c) * m.At(2, c));
 }
 
+// Object to world as the product of every level's own placement from the
+// root down, as a walk of the scene multiplies them.
+Matrix4x4 WorldMatrix(const SceneObject& o) {
+    const Transform& t = o.transform;
+    const Matrix4x4 local = Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale);
+    if (const SceneObject* parent = o.Parent()) return WorldMatrix(*parent) * local;
+    return Matrix4x4::Identity() * local;
+}
+
 // Gribb-Hartmann planes of a view-projection matrix: ax + by + cz + d >= 0 inside.
 std::array<std::array<float, 4>, 6> FrustumPlanes(const Matrix4x4& m) {
     std::array<std::array<float, 4>, 6> planes{};
@@ -100,10 +109,8 @@ FrameBuilder::FrameBuilder() {
 const RenderFrame& FrameBuilder::Build(const Engine& engine, int width, int height) {
     frame.stats = {};
     frame.objects.clear();
-    lights.clear();
-    emitters.clear();
-    videos.clear();
-    for (const SceneObject* root : engine.Roots()) Collect(*root, Matrix4x4::Identity());
+    lists.Refresh(engine);
+    PlaceRenderers();
     UpdateVideos();
     LightFrame();
 
@@ -123,43 +130,48 @@ const RenderFrame& FrameBuilder::Build(const Engine& engine, int width, int heig
     return frame;
 }
 
-void FrameBuilder::Collect(const SceneObject& object, const Matrix4x4& parent) {
-    if (!object.ActiveSelf()) return;
-    const Transform& t = object.transform;
-    const Matrix4x4 world = parent * Matrix4x4::TRS(t.localPosition, t.localRotation, t.localScale);
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
-            const CutMesh* g = meshes.Bounds(r->mesh);
-            if (!g || r->materials.empty()) continue;
-            const Vector3 size{ColumnLength(world, 0), ColumnLength(world, 1),
-                               ColumnLength(world, 2)};
-            const float scale = std::max({size.x, size.y, size.z});
-            const CutMesh* flat = MeshDetail::IsRound(r->mesh)
-                                      ? nullptr
-                                      : &meshes.Get(r->mesh, MeshDetail::ForFlat(size));
-            bool writesDepth = false;
-            for (const Material& m : r->materials)
-                writesDepth = writesDepth || m.mode == MaterialMode::Opaque;
-            frame.objects.push_back({r, world, NormalMatrix(world), world.MultiplyPoint(g->centre),
-                                     g->radius * scale, 0.5f * scale, g->lo, g->hi, flat,
-                                     object.layer, writesDepth});
-        } else if (const auto* l = dynamic_cast<const Light*>(c.get())) {
-            lights.push_back(l);
-        } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
-            emitters.emplace_back(e, object.layer);
-        } else if (const auto* v = dynamic_cast<const VideoPlayer*>(c.get())) {
-            videos.push_back(v);
-        }
+void FrameBuilder::PlaceRenderers() {
+    const std::vector<const MeshRenderer*>& renderers = lists.Renderers();
+    if (placedGeneration != lists.Generation()) {
+        placements.assign(renderers.size(), {});
+        placedGeneration = lists.Generation();
     }
-    for (const SceneObject* child : object.Children()) Collect(*child, world);
+    frame.objects.clear();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* r = renderers[i];
+        const CutMesh* g = meshes.Bounds(r->mesh);
+        if (!g || r->materials.empty()) continue;
+        Placement& p = placements[i];
+        const uint64_t version = r->GetTransform().WorldVersion();
+        if (p.worldVersion != version || p.mesh != r->mesh) Place(*r, *g, p);
+        p.worldVersion = version;
+        bool writesDepth = false;
+        for (const Material& m : r->materials)
+            writesDepth = writesDepth || m.mode == MaterialMode::Opaque;
+        frame.objects.push_back({r, p.model, p.normalMatrix, p.centre, p.radius, p.outlineRadius,
+                                 g->lo, g->hi, p.flatMesh, r->Owner().layer, writesDepth});
+    }
+}
+
+void FrameBuilder::Place(const MeshRenderer& r, const CutMesh& g, Placement& p) {
+    p.mesh = r.mesh;
+    p.model = WorldMatrix(r.Owner());
+    const Vector3 size{ColumnLength(p.model, 0), ColumnLength(p.model, 1),
+                       ColumnLength(p.model, 2)};
+    const float scale = std::max({size.x, size.y, size.z});
+    p.flatMesh =
+        MeshDetail::IsRound(r.mesh) ? nullptr : &meshes.Get(r.mesh, MeshDetail::ForFlat(size));
+    p.normalMatrix = NormalMatrix(p.model);
+    p.centre = p.model.MultiplyPoint(g.centre);
+    p.radius = g.radius * scale;
+    p.outlineRadius = 0.5f * scale;
 }
 
 void FrameBuilder::UpdateVideos() {
     videoTargets.clear();
     std::vector<VideoSurface>& surfaces = frame.videos;
     videoSeen.assign(surfaces.size(), 0);
-    for (const VideoPlayer* player : videos) {
+    for (const VideoPlayer* player : lists.Videos()) {
         if (!player->ShowsFrame()) continue;
         const MeshRenderer* target = player->Target();
         if (!target) continue;
@@ -198,7 +210,7 @@ void FrameBuilder::UpdateVideos() {
 void FrameBuilder::LightFrame() {
     sunColor = {0, 0, 0, 1};
     ambient = {0.55f, 0.55f, 0.6f, 1.0f};
-    for (const Light* l : lights) {
+    for (const Light* l : lists.Lights()) {
         if (l->type != LightType::Directional) continue;
         sunDirection = l->GetTransform().Forward();
         sunColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity,
@@ -487,8 +499,8 @@ void FrameBuilder::StreamItems(const std::vector<DrawItem>& items, std::vector<D
 }
 
 bool FrameBuilder::HasParticles(const Camera& camera) const {
-    for (const auto& [emitter, layer] : emitters)
-        if (camera.Sees(layer) && !emitter->Particles().empty()) return true;
+    for (const ParticleEmitter* emitter : lists.Emitters())
+        if (camera.Sees(emitter->Owner().layer) && !emitter->Particles().empty()) return true;
     return false;
 }
 
@@ -541,7 +553,7 @@ void FrameBuilder::LightView(const Matrix4x4& viewProj, Vector3 cameraPos, ViewL
     out.ambient = ambient;
     // The point lights nearest the camera light the whole view.
     pointLights.clear();
-    for (const Light* l : lights)
+    for (const Light* l : lists.Lights())
         if (l->type == LightType::Point && l->intensity > 0.0f) pointLights.push_back(l);
     std::sort(pointLights.begin(), pointLights.end(), [&](const Light* a, const Light* b) {
         return Vector3::Distance(a->GetTransform().Position(), cameraPos) <
@@ -585,8 +597,8 @@ void FrameBuilder::GatherParticles(const Camera& camera, CameraPass& out) {
     out.particles.clear();
     const Quaternion rot = camera.GetTransform().Rotation();
     const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
-    for (const auto& [emitter, layer] : emitters) {
-        if (!camera.Sees(layer)) continue;
+    for (const ParticleEmitter* emitter : lists.Emitters()) {
+        if (!camera.Sees(emitter->Owner().layer)) continue;
         const float style = emitter->style == ParticleStyle::Flake ? 1.0f : 0.0f;
         for (const Particle& p : emitter->Particles()) {
             const float half = emitter->SizeOf(p) * 0.5f;

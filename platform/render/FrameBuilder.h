@@ -26,6 +26,7 @@
 #include "platform/render/CutMeshCache.h"
 #include "platform/render/OcclusionBuffer.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/RenderLists.h"
 
 class Camera;
 class Engine;
@@ -74,7 +75,19 @@ private:
         uint32_t texture;
     };
 
-    void Collect(const SceneObject& object, const Matrix4x4& parent);
+    // A renderer placed in the world: worked out again only when it moved.
+    struct Placement {
+        uint64_t worldVersion = 0;  // of its transform when placed; 0: not yet
+        PrimitiveType mesh = PrimitiveType::Box;
+        Matrix4x4 model;
+        std::array<float, 9> normalMatrix{};
+        Vector3 centre;
+        float radius = 0.0f, outlineRadius = 0.0f;
+        const CutMesh* flatMesh = nullptr;
+    };
+    // The frame's objects: the enabled renderers, in scene order.
+    void PlaceRenderers();
+    void Place(const MeshRenderer& renderer, const CutMesh& bounds, Placement& p);
     void UpdateVideos();
     void LightFrame();
     // One camera: what it sees, into `out`.
@@ -117,10 +130,10 @@ private:
     std::vector<VideoTarget> videoTargets;
 
     // Per frame, kept for their storage.
-    std::vector<const Light*> lights;
+    RenderLists lists;
+    std::vector<Placement> placements;  // by lists.Renderers()
+    uint64_t placedGeneration = 0;
     std::vector<const Light*> pointLights;
-    std::vector<std::pair<const ParticleEmitter*, int>> emitters;  // with layer
-    std::vector<const VideoPlayer*> videos;
     std::vector<uint8_t> videoSeen;  // by frame.videos
     std::vector<Candidate> visible;
     std::vector<Candidate*> occluders;

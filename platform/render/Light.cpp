@@ -1,5 +1,6 @@
 #include "platform/render/Light.h"
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Light);
@@ -27,4 +28,12 @@ void Light::Reflect(TypeBuilder<Light>& t) {
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
         .Field("ambientColor", &Light::ambientColor);
+}
+
+void Light::OnEnable() {
+    RenderLists::Changed();
+}
+
+void Light::OnDisable() {
+    RenderLists::Changed();
 }

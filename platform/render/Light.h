@@ -27,6 +27,9 @@ public:
     // How many point lights the back ends light each mesh with (the nearest win).
     static constexpr int kMaxPointLights = 4;
 
+    // Join and leave the frame's lists (RenderLists).
+    void OnEnable() override;
+    void OnDisable() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<Light>& t);
 };

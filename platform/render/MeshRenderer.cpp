@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(MeshRenderer);
@@ -39,4 +40,12 @@ void MeshRenderer::Validate(LoadContext& ctx, const std::string& jsonPath) const
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials);
+}
+
+void MeshRenderer::OnEnable() {
+    RenderLists::Changed();
+}
+
+void MeshRenderer::OnDisable() {
+    RenderLists::Changed();
 }

@@ -25,6 +25,9 @@ public:
     // Removes every material named `name`; returns how many went.
     int RemoveMaterial(const std::string& name);
 
+    // Join and leave the frame's lists (RenderLists).
+    void OnEnable() override;
+    void OnDisable() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 };

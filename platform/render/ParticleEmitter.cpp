@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -166,4 +167,12 @@ void ParticleEmitter::Reflect(TypeBuilder<ParticleEmitter>& t) {
         .Op("Stop", &ParticleEmitter::Stop)
         .Op("Clear", &ParticleEmitter::Clear)
         .Op("Emit", &ParticleEmitter::Emit);
+}
+
+void ParticleEmitter::OnEnable() {
+    RenderLists::Changed();
+}
+
+void ParticleEmitter::OnDisable() {
+    RenderLists::Changed();
 }

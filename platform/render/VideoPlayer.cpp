@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -161,4 +162,12 @@ void VideoPlayer::Reflect(TypeBuilder<VideoPlayer>& t) {
         .Op("Play", &VideoPlayer::Play)
         .Op("Pause", &VideoPlayer::Pause)
         .Op("Stop", &VideoPlayer::Stop);
+}
+
+void VideoPlayer::OnEnable() {
+    RenderLists::Changed();
+}
+
+void VideoPlayer::OnDisable() {
+    RenderLists::Changed();
 }

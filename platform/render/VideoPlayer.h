@@ -45,6 +45,9 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Join and leave the frame's lists (RenderLists).
+    void OnEnable() override;
+    void OnDisable() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<VideoPlayer>& t);
 

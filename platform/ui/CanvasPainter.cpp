@@ -30,11 +30,11 @@ void CanvasPainter::Paint(UIDrawList& list, Vector2 pointer, bool pointerActive)
             const Feedback f = FeedbackOf(o, hovered, pressed);
             for (const auto& c : o.Components()) {
                 if (!c->IsActiveAndEnabled()) continue;
-                if (const auto* image = dynamic_cast<const UIImage*>(c.get()))
+                if (const auto* image = ComponentAs<UIImage>(c.get()))
                     PaintImage(list, *image, r, f);
-                else if (const auto* text = dynamic_cast<const UIText*>(c.get()))
+                else if (const auto* text = ComponentAs<UIText>(c.get()))
                     PaintText(list, *text, r, s, f);
-                else if (const auto* slider = dynamic_cast<const UISlider*>(c.get()))
+                else if (const auto* slider = ComponentAs<UISlider>(c.get()))
                     PaintSliderHandle(list, *slider, r, s, f);
             }
         }
@@ -45,8 +45,8 @@ CanvasPainter::Feedback CanvasPainter::FeedbackOf(const SceneObject& o, const Co
                                                   const Component* pressed) {
     Feedback f;
     for (const auto& c : o.Components()) {
-        const auto* button = dynamic_cast<const UIButton*>(c.get());
-        const auto* slider = dynamic_cast<const UISlider*>(c.get());
+        const auto* button = ComponentAs<UIButton>(c.get());
+        const auto* slider = button ? nullptr : ComponentAs<UISlider>(c.get());
         if (!button && !slider) continue;
         if (!c->IsActiveAndEnabled()) continue;
         const bool interactable = button ? button->interactable : slider->interactable;

@@ -217,4 +217,35 @@ TEST_F(FrameBuilderTest, APlayingVideoShowsOnItsScreenUnlitAndStoppedTheScreenIs
     EXPECT_EQ(stopped.passes[0].opaqueBatches.at(0).variant, kLitPlain);
 }
 
+TEST_F(FrameBuilderTest, RenderersJoinAndLeaveInSceneOrderAndAreDrawnWhereTheyAreNow) {
+    std::string group = Box("Group", {0, 0, 5}, {1, 1, 1}, kPlain);
+    group.insert(group.rfind('}'), R"(, "children": [)" +
+                                       Box("Left", {-1, 0, 0}, {0.5f, 0.5f, 0.5f}, kPlain) + ", " +
+                                       Box("Right", {1, 0, 0}, {0.5f, 0.5f, 0.5f}, kPlain) + "]");
+    const auto objects = [](const RenderFrame& f) {
+        std::vector<std::string> out;
+        for (const RenderObject& o : f.objects) out.push_back(o.renderer->Owner().name);
+        return out;
+    };
+    const RenderFrame& f = Build({kEye, group, Box("Last", {0, 1, 6}, {1, 1, 1}, kPlain)});
+    const std::vector<std::string> all{"Group", "Left", "Right", "Last"};
+    EXPECT_EQ(objects(f), all);
+
+    MeshRenderer* left = world.FindPath("Group/Left")->GetComponent<MeshRenderer>();
+    left->SetEnabled(false);
+    EXPECT_EQ(objects(builder.Build(world.engine(), kWidth, kHeight)),
+              (std::vector<std::string>{"Group", "Right", "Last"}));
+    left->SetEnabled(true);
+    EXPECT_EQ(objects(builder.Build(world.engine(), kWidth, kHeight)), all)
+        << "back at its place in the scene, not at the end";
+
+    // The group moves behind the eye: its children go with it, out of the view.
+    world.FindPath("Group")->transform.localPosition = Vector3{0, 0, -5};
+    const RenderFrame& moved = builder.Build(world.engine(), kWidth, kHeight);
+    EXPECT_EQ(Names(moved, moved.passes[0].opaque), std::vector<std::string>{"Last"});
+    EXPECT_EQ(moved.stats.culled, 3);
+    EXPECT_FLOAT_EQ(moved.objects[1].model.At(2, 3), -5.0f);
+    EXPECT_FLOAT_EQ(moved.objects[1].model.At(0, 3), -1.0f);
+}
+
 }  // namespace
