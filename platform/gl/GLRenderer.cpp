@@ -151,6 +151,8 @@ GLRenderer::~GLRenderer() {
     if (streamVao) glDeleteVertexArrays(1, &streamVao);
     if (streamVbo) glDeleteBuffers(1, &streamVbo);
     if (streamIbo) glDeleteBuffers(1, &streamIbo);
+    if (staticVao) glDeleteVertexArrays(1, &staticVao);
+    if (staticVbo) glDeleteBuffers(1, &staticVbo);
     if (skyVao) glDeleteVertexArrays(1, &skyVao);
     if (skyVbo) glDeleteBuffers(1, &skyVbo);
     if (particleVao) glDeleteVertexArrays(1, &particleVao);
@@ -208,17 +210,11 @@ void GLRenderer::MakeVertexArrays() {
     glGenBuffers(1, &skyVbo);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
     Attribute(0, 2, sizeof(SkyVertex), 0);
-    glGenVertexArrays(1, &streamVao);
-    glBindVertexArray(streamVao);
-    glGenBuffers(1, &streamVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
     glGenBuffers(1, &streamIbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
-    Attribute(0, 3, sizeof(RenderVertex), offsetof(RenderVertex, position));
-    Attribute(1, 3, sizeof(RenderVertex), offsetof(RenderVertex, normal));
-    Attribute(2, 2, sizeof(RenderVertex), offsetof(RenderVertex, uv));
-    Attribute(3, 4, sizeof(RenderVertex), offsetof(RenderVertex, color));
-    Attribute(4, 2, sizeof(RenderVertex), offsetof(RenderVertex, look));
+    glGenBuffers(1, &streamVbo);
+    streamVao = LitVertexArray(streamVbo);
+    glGenBuffers(1, &staticVbo);
+    staticVao = LitVertexArray(staticVbo);
     glGenVertexArrays(1, &particleVao);
     glBindVertexArray(particleVao);
     glGenBuffers(1, &particleVbo);
@@ -227,6 +223,20 @@ void GLRenderer::MakeVertexArrays() {
     Attribute(1, 3, sizeof(ParticleVertex), offsetof(ParticleVertex, uv));  // uv and style
     Attribute(2, 4, sizeof(ParticleVertex), offsetof(ParticleVertex, color));
     glBindVertexArray(0);
+}
+
+GLuint GLRenderer::LitVertexArray(GLuint vbo) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
+    Attribute(0, 3, sizeof(RenderVertex), offsetof(RenderVertex, position));
+    Attribute(1, 3, sizeof(RenderVertex), offsetof(RenderVertex, normal));
+    Attribute(2, 2, sizeof(RenderVertex), offsetof(RenderVertex, uv));
+    Attribute(3, 4, sizeof(RenderVertex), offsetof(RenderVertex, color));
+    Attribute(4, 2, sizeof(RenderVertex), offsetof(RenderVertex, look));
+    return vao;
 }
 
 void GLRenderer::UploadVideos(const RenderFrame& frame) {
@@ -305,18 +315,27 @@ void GLRenderer::Draw(const RenderFrame& frame) {
     glFlush();
 }
 
+namespace {
+// Into a fresh buffer each time: the last frame's may still be read by the
+// rasteriser, and writing into it would wait for that.
+template <typename T>
+void Upload(GLenum target, const std::vector<T>& data) {
+    const auto bytes = static_cast<GLsizeiptr>(data.size() * sizeof(T));
+    glBufferData(target, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, bytes, data.data());
+}
+}  // namespace
+
 void GLRenderer::UploadGeometry(const RenderFrame& frame) {
     if (frame.indices.empty()) return;
-    // A fresh buffer each time: the last frame's may still be read by the
-    // rasteriser, and writing into it would wait for that.
     glBindVertexArray(streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
-    const auto vertexBytes = static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(RenderVertex));
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, frame.vertices.data());
-    const auto indexBytes = static_cast<GLsizeiptr>(frame.indices.size() * sizeof(uint32_t));
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, frame.indices.data());
+    if (!frame.vertices.empty()) Upload(GL_ARRAY_BUFFER, frame.vertices);
+    Upload(GL_ELEMENT_ARRAY_BUFFER, frame.indices);
+    if (frame.staticVersion == staticUploaded) return;
+    glBindBuffer(GL_ARRAY_BUFFER, staticVbo);
+    Upload(GL_ARRAY_BUFFER, frame.staticVertices);
+    staticUploaded = frame.staticVersion;
 }
 
 void GLRenderer::Clear(const CameraPass& p) {
@@ -386,10 +405,14 @@ void GLRenderer::UseLit(LitProgram& p) {
 void GLRenderer::DrawBatches(const RenderFrame& frame, const std::vector<DrawBatch>& list) {
     if (list.empty()) return;
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(streamVao);
     LitProgram* bound = nullptr;
-    GLuint boundTex = 0;
+    GLuint boundTex = 0, boundVao = 0;
     for (const DrawBatch& b : list) {
+        const GLuint vao = b.source == VertexSource::Static ? staticVao : streamVao;
+        if (vao != boundVao) {
+            glBindVertexArray(vao);
+            boundVao = vao;
+        }
         LitProgram& p = lit[b.variant];
         if (&p != bound) {
             UseLit(p);

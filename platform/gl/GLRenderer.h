@@ -3,7 +3,8 @@
 // clears, its opaque batches, the sky, particles and translucent batches,
 // with the lit program variant, texture and blending each batch names. The
 // frame's lit vertices go up in one fresh buffer a frame; textures are made
-// on first use by name, video screens updated when their frame changes.
+// on first use by name, video screens updated when their frame changes; the
+// vertices of what holds still are uploaded again only when they change.
 // Decides nothing about what is drawn: the FrameBuilder did. Reads nothing
 // back except for screenshots.
 
@@ -55,6 +56,8 @@ private:
 
     bool BuildPrograms(std::string& error);
     void MakeVertexArrays();
+    // A vertex array of RenderVertex in `vbo`, drawn with the stream's indices.
+    GLuint LitVertexArray(GLuint vbo);
     void UploadVideos(const RenderFrame& frame);
     void UploadGeometry(const RenderFrame& frame);
     // Its clears, then its opaque, sky, particle and translucent draws.
@@ -76,6 +79,8 @@ private:
     GLenum blendDestination = 0;  // 0: not known
     GLuint skyVao = 0, skyVbo = 0;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
+    GLuint staticVao = 0, staticVbo = 0;  // with the stream's index buffer
+    uint64_t staticUploaded = 0;          // the frame's staticVersion then
     GLuint particleVao = 0, particleVbo = 0;
     std::vector<GLuint> byKey;                                 // content textures by frame key
     std::unordered_map<uint64_t, VideoTexture> videoTextures;  // by player instance id

@@ -2,8 +2,8 @@
 
 #include "platform/core/Debug.h"
 #include "platform/gl/PngImage.h"
-#include "platform/render/ProceduralTextures.h"
 #include "platform/render/Mipmaps.h"
+#include "platform/render/ProceduralTextures.h"
 
 namespace {
 // Names come from content: only plain names reach the file system.

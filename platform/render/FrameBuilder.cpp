@@ -109,7 +109,10 @@ FrameBuilder::FrameBuilder() {
 const RenderFrame& FrameBuilder::Build(const Engine& engine, int width, int height) {
     frame.stats = {};
     frame.objects.clear();
+    const uint64_t generation = lists.Generation();
     lists.Refresh(engine);
+    if (lists.Generation() != generation) geometry.Keep(lists.Renderers());
+    geometry.BeginFrame(++frameNumber, frame.staticVertices);
     PlaceRenderers();
     UpdateVideos();
     LightFrame();
@@ -127,6 +130,7 @@ const RenderFrame& FrameBuilder::Build(const Engine& engine, int width, int heig
         BuildPass(*cameras[i], nextKeepsDepth, frame.passes[i]);
     }
     frame.stats.cameras = static_cast<int>(cameras.size());
+    frame.staticVersion = geometry.Version();
     return frame;
 }
 
@@ -149,7 +153,8 @@ void FrameBuilder::PlaceRenderers() {
         for (const Material& m : r->materials)
             writesDepth = writesDepth || m.mode == MaterialMode::Opaque;
         frame.objects.push_back({r, p.model, p.normalMatrix, p.centre, p.radius, p.outlineRadius,
-                                 g->lo, g->hi, p.flatMesh, r->Owner().layer, writesDepth});
+                                 g->lo, g->hi, p.flatMesh, r->Owner().layer, writesDepth,
+                                 p.worldVersion});
     }
 }
 
@@ -409,10 +414,10 @@ bool FrameBuilder::SeeSquares(const RenderObject& o, const CutMesh& mesh, Vector
     return any;
 }
 
-FrameBuilder::Look FrameBuilder::LookOf(const DrawItem& item) {
+DrawLook FrameBuilder::LookOf(const DrawItem& item) {
     const RenderObject& o = frame.objects[item.object];
     const Material& m = o.renderer->materials[static_cast<size_t>(item.material)];
-    Look look;
+    DrawLook look;
     look.texture = TextureFor(o, item.material, m);
     const bool textured = look.texture != kWhiteTexture;
     const bool rim = m.rim > 0.0f;
@@ -430,15 +435,15 @@ FrameBuilder::Look FrameBuilder::LookOf(const DrawItem& item) {
     return look;
 }
 
-void FrameBuilder::PlaceVertices(const RenderObject& o, const CutMesh& g, size_t from, size_t to,
-                                 const Look& look) {
+void FrameBuilder::PlaceVertices(std::vector<RenderVertex>& out, const RenderObject& o,
+                                 const CutMesh& g, size_t from, size_t to, const DrawLook& look) {
     const float* w = o.model.m;
     const float* n = o.normalMatrix.data();
     const Vector2 st = look.uvScale, offset = look.uvOffset;
     for (size_t k = from; k < to; ++k) {
         const MeshVertex& v = g.vertices[k];
         const Vector3 p = v.position, q = v.normal;
-        RenderVertex& sv = frame.vertices.emplace_back();
+        RenderVertex& sv = out.emplace_back();
         sv.position[0] = w[0] * p.x + w[4] * p.y + w[8] * p.z + w[12];
         sv.position[1] = w[1] * p.x + w[5] * p.y + w[9] * p.z + w[13];
         sv.position[2] = w[2] * p.x + w[6] * p.y + w[10] * p.z + w[14];
@@ -453,23 +458,29 @@ void FrameBuilder::PlaceVertices(const RenderObject& o, const CutMesh& g, size_t
     }
 }
 
-void FrameBuilder::PlaceItem(const DrawItem& item, const Look& look) {
+void FrameBuilder::PlaceItem(const DrawItem& item, const DrawLook& look, int64_t block) {
     const RenderObject& o = frame.objects[item.object];
     const CutMesh& g = *item.mesh;
     std::vector<uint32_t>& indices = frame.indices;
     if (item.whole) {
-        const auto base = static_cast<uint32_t>(frame.vertices.size());
-        PlaceVertices(o, g, 0, g.vertices.size(), look);
+        const auto base =
+            static_cast<uint32_t>(block >= 0 ? block : static_cast<int64_t>(frame.vertices.size()));
+        if (block < 0) PlaceVertices(frame.vertices, o, g, 0, g.vertices.size(), look);
         for (const uint32_t i : g.indices) indices.push_back(base + i);
         return;
     }
-    // Only the squares the camera may see, with their faces' corners.
+    // Only the squares the camera may see: a block holds every face; the
+    // stream gets the corners of the faces drawn.
     for (size_t k = 0; k < g.faceCount; ++k) {
         uint64_t bits = item.squares.face[k];
         if (!bits) continue;
         const MeshDetail::FaceSpan& span = g.faces[k];
-        const auto base = static_cast<uint32_t>(frame.vertices.size()) - span.firstVertex;
-        PlaceVertices(o, g, span.firstVertex, span.firstVertex + span.VertexCount(), look);
+        uint32_t base = static_cast<uint32_t>(block);
+        if (block < 0) {
+            base = static_cast<uint32_t>(frame.vertices.size()) - span.firstVertex;
+            PlaceVertices(frame.vertices, o, g, span.firstVertex,
+                          span.firstVertex + span.VertexCount(), look);
+        }
         for (; bits; bits &= bits - 1) {
             const size_t at = span.firstIndex + 6 * static_cast<size_t>(std::countr_zero(bits));
             for (size_t i = at; i < at + 6; ++i) indices.push_back(base + g.indices[i]);
@@ -480,19 +491,28 @@ void FrameBuilder::PlaceItem(const DrawItem& item, const Look& look) {
 void FrameBuilder::StreamItems(const std::vector<DrawItem>& items, std::vector<DrawBatch>& out) {
     out.clear();
     for (const DrawItem& item : items) {
-        const Look look = LookOf(item);
+        const DrawLook look = LookOf(item);
+        const RenderObject& o = frame.objects[item.object];
+        StaticGeometry::Entry& e =
+            geometry.Meet(o.renderer, item.material, {o.worldVersion, item.mesh, look});
+        if (e.first < 0 && geometry.Admit(e)) {
+            const auto first = static_cast<int64_t>(frame.staticVertices.size());
+            PlaceVertices(frame.staticVertices, o, *item.mesh, 0, item.mesh->vertices.size(), look);
+            geometry.Made(e, first, static_cast<uint32_t>(item.mesh->vertices.size()));
+        }
+        const VertexSource source = e.first >= 0 ? VertexSource::Static : VertexSource::Stream;
         const auto first = static_cast<uint32_t>(frame.indices.size());
-        PlaceItem(item, look);
+        PlaceItem(item, look, e.first);
         const auto count = static_cast<uint32_t>(frame.indices.size()) - first;
         // Consecutive draws that differ in nothing GL sees go as one.
         const bool textured = look.variant & kLitTextured;
         DrawBatch* last = out.empty() ? nullptr : &out.back();
         if (last && last->variant == look.variant && last->mode == look.mode &&
-            (!textured || last->texture == look.texture))
+            last->source == source && (!textured || last->texture == look.texture))
             last->indexCount += count;
         else
-            out.push_back(
-                {first, count, look.variant, textured ? look.texture : kWhiteTexture, look.mode});
+            out.push_back({first, count, look.variant, textured ? look.texture : kWhiteTexture,
+                           look.mode, source});
         ++frame.stats.materialDraws;
         frame.stats.triangles += static_cast<int>(count / 3);
     }

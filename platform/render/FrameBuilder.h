@@ -27,6 +27,7 @@
 #include "platform/render/OcclusionBuffer.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderLists.h"
+#include "platform/render/StaticGeometry.h"
 
 class Camera;
 class Engine;
@@ -59,15 +60,6 @@ private:
         uint32_t object;
         float distance;  // from the camera to the nearest point of the object's box
         bool hidden;     // found behind nearer faces while they were being gathered
-    };
-    // How a draw's vertices look: its material, or the video frame shown on it.
-    struct Look {
-        uint32_t texture = 0;
-        uint8_t variant = kLitPlain;
-        MaterialMode mode = MaterialMode::Opaque;
-        std::array<float, 4> color{};
-        std::array<float, 2> unlitRim{};
-        Vector2 uvScale, uvOffset;
     };
     struct VideoTarget {
         const MeshRenderer* renderer;
@@ -108,11 +100,12 @@ private:
 
     // The draws' vertices into the frame's stream, merged into batches.
     void StreamItems(const std::vector<DrawItem>& items, std::vector<DrawBatch>& out);
-    Look LookOf(const DrawItem& item);
-    // The item's mesh (or its seen squares) placed in the world, with its indices.
-    void PlaceItem(const DrawItem& item, const Look& look);
-    void PlaceVertices(const RenderObject& object, const CutMesh& mesh, size_t from, size_t to,
-                       const Look& look);
+    DrawLook LookOf(const DrawItem& item);
+    // The item's mesh (or its seen squares) placed in the world into the
+    // stream, with its indices; or only the indices into its block at `block`.
+    void PlaceItem(const DrawItem& item, const DrawLook& look, int64_t block);
+    void PlaceVertices(std::vector<RenderVertex>& out, const RenderObject& object,
+                       const CutMesh& mesh, size_t from, size_t to, const DrawLook& look);
     // Where to clear depth: under this camera's draws, or `whole` the view.
     void DepthUnder(const Matrix4x4& viewProj, bool whole, CameraPass& out) const;
     void LightView(const Matrix4x4& viewProj, Vector3 cameraPos, ViewLighting& out);
@@ -131,6 +124,8 @@ private:
 
     // Per frame, kept for their storage.
     RenderLists lists;
+    StaticGeometry geometry;
+    uint64_t frameNumber = 0;
     std::vector<Placement> placements;  // by lists.Renderers()
     uint64_t placedGeneration = 0;
     std::vector<const Light*> pointLights;

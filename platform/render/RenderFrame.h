@@ -63,7 +63,8 @@ struct RenderObject {
     Vector3 lo, hi;                     // the primitive's bounds
     const CutMesh* flatMesh = nullptr;  // flat shapes: cut for the object's size
     int layer = 0;
-    bool writesDepth = false;  // some material is opaque
+    bool writesDepth = false;   // some material is opaque
+    uint64_t worldVersion = 0;  // of the transform it was placed at
 };
 
 // Which squares of each face of a flat shape a draw covers: bit j * cutsRight
@@ -86,13 +87,18 @@ struct DrawItem {
     uint64_t state = 0;  // opaque: texture and rim, for grouping the small ones
 };
 
-// Consecutive draws that share program variant, texture and blending: one GL draw.
+// Where a batch's vertices are: placed this frame, or kept from frame to frame.
+enum class VertexSource : uint8_t { Stream, Static };
+
+// Consecutive draws that share program variant, texture, blending and
+// vertex source: one GL draw.
 struct DrawBatch {
     uint32_t firstIndex = 0;  // into RenderFrame::indices
     uint32_t indexCount = 0;
     uint8_t variant = kLitPlain;  // LitVariant bits
     uint32_t texture = 0;         // into RenderFrame::textures; read only when textured
     MaterialMode mode = MaterialMode::Opaque;
+    VertexSource source = VertexSource::Stream;
 };
 
 // What every lit draw of one camera shares.
@@ -158,8 +164,12 @@ struct RenderFrame {
     int width = 1, height = 1;
     std::vector<RenderObject> objects;  // every renderer drawn by some camera's rules
     std::vector<CameraPass> passes;     // in drawing order
-    // The lit draws' vertices and triangles of every pass, for one upload a frame.
+    // The lit draws' triangles of every pass, for one upload a frame, into
+    // the vertices placed this frame or into those of the draws that hold
+    // still, which are uploaded again only when `staticVersion` changes.
     std::vector<RenderVertex> vertices;
+    std::vector<RenderVertex> staticVertices;
+    uint64_t staticVersion = 0;
     std::vector<uint32_t> indices;
     // By key; a key once given keeps its texture (keys only grow).
     std::vector<RenderTexture> textures;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,61 @@ TEST_F(FrameBuilderTest, RenderersJoinAndLeaveInSceneOrderAndAreDrawnWhereTheyAr
     EXPECT_EQ(moved.stats.culled, 3);
     EXPECT_FLOAT_EQ(moved.objects[1].model.At(2, 3), -5.0f);
     EXPECT_FLOAT_EQ(moved.objects[1].model.At(0, 3), -1.0f);
+}
+
+// The corners of every triangle a pass's opaque batches draw, in order, from
+// whichever vertices each batch names.
+std::vector<std::array<float, 3>> DrawnCorners(const RenderFrame& f) {
+    std::vector<std::array<float, 3>> out;
+    for (const DrawBatch& b : f.passes[0].opaqueBatches) {
+        const auto& from = b.source == VertexSource::Static ? f.staticVertices : f.vertices;
+        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+            const RenderVertex& v = from.at(f.indices.at(i));
+            out.push_back({v.position[0], v.position[1], v.position[2]});
+        }
+    }
+    return out;
+}
+
+TEST_F(FrameBuilderTest, WhatHoldsStillIsDrawnFromKeptVerticesAndWhatMovesIsPlacedAnewEachFrame) {
+    const RenderFrame& first =
+        Build({kEye, Box("Still", {-1, 0, 5}, {1, 1, 1}, kPlain),
+               Box("Moving", {1, 0, 5}, {1, 1, 1}, R"({"mainTexture": "wood"})")});
+    const std::vector<std::array<float, 3>> placedAtFirst = DrawnCorners(first);
+    const size_t placedVertices = first.vertices.size();  // `first` is the builder's frame, reused
+    ASSERT_EQ(first.passes[0].opaqueBatches.size(), 2u);
+    EXPECT_EQ(first.passes[0].opaqueBatches[0].source, VertexSource::Stream) << "not kept at once";
+
+    SceneObject* moving = world.FindPath("Moving");
+    auto step = [&](int frames) {
+        const RenderFrame* f = nullptr;
+        for (int i = 0; i < frames; ++i) {
+            moving->transform.localPosition = Vector3{1, 0.001f * static_cast<float>(i % 2), 5};
+            f = &builder.Build(world.engine(), kWidth, kHeight);
+        }
+        return f;
+    };
+    const RenderFrame& later = *step(static_cast<int>(StaticGeometry::kRoundFrames) + 2);
+    const CameraPass& p = later.passes[0];
+    ASSERT_EQ(p.opaqueBatches.size(), 2u);
+    EXPECT_EQ(p.opaqueBatches[0].source, VertexSource::Static) << "the still box";
+    EXPECT_EQ(p.opaqueBatches[1].source, VertexSource::Stream) << "the moving box";
+    const size_t stillCorners = p.opaqueBatches[0].indexCount;
+    const std::vector<std::array<float, 3>> placedLater = DrawnCorners(later);
+    EXPECT_TRUE(std::equal(placedAtFirst.begin(), placedAtFirst.begin() + stillCorners,
+                           placedLater.begin()))
+        << "the same triangles from the kept vertices";
+    EXPECT_EQ(later.vertices.size() * 2, placedVertices)
+        << "only the moving box's faces are placed again (the two boxes mirror each other)";
+
+    // Kept, the store does not change (the back end uploads nothing); moved, the
+    // still box is placed anew at once where it is now.
+    const uint64_t version = later.staticVersion;
+    EXPECT_EQ(step(3)->staticVersion, version);
+    world.FindPath("Still")->transform.localPosition = Vector3{-1, 1, 5};
+    const RenderFrame& moved = builder.Build(world.engine(), kWidth, kHeight);
+    ASSERT_EQ(moved.passes[0].opaqueBatches[0].source, VertexSource::Stream);
+    EXPECT_FLOAT_EQ(DrawnCorners(moved)[0][1], placedAtFirst[0][1] + 1.0f);
 }
 
 }  // namespace
