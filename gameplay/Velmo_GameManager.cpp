@@ -10,11 +10,13 @@
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/RecordListCodec.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
+#include "services/GameSettings.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
@@ -123,7 +125,13 @@ Routine Velmo_GameManager::ResumeAfterAdvert() {
 }
 
 void Velmo_GameManager::Update() {
-    if (isProgressBarActive) CurrentProgress(currentProgressValue + kProgressStep);
+    if (!isProgressBarActive) return;
+    // With hold-to-use the timed task goes on only while the player holds the use.
+    if (PlayerSettings::Current().IsOn(PlayerSetting::HoldToUse) && !FirstPersonInput::UseHeld()) {
+        if (UIText* text = progressText.Get()) text->text = holdToGoOnText;
+        return;
+    }
+    CurrentProgress(currentProgressValue + kProgressStep);
 }
 
 void Velmo_GameManager::CurrentProgress(float value) {
@@ -150,6 +158,13 @@ void Velmo_GameManager::CurrentProgress(float value) {
         std::snprintf(buffer, sizeof buffer, "%.2f%%", static_cast<double>(fill) * 100.0);
         text->text = buffer;
     }
+}
+
+std::shared_ptr<Material> Velmo_GameManager::HighlightMaterial() const {
+    const bool clear =
+        static_cast<int>(PlayerSettings::Current().Get(GameSetting::HighlightStyle)) ==
+        GameSetting::kHighlightHighContrast;
+    return clear && highContrastGlowMaterial ? highContrastGlowMaterial : glowMaterial;
 }
 
 void Velmo_GameManager::ShowProgressStatus() {
@@ -309,6 +324,8 @@ void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {
         .Field("instructionText", &Velmo_GameManager::instructionText)
         .Field("isTesting", &Velmo_GameManager::isTesting)
         .Field("testLevelNumber", &Velmo_GameManager::testLevelNumber)
+        .Field("highContrastGlowMaterial", &Velmo_GameManager::highContrastGlowMaterial)
+        .Field("holdToGoOnText", &Velmo_GameManager::holdToGoOnText)
         .Op("ShowProgressStatus", &Velmo_GameManager::ShowProgressStatus)
         .Op("LevelCompleted", &Velmo_GameManager::LevelCompleted)
         .Op("LevelFailed", &Velmo_GameManager::LevelFailed)

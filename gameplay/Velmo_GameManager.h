@@ -52,15 +52,22 @@ public:
     Ref<SceneObject> playerSpwner;
     // Shared: every highlighted item shows this one material, so they pulse together.
     std::shared_ptr<Material> glowMaterial;
+    // The same for the player's high-contrast highlight (pattern and brightness, not
+    // colour); it carries the glow's name, so either comes off an item alike.
+    std::shared_ptr<Material> highContrastGlowMaterial;
     bool isProgressBarActive = false;
     bool isHandWashed = false;
     Ref<UIImage> progressBar;
     Ref<UIImage> progressPanel;
     Ref<UIText> progressText;
+    // Shown in place of the percentage while a hold-to-use task waits for the use to be held.
+    std::string holdToGoOnText = "Hold to go on";
     Ref<UIText> instructionText;
     bool isTesting = false;
     int testLevelNumber = 0;
 
+    // The highlight material of the player's choice (the glow when the other is missing).
+    std::shared_ptr<Material> HighlightMaterial() const;
     void ShowProgressStatus();
     float CurrentProgress() const { return currentProgressValue; }
     void CurrentProgress(float value);

@@ -6,6 +6,7 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
+#include "ui/Velmo_Captions.h"
 
 namespace {
 // The callers: screen and HUD buttons, a coin picked up, the level-failed
@@ -117,6 +118,8 @@ void KQSoundManager::Stop(int kind) {
 }
 
 void KQSoundManager::PlaySound(const KQSound& sound) {
+    // Said even at volume 0: a player who cannot hear the sound may have turned it off.
+    Velmo_Captions::Say(sound.caption);
     AudioSource* source = audioSource.Get();
     // An entry without clips has nothing to draw from (reported when the scene loads).
     if (!source || sound.clips.empty()) return;

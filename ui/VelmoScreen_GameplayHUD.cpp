@@ -18,12 +18,14 @@
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 #include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
 
 namespace {
+constexpr const char* kAlarmCaptionSource = "alarm";
 constexpr Color kAlertRed{1, 0, 0, 1};
 constexpr Color kAlertBlack{0, 0, 0, 1};
 
@@ -221,6 +223,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
             alarm->SetVolume(volume);
             alarm->Play();
         }
+    Velmo_Captions::Hold(kAlarmCaptionSource, alarmCaption);
     // Behind a full-screen screen the HUD is inactive and could not blink anyway.
     if (Owner().ActiveInHierarchy()) {
         if (const UIText* text = text_levelTimer.Get()) timerColour = text->color;
@@ -231,6 +234,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
 
 void VelmoScreen_GameplayHUD::StopTimerAlert() {
     if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Stop();
+    Velmo_Captions::Release(kAlarmCaptionSource);
     ++alertGeneration;
     // Stopped on a red beat, the countdown would stay red after a revive.
     if (UIText* text = text_levelTimer.Get(); text && alerting) text->color = timerColour;
@@ -270,6 +274,7 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("taskDoneSeconds", &VelmoScreen_GameplayHUD::taskDoneSeconds)
         .Field("taskDoneSound", &VelmoScreen_GameplayHUD::taskDoneSound)
         .Field("nothingHereSound", &VelmoScreen_GameplayHUD::nothingHereSound)
+        .Field("alarmCaption", &VelmoScreen_GameplayHUD::alarmCaption)
         .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
         .Op("OnApplicationPause", &VelmoScreen_GameplayHUD::OnApplicationPause)
         .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)

@@ -37,10 +37,10 @@ float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) 
         most = std::min(most, pace.turnPerSecond * Time::UnscaledDeltaTime());
     const float k = step > most ? most / step : 1.0f;
     Input& in = Input::Current();
-    const float degreesPerPixel = p.look->sensitivity * in.mouseAxisPerPixel;
-    if (step > 1e-3f && degreesPerPixel > 0.0f)
-        in.FeedMouseMotion(in.MousePosition(),
-                           {dyaw * k / degreesPerPixel, dvert * k / degreesPerPixel});
+    // The player's own look settings (sensitivity, inverted) are taken into account.
+    const Vector2 perPixel = p.look->DegreesPerLookUnit() * in.mouseAxisPerPixel;
+    if (step > 1e-3f && perPixel.x > 0.0f && perPixel.y != 0.0f)
+        in.FeedMouseMotion(in.MousePosition(), {dyaw * k / perPixel.x, dvert * k / perPixel.y});
     return step;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Reflection.h"
+#include "platform/desktop/ControllerRumble.h"
 #include "platform/desktop/DesktopClock.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -29,6 +30,8 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Haptics.h"
+#include "platform/scene/PlayerSettings.h"
 
 namespace {
 
@@ -90,6 +93,8 @@ DesktopApp::DesktopApp(Engine& e, DesktopOptions o, DesktopClock* c)
 
 DesktopApp::~DesktopApp() {
     if (hook) engine.RemoveFrameHook(hook);
+    if (Haptics* haptics = engine.FindService<Haptics>()) haptics->SetDevice(nullptr);
+    rumble.reset();
     if (AudioSystem* audio = engine.FindService<AudioSystem>()) audio->SetMixer(nullptr);
     // GL objects go before the context.
     input.reset();
@@ -127,6 +132,9 @@ bool DesktopApp::OpenWindow(std::string& error) {
 
 void DesktopApp::Attach() {
     input = std::make_unique<DesktopInput>(engine, *window, *ads);
+    rumble = std::make_unique<ControllerRumble>(input->Controllers());
+    engine.Service<Haptics>().SetDevice(rumble.get());
+    FollowFullScreenSetting();
     mixer = std::make_unique<SdlAudioMixer>();
     std::string audioError;
     if (mixer->Open(audioError)) {
@@ -145,6 +153,14 @@ void DesktopApp::Attach() {
         DrawFrame();
         CaptureIfDue();
     });
+}
+
+void DesktopApp::FollowFullScreenSetting() {
+    if (options.fixedStep) return;
+    const PlayerSettings& settings = engine.Service<PlayerSettings>();
+    if (settings.Version() == fullScreenSettingSeen) return;
+    fullScreenSettingSeen = settings.Version();
+    window->SetFullscreen(settings.IsOn(PlayerSetting::FullScreen));
 }
 
 void DesktopApp::DrawFrame() {
@@ -379,6 +395,7 @@ int DesktopApp::Run() {
         window->DrawableSize(w, h);
         ads->SetScreen(w, h, window->PixelScale());
         engine.Frame();
+        FollowFullScreenSetting();
         input->ApplyCursor(focused);
         frame = next;
         frameMs.push_back((SteadySeconds() - begin) * 1000.0);

@@ -65,8 +65,9 @@ bool DesktopWindow::IsFullscreen() const {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void DesktopWindow::ToggleFullscreen() {
-    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void DesktopWindow::SetFullscreen(bool on) {
+    if (on != IsFullscreen())
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void DesktopWindow::DrawableSize(int& width, int& height) const {

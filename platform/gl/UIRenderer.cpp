@@ -327,7 +327,7 @@ void UIRenderer::DrawCanvases(const Engine& engine, Vector2 pointer, bool pointe
                 } else if (const auto* text = dynamic_cast<const UIText*>(c.get())) {
                     Color col = text->color;
                     col.a *= alphaScale;
-                    Text(text->text, r, static_cast<float>(text->fontSize) * s, col,
+                    Text(text->text, r, text->DrawnFontSize() * s, col,
                          static_cast<int>(text->alignment));
                 } else if (const auto* slider = dynamic_cast<const UISlider*>(c.get())) {
                     // The handle: a knob at the value along the slider's width.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/TypeBuilder.h"
 
 namespace {
@@ -10,6 +11,12 @@ constexpr std::array<EnumName, 3> kAlignments{{{"Left", 0}, {"Center", 1}, {"Rig
 
 std::span<const EnumName> EnumNames(TextAlignment) {
     return kAlignments;
+}
+
+float UIText::TextScale() {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return 1.0f;
+    return engine->Service<PlayerSettings>().Get(PlayerSetting::TextSize) / 100.0f;
 }
 
 void UIText::Validate(LoadContext& ctx, const std::string& jsonPath) const {

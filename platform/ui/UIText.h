@@ -1,5 +1,7 @@
 #pragma once
-// A line or block of text on a canvas, in one colour.
+// A line or block of text on a canvas, in one colour. It is drawn at its own
+// size times the player's text size (PlayerSetting::TextSize), so every
+// screen's layout must leave its texts room for the largest.
 
 #include <span>
 #include <string>
@@ -25,6 +27,11 @@ public:
     bool TakesPointerHits() const override { return raycastTarget; }
 
     void SetText(std::string value) { text = std::move(value); }
+
+    // Reference pixels the text is drawn at: fontSize times TextScale().
+    float DrawnFontSize() const { return static_cast<float>(fontSize) * TextScale(); }
+    // The player's text size as a factor (1, 1.25, 1.5); 1 without an engine.
+    static float TextScale();
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
