@@ -32,6 +32,7 @@ void UIText::Reflect(TypeBuilder<UIText>& t) {
         .Field("fontSize", &UIText::fontSize)
         .Field("alignment", &UIText::alignment)
         .Field("raycastTarget", &UIText::raycastTarget)
+        .Field("scalesWithTextSize", &UIText::scalesWithTextSize)
         .Op("SetText", &UIText::SetText);
 }
 

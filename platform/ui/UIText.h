@@ -1,7 +1,9 @@
 #pragma once
 // A line or block of text on a canvas, in one colour. It is drawn at its own
 // size times the player's text size (PlayerSetting::TextSize), so every
-// screen's layout must leave its texts room for the largest.
+// screen's layout must leave its texts room for the largest. A glyph that
+// stands for a picture (a star, a coin, the gear, the logo's word) is not
+// text to read and keeps its size (`scalesWithTextSize` off).
 
 #include <span>
 #include <string>
@@ -23,13 +25,16 @@ public:
     int fontSize = 14;  // reference pixels
     TextAlignment alignment = TextAlignment::Center;
     bool raycastTarget = true;
+    bool scalesWithTextSize = true;
 
     bool TakesPointerHits() const override { return raycastTarget; }
 
     void SetText(std::string value) { text = std::move(value); }
 
-    // Reference pixels the text is drawn at: fontSize times TextScale().
-    float DrawnFontSize() const { return static_cast<float>(fontSize) * TextScale(); }
+    // Reference pixels the text is drawn at: fontSize times TextScale() (when it scales).
+    float DrawnFontSize() const {
+        return static_cast<float>(fontSize) * (scalesWithTextSize ? TextScale() : 1.0f);
+    }
     // The player's text size as a factor (1, 1.25, 1.5); 1 without an engine.
     static float TextScale();
 
