@@ -17,6 +17,7 @@ VELMO_REGISTER_COMPONENT(Velmo_Captions);
 void Velmo_Captions::Reflect(TypeBuilder<Velmo_Captions>& t) {
     t.Field("panel", &Velmo_Captions::panel)
         .Field("text", &Velmo_Captions::text)
+        .Field("shownWith", &Velmo_Captions::shownWith)
         .Field("seconds", &Velmo_Captions::seconds);
 }
 
@@ -61,7 +62,9 @@ void Velmo_Captions::Update() {
     const double now = Time::RealTime();
     if (std::erase_if(lines, [now](const Line& l) { return l.until >= 0 && now >= l.until; }) > 0)
         dirty = true;
-    const bool on = PlayerSettings::Current().IsOn(GameSetting::Captions);
+    const SceneObject* with = shownWith.Get();
+    const bool on = PlayerSettings::Current().IsOn(GameSetting::Captions) &&
+                    (!with || with->ActiveInHierarchy());
     SceneObject* p = panel.Get();
     if (dirty) Refresh();
     if (p && p->ActiveSelf() != (on && !shown.empty())) p->SetActive(on && !shown.empty());

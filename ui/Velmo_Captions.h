@@ -6,7 +6,9 @@
 // captions themselves are authored with the sounds (a sound entry's, a voice's
 // or the alarm's `caption`), so an uncaptioned sound stays silent here.
 //
-// A caption said once shows for `seconds` of real time; a held one (a voice
+// The component stays active with its canvas, so what is said before its
+// screen shows (the baby's first voice) is not lost. A caption said once
+// shows for `seconds` of real time; a held one (a voice
 // that loops, the alarm) shows until its source lets it go. The two newest
 // show, one a line, the oldest above; an empty caption says nothing.
 
@@ -27,6 +29,8 @@ public:
 
     Ref<SceneObject> panel;  // shown while a caption is up (authored)
     Ref<UIText> text;        // the caption lines (authored)
+    // The screen the captions go with (the HUD): shown only while it is; empty: always.
+    Ref<SceneObject> shownWith;
     float seconds = 3.0f;
 
     // A sound that means something was heard.

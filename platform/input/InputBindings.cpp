@@ -109,28 +109,37 @@ void InputBindings::Load() {
         else
             buttons[i] = b;
     }
-    // A file edited by hand may give one key to two actions: the later keeps the
-    // default, so no key does two things at once.
-    for (size_t i = 0; i < kKeyActions; ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (keys[j] == keys[i]) {
-                const auto a = static_cast<KeyAction>(i);
-                Debug::LogWarning(prefs.Path().string() + ": " + KeyPref(a) + ": '" +
-                                  std::string(KeyCodeName(keys[i])) + "' is bound to " +
-                                  ActionName(static_cast<KeyAction>(j)) + " already, using " +
-                                  std::string(KeyCodeName(DefaultKey(a))));
-                keys[i] = DefaultKey(a);
+    // A file edited by hand may give one key to two actions: the one not at its
+    // default goes back to it (defaults never clash), until no key does two things.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < kKeyActions; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                if (keys[j] != keys[i]) continue;
+                const size_t back = keys[i] != kDefaultKeys[i] ? i : j;
+                const size_t other = back == i ? j : i;
+                Debug::LogWarning(prefs.Path().string() + ": " +
+                                  KeyPref(static_cast<KeyAction>(back)) + ": '" +
+                                  std::string(KeyCodeName(keys[back])) + "' is " +
+                                  ActionName(static_cast<KeyAction>(other)) + "'s key too, using " +
+                                  std::string(KeyCodeName(kDefaultKeys[back])));
+                keys[back] = kDefaultKeys[back];
+                changed = true;
             }
-    for (size_t i = 0; i < kPadActions; ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (buttons[j] == buttons[i]) {
-                const auto a = static_cast<PadAction>(i);
-                Debug::LogWarning(prefs.Path().string() + ": " + PadPref(a) + ": '" +
-                                  std::string(GamepadButtonName(buttons[i])) + "' is bound to " +
-                                  ActionName(static_cast<PadAction>(j)) + " already, using " +
-                                  std::string(GamepadButtonName(DefaultButton(a))));
-                buttons[i] = DefaultButton(a);
+        for (size_t i = 0; i < kPadActions; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                if (buttons[j] != buttons[i]) continue;
+                const size_t back = buttons[i] != kDefaultButtons[i] ? i : j;
+                const size_t other = back == i ? j : i;
+                Debug::LogWarning(
+                    prefs.Path().string() + ": " + PadPref(static_cast<PadAction>(back)) + ": '" +
+                    std::string(GamepadButtonName(buttons[back])) + "' is " +
+                    ActionName(static_cast<PadAction>(other)) + "'s button too, using " +
+                    std::string(GamepadButtonName(kDefaultButtons[back])));
+                buttons[back] = kDefaultButtons[back];
+                changed = true;
             }
+    }
 }
 
 void InputBindings::WriteMissingDefaults() {

@@ -361,8 +361,12 @@ TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySi
     Find("GameplayCanvas/Hud/Content/Instruction")->SetActive(false);
     Find("GameplayCanvas/Hud/Content/TaskDone")->SetActive(true);
     Find("GameplayCanvas/Hud/Content/NothingHere")->SetActive(true);
+    world.engine().Service<PlayerSettings>().Set(GameSetting::Captions, 1);
+    Velmo_Captions::Hold("baby", "Baby crying");
+    Velmo_Captions::Say("Alarm: time is running out");
     world.Frames(2);
-    AtEverySize("HUD with the progress bar, the tick and the note", "",
+    ASSERT_TRUE(Find("GameplayCanvas/Captions/Panel")->ActiveInHierarchy());
+    AtEverySize("HUD with the progress bar, the tick, the note and two captions", "",
                 [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
 }
 
