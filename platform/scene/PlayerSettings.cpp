@@ -1,10 +1,19 @@
 #include "platform/scene/PlayerSettings.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Debug.h"
-#include "platform/core/PreferenceFormat.h"
 #include "platform/core/PreferenceStore.h"
+
+namespace {
+// 5, 0.25, 1.3: as a player would write it.
+std::string Number(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+}  // namespace
 
 bool SettingRange::Whole() const {
     return step > 0.0f && std::floor(step) == step && std::floor(minimum) == minimum;
@@ -26,14 +35,11 @@ float PlayerSettings::Get(const SettingRange& setting) const {
     const float stored = prefs.GetFloat(setting.key, setting.defaultValue);
     const float fitted = setting.Fit(stored);
     if (fitted != stored && reported.insert(setting.key).second) {
-        Debug::LogWarning(prefs.Path().string() + ": " + setting.key + ": " +
-                          PreferenceFormat::FloatText(stored) + " is outside " +
-                          PreferenceFormat::FloatText(setting.minimum) + ".." +
-                          PreferenceFormat::FloatText(setting.maximum) +
-                          (setting.step > 0.0f
-                               ? " in steps of " + PreferenceFormat::FloatText(setting.step)
-                               : std::string()) +
-                          ", using " + PreferenceFormat::FloatText(fitted));
+        Debug::LogWarning(
+            prefs.Path().string() + ": " + setting.key + ": " + Number(stored) + " is outside " +
+            Number(setting.minimum) + ".." + Number(setting.maximum) +
+            (setting.step > 0.0f ? " in steps of " + Number(setting.step) : std::string()) +
+            ", using " + Number(fitted));
     }
     return fitted;
 }

@@ -217,6 +217,8 @@ TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAt
         {"Rating", "RatingPopUp", {"KQRateButton.Button_RateClicked"}},
         {"InternetCheck", "InternetCheck", {"Velmo_AppDataManager"}},
         {"Privacy", "PrivacyPolicy", {"VelmoScreen_Main.Button_PrivacyPolicyClicked"}},
+        {"Controls", "Controls", {"VelmoScreen_Settings.Button_ControlsClicked"}},
+        {"Accessibility", "Accessibility", {"VelmoScreen_Settings.Button_AccessibilityClicked"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
