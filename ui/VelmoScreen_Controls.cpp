@@ -125,7 +125,7 @@ void VelmoScreen_Controls::OnDisable() {
     if (Engine* engine = Engine::TryCurrent())
         if (InputBindings* bindings = engine->FindService<InputBindings>())
             bindings->CancelCapture();
-    capturing = false;
+    shownAwaited = -2;
 }
 
 void VelmoScreen_Controls::Button_KeyClicked(int action) {
@@ -195,9 +195,15 @@ void VelmoScreen_Controls::Update() {
 void VelmoScreen_Controls::Refresh() {
     const InputBindings& bindings = InputBindings::Current();
     const bool waiting = bindings.Capturing();
-    if (bindings.Version() == shown && waiting == capturing && !waiting) return;
+    // What waits for a key: none (-1), a key action, or a controller action after them.
+    const int awaited = !waiting ? -1
+                        : bindings.CapturingPad()
+                            ? static_cast<int>(InputBindings::kKeyActions) +
+                                  static_cast<int>(bindings.CapturePadAction())
+                            : static_cast<int>(bindings.CaptureKeyAction());
+    if (bindings.Version() == shown && awaited == shownAwaited) return;
     shown = bindings.Version();
-    capturing = waiting;
+    shownAwaited = awaited;
     for (size_t i = 0; i < keyLabels.size() && i < InputBindings::kKeyActions; ++i) {
         const auto a = static_cast<KeyAction>(i);
         const bool this_one =

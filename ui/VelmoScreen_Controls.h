@@ -61,5 +61,5 @@ private:
     std::string KeyActionName(size_t i) const;
     std::string ButtonActionName(size_t i) const;
     uint64_t shown = ~uint64_t{0};
-    bool capturing = false;
+    int shownAwaited = -2;
 };

@@ -34,7 +34,9 @@ float PlayerSettings::Get(const SettingRange& setting) const {
     if (!prefs.HasKey(setting.key)) return setting.defaultValue;
     const float stored = prefs.GetFloat(setting.key, setting.defaultValue);
     const float fitted = setting.Fit(stored);
-    if (fitted != stored && reported.insert(setting.key).second) {
+    // Said once: the look reads its settings every frame.
+    if (fitted != stored && reported.find(std::string_view(setting.key)) == reported.end()) {
+        reported.emplace(setting.key);
         Debug::LogWarning(
             prefs.Path().string() + ": " + setting.key + ": " + Number(stored) + " is outside " +
             Number(setting.minimum) + ".." + Number(setting.maximum) +
