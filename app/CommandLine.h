@@ -36,7 +36,8 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
 };
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// `hasWindow`: this build has the desktop front end, so a run without --headless opens a window.
+ParseResult ParseCommandLine(const std::vector<std::string>& args, bool hasWindow = true);
 std::string HelpText();
 std::string VersionText();  // "velmo 0.1" and a newline
 // What every build of the game answers without starting it: a usage error

@@ -39,8 +39,7 @@ EM_JS(void, ShowFailure, (const char* text), {
 bool StartGame() {
     Debug::AddStderrSink(LogLevel::Info);  // the browser's console
     auto prefs = std::make_unique<PreferenceStore>();
-    prefs->Open(std::string(WebStorage::kFolder) + "/prefs.json",
-                [](const std::string& line) { Debug::LogWarning(line); });
+    WebStorage::OpenStore(*prefs, [](const std::string& line) { Debug::LogWarning(line); });
     prefs->SetOnWritten([] { WebStorage::SyncOut(); });
     auto platform = std::make_unique<WebPlatform>();
     auto clock = std::make_unique<WebClock>();

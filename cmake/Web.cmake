@@ -1,6 +1,8 @@
 # The browser build (included from CMakeLists.txt under emscripten): the game
 # as velmo.js + velmo.wasm + velmo.data (the content and the cut font) beside
 # the page, in build/<preset>/site, which any static file server can serve.
+# The font is packed at the place of the whole one in content/fonts/, so the
+# game finds it as the desktop does; its licence goes along with the content.
 #
 # The preset builds it at -O2, not for size: at -Os the game's own work in a
 # GamePlay step took 1.4 to 1.9 times as long in the browser (the README's
@@ -9,14 +11,15 @@
 
 find_program(VELMO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
   REQUIRED)
-set(VELMO_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
-  "The font the browser build cuts to the content's characters")
+set(VELMO_FONT ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts/DejaVuSans-Bold.ttf CACHE FILEPATH
+  "The game's font, which the browser build cuts to the content's characters")
 
 velmo_add_layer(velmo_web)
 target_link_libraries(velmo_web PUBLIC velmo_gl)
 
 set(site ${CMAKE_CURRENT_BINARY_DIR}/site)
-set(font ${CMAKE_CURRENT_BINARY_DIR}/font.ttf)
+# Not named .ttf: the whole font of the content is left out of the package by that name.
+set(font ${CMAKE_CURRENT_BINARY_DIR}/game-font.cut)
 file(GLOB_RECURSE VELMO_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
 # The code's own texts (the guide's arrows) need their glyphs too: every folder of the layers.
 set(VELMO_TEXT_SOURCE_DIRS ${VELMO_LAYER_FOLDERS})
@@ -54,7 +57,8 @@ target_link_options(velmo-web PRIVATE
   -lidbfs.js -lopenal
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.md"
-  "SHELL:--preload-file ${font}@/content/font.ttf")
+  "SHELL:--exclude-file *.ttf"
+  "SHELL:--preload-file ${font}@/content/fonts/DejaVuSans-Bold.ttf")
 
 # The headless game for Node, on the host's own files (CI plays every level in
 # it, as the native build does). Node 20 cannot compile this wasm asynchronously.
@@ -90,7 +94,8 @@ if(VELMO_GTEST_SOURCES)
   # text) are compiled alone.
   add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc)
   target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_include_directories(velmo-tests-node SYSTEM PRIVATE ${VELMO_STB_DIR})
   velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
@@ -106,7 +111,9 @@ if(VELMO_GTEST_SOURCES)
   target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
     <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
   set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)

@@ -26,6 +26,7 @@
 // The manager and its HUD know each other by design: the manager starts and
 // stops the HUD's timer alert, and the HUD shows the manager's countdown in the
 // manager's own time format. It is the one loop between game files we keep.
+#include "platform/scene/StringTable.h"
 #include "ui/VelmoScreen_GameplayHUD.h"
 #include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
@@ -128,9 +129,13 @@ void Velmo_GameManager::Update() {
     if (!isProgressBarActive) return;
     // With hold-to-use the timed task goes on only while the player holds the use.
     if (PlayerSettings::Current().IsOn(PlayerSetting::HoldToUse) && !FirstPersonInput::UseHeld()) {
-        if (UIText* text = progressText.Get()) text->text = holdToGoOnText;
+        if (!waitingForHold)
+            if (UIText* text = progressText.Get())
+                text->SetText(StringTable::Get().Text(holdToGoOnKey));
+        waitingForHold = true;
         return;
     }
+    waitingForHold = false;
     CurrentProgress(currentProgressValue + kProgressStep);
 }
 
@@ -154,9 +159,9 @@ void Velmo_GameManager::CurrentProgress(float value) {
         isProgressBarActive = false;
     }
     if (UIText* text = progressText.Get()) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f%%", static_cast<double>(fill) * 100.0);
-        text->text = buffer;
+        StringTable& strings = StringTable::Get();
+        text->SetText(strings.Text(
+            "hud.progress", {{"percent", strings.Number(static_cast<double>(fill) * 100.0, 2)}}));
     }
 }
 
@@ -325,7 +330,7 @@ void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {
         .Field("isTesting", &Velmo_GameManager::isTesting)
         .Field("testLevelNumber", &Velmo_GameManager::testLevelNumber)
         .Field("highContrastGlowMaterial", &Velmo_GameManager::highContrastGlowMaterial)
-        .Field("holdToGoOnText", &Velmo_GameManager::holdToGoOnText)
+        .Field("holdToGoOnKey", &Velmo_GameManager::holdToGoOnKey)
         .Op("ShowProgressStatus", &Velmo_GameManager::ShowProgressStatus)
         .Op("LevelCompleted", &Velmo_GameManager::LevelCompleted)
         .Op("LevelFailed", &Velmo_GameManager::LevelFailed)

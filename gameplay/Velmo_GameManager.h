@@ -60,8 +60,9 @@ public:
     Ref<UIImage> progressBar;
     Ref<UIImage> progressPanel;
     Ref<UIText> progressText;
-    // Shown in place of the percentage while a hold-to-use task waits for the use to be held.
-    std::string holdToGoOnText = "Hold to go on";
+    // The text (a string table key) shown in place of the percentage while a
+    // hold-to-use task waits for the use to be held.
+    std::string holdToGoOnKey = "hud.hold_to_go_on";
     Ref<UIText> instructionText;
     bool isTesting = false;
     int testLevelNumber = 0;
@@ -112,6 +113,7 @@ private:
     float currentProgressValue = 0.0f;
     bool isLevelFailed = false;
     bool isProgressShow = false;
+    bool waitingForHold = false;  // the hold-to-use hint is up
     // The last task was done after the time ran out; a revive wins the level.
     bool winAfterRevive = false;
     RoutineHandle timerChain;

@@ -15,7 +15,7 @@ struct KQSound {
     SoundType type = static_cast<SoundType>(0);
     float volume = 1.0f;  // scales each play on top of the source volume
     float pitch = 1.0f;   // set on the shared source before each play
-    // What the sound means, for the player's captions ("Task done"); empty: none.
+    // What the sound means, for the player's captions (a string table key); empty: none.
     std::string caption;
 
     static void Reflect(FieldTable<KQSound>& t);

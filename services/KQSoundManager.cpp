@@ -55,6 +55,7 @@ void KQSoundManager::Validate(LoadContext& ctx, const std::string& jsonPath) con
     for (size_t i = 0; i < sounds.size(); ++i) {
         const KQSound& s = sounds[i];
         const std::string p = at + "/" + std::to_string(i);
+        Velmo_Captions::ValidateCaption(ctx, s.caption, p + "/caption");
         if (s.clips.empty())
             ctx.Error(p + "/clips", "a sound entry needs at least one clip (kind " +
                                         std::to_string(static_cast<int>(s.type)) +

@@ -112,6 +112,7 @@ void Velmo_BabyController::Validate(LoadContext& ctx, const std::string& jsonPat
         const AudioClips& entry = audioClipsList[i];
         const std::string at = fields + "/audioClipsList/" + std::to_string(i);
         if (entry.clipName.empty()) ctx.Error(at + "/clipName", "expected the voice's name");
+        Velmo_Captions::ValidateCaption(ctx, entry.caption, at + "/caption");
         if (!entry.clip)
             ctx.Error(at + "/clip", "the voice \"" + entry.clipName + "\" has no clip");
     }

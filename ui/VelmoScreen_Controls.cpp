@@ -3,6 +3,7 @@
 #include "platform/scene/Application.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "services/KQSoundManager.h"
@@ -16,12 +17,9 @@ void ButtonFeedback() {
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
 }
 
-// `text` with each {name} replaced.
-std::string Fill(std::string text, const std::string& action, const std::string& key) {
-    for (const auto& [name, value] : {std::pair{"{action}", &action}, std::pair{"{key}", &key}})
-        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
-            text.replace(at, std::string_view(name).size(), *value);
-    return text;
+// The status line `key` with the action and the key filled in.
+std::string Fill(const std::string& key, const std::string& action, const std::string& name) {
+    return StringTable::Get().Text(key, {{"action", action}, {"key", name}});
 }
 
 void SetLabel(const Ref<UIText>& label, const std::string& text) {
@@ -51,6 +49,7 @@ void VelmoScreen_Controls::Reflect(TypeBuilder<VelmoScreen_Controls>& t) {
 }
 
 std::string VelmoScreen_Controls::KeyLabel(KeyCode key) {
+    const char* named = nullptr;
     switch (key) {
         case KeyCode::UpArrow:
             return "↑";
@@ -61,26 +60,49 @@ std::string VelmoScreen_Controls::KeyLabel(KeyCode key) {
         case KeyCode::RightArrow:
             return "→";
         case KeyCode::Escape:
-            return "Esc";
+            named = "key.escape";
+            break;
+        case KeyCode::Space:
+            named = "key.space";
+            break;
+        case KeyCode::Enter:
+            named = "key.enter";
+            break;
+        case KeyCode::Tab:
+            named = "key.tab";
+            break;
+        case KeyCode::Backspace:
+            named = "key.backspace";
+            break;
+        case KeyCode::Delete:
+            named = "key.delete";
+            break;
         case KeyCode::LeftShift:
-            return "L Shift";
+            named = "key.left_shift";
+            break;
         case KeyCode::RightShift:
-            return "R Shift";
+            named = "key.right_shift";
+            break;
         case KeyCode::LeftControl:
-            return "L Ctrl";
+            named = "key.left_ctrl";
+            break;
         case KeyCode::RightControl:
-            return "R Ctrl";
+            named = "key.right_ctrl";
+            break;
         case KeyCode::LeftAlt:
-            return "L Alt";
+            named = "key.left_alt";
+            break;
         case KeyCode::RightAlt:
-            return "R Alt";
+            named = "key.right_alt";
+            break;
         default:
             break;
     }
+    if (named) return StringTable::Get().Text(named);
     if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9)
         return std::string(1, static_cast<char>('0' + (static_cast<int>(key) -
                                                        static_cast<int>(KeyCode::Alpha0))));
-    return std::string(KeyCodeName(key));
+    return std::string(KeyCodeName(key));  // letters and F1..F12, as printed on the keys
 }
 
 std::string VelmoScreen_Controls::ButtonLabel(GamepadButton button) {
@@ -99,13 +121,15 @@ std::string VelmoScreen_Controls::ButtonLabel(GamepadButton button) {
 }
 
 std::string VelmoScreen_Controls::KeyActionName(size_t i) const {
-    return i < keyActionNames.size() ? keyActionNames[i]
-                                     : InputBindings::ActionName(static_cast<KeyAction>(i));
+    return i < keyActionNames.size()
+               ? StringTable::Get().Text(keyActionNames[i])
+               : std::string(InputBindings::ActionName(static_cast<KeyAction>(i)));
 }
 
 std::string VelmoScreen_Controls::ButtonActionName(size_t i) const {
-    return i < buttonActionNames.size() ? buttonActionNames[i]
-                                        : InputBindings::ActionName(static_cast<PadAction>(i));
+    return i < buttonActionNames.size()
+               ? StringTable::Get().Text(buttonActionNames[i])
+               : std::string(InputBindings::ActionName(static_cast<PadAction>(i)));
 }
 
 void VelmoScreen_Controls::OnEnable() {
@@ -160,7 +184,7 @@ void VelmoScreen_Controls::Button_ControllerButtonClicked(int action) {
 void VelmoScreen_Controls::Button_ResetClicked() {
     InputBindings::Current().ResetDefaults();
     InputBindings::Current().TakeCaptureEnd();
-    Say(resetText);
+    Say(StringTable::Get().Text(resetText));
     ButtonFeedback();
     Refresh();
 }
@@ -235,4 +259,19 @@ void VelmoScreen_Controls::Validate(LoadContext& ctx, const std::string& jsonPat
                   "expected a label for each controller action (Use, Pause, Back), got " +
                       std::to_string(buttonLabels.size()));
     if (!status) ctx.Error(fields + "/status", "expected the status line's text");
+    StringTable& strings = StringTable::Get();
+    if (!strings.Loaded()) return;
+    auto need = [&](const std::string& key, const std::string& at) {
+        if (!strings.Has(key)) ctx.Error(fields + "/" + at, "no text for \"" + key + "\"");
+    };
+    for (size_t i = 0; i < keyActionNames.size(); ++i)
+        need(keyActionNames[i], "keyActionNames/" + std::to_string(i));
+    for (size_t i = 0; i < buttonActionNames.size(); ++i)
+        need(buttonActionNames[i], "buttonActionNames/" + std::to_string(i));
+    need(pressKeyText, "pressKeyText");
+    need(pressButtonText, "pressButtonText");
+    need(takenText, "takenText");
+    need(keptText, "keptText");
+    need(boundText, "boundText");
+    need(resetText, "resetText");
 }

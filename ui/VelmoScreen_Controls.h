@@ -29,22 +29,26 @@ public:
     // Shown only where the game runs in a window of the desktop.
     Ref<SceneObject> fullScreenRow;
 
-    // The actions as the player reads them, in the order above, and the status lines.
-    std::vector<std::string> keyActionNames{"Forward", "Back", "Left", "Right", "Use", "Pause"};
-    std::vector<std::string> buttonActionNames{"Use", "Pause", "Back"};
-    std::string pressKeyText = "Press a key for {action}. Esc cancels.";
-    std::string pressButtonText = "Press a controller button for {action}. Esc cancels.";
-    std::string takenText = "{key} is already used for {action}.";
-    std::string keptText = "{key} is kept for full screen.";
-    std::string boundText = "{action} is now {key}.";
-    std::string resetText = "Keys and buttons are back to their defaults.";
-    std::string waitingLabel = "…";
+    // The actions as the player reads them, in the order above, and the status
+    // lines: string table keys ({action} and {key} are filled in).
+    std::vector<std::string> keyActionNames{"controls.forward", "controls.backward",
+                                            "controls.left",    "controls.right",
+                                            "controls.use",     "controls.pause"};
+    std::vector<std::string> buttonActionNames{"controls.use", "controls.pause", "controls.back"};
+    std::string pressKeyText = "controls.press_key";
+    std::string pressButtonText = "controls.press_button";
+    std::string takenText = "controls.taken";
+    std::string keptText = "controls.kept";
+    std::string boundText = "controls.bound";
+    std::string resetText = "controls.reset_done";
+    std::string waitingLabel = "…";  // shown as written
 
     void Button_KeyClicked(int action);
     void Button_ControllerButtonClicked(int action);
     void Button_ResetClicked();
 
-    // How a key or a controller button is written on its button ("W", "Esc", "↑", "Start").
+    // How a key or a controller button is written on its button ("W", "Esc", "↑", "Start"),
+    // in the language in force.
     static std::string KeyLabel(KeyCode key);
     static std::string ButtonLabel(GamepadButton button);
 

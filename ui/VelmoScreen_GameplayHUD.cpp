@@ -11,6 +11,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
@@ -165,12 +166,12 @@ void VelmoScreen_GameplayHUD::ShowLevelLabel() {
     Velmo_Level* level = levels->currentSelectedLevel.get();
     // The type is read first: looking the index up makes the record EASY.
     if (level->type == LevelType::FREE) {
-        label->SetText("Free Mode");
+        label->SetText(StringTable::Get().Text("hud.free_mode"));
         return;
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "LEVEL: %02d", levels->GetLevelIndex(level) + 1);
-    label->SetText(buffer);
+    StringTable& strings = StringTable::Get();
+    label->SetText(strings.Text(
+        "hud.level", {{"level", strings.Number(levels->GetLevelIndex(level) + 1, 0, 2)}}));
 }
 
 Routine VelmoScreen_GameplayHUD::PrintTimer() {
@@ -261,6 +262,7 @@ void VelmoScreen_GameplayHUD::Validate(LoadContext& ctx, const std::string& json
     VelmoScreen::Validate(ctx, jsonPath);
     // Its pause button and a focus loss open the pause screen.
     NeedScreen(ctx, VelmoScreenName::Pause, jsonPath, "VelmoScreen_GameplayHUD");
+    Velmo_Captions::ValidateCaption(ctx, alarmCaption, jsonPath + "/fields/alarmCaption");
 }
 
 void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {

@@ -49,7 +49,7 @@ public:
     int taskDoneSound = 11;     // sound kind of the chime
     int nothingHereSound = 12;  // sound kind of the soft cue
     // The low-time alarm's caption, shown while it sounds (the player's captions).
-    std::string alarmCaption = "Alarm: time is running out";
+    std::string alarmCaption = "caption.alarm";  // a string table key
 
     void Show() override;
 

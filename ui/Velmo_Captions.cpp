@@ -6,6 +6,7 @@
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/PlayerSettings.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "services/GameSettings.h"
@@ -26,17 +27,24 @@ void Velmo_Captions::Awake() {
     if (SceneObject* p = panel.Get()) p->SetActive(false);
 }
 
+namespace {
+// A caption is a string table key ("caption.baby_crying"), or a text shown as written.
+std::string Resolve(const std::string& caption) {
+    return StringTable::LooksLikeKey(caption) ? StringTable::Get().Text(caption) : caption;
+}
+}  // namespace
+
 void Velmo_Captions::Say(const std::string& caption) {
     if (caption.empty()) return;
     if (Velmo_Captions* c = Instance.Get())
-        c->Add({"", caption, Time::RealTime() + static_cast<double>(c->seconds)});
+        c->Add({"", Resolve(caption), Time::RealTime() + static_cast<double>(c->seconds)});
 }
 
 void Velmo_Captions::Hold(const std::string& source, const std::string& caption) {
     if (Velmo_Captions* c = Instance.Get()) {
         std::erase_if(c->lines, [&](const Line& l) { return l.source == source; });
         c->dirty = true;
-        if (!caption.empty()) c->Add({source, caption, -1});
+        if (!caption.empty()) c->Add({source, Resolve(caption), -1});
     }
 }
 
@@ -84,4 +92,12 @@ void Velmo_Captions::Refresh() {
 void Velmo_Captions::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (!panel) ctx.Error(jsonPath + "/fields/panel", "expected the captions' panel object");
     if (!text) ctx.Error(jsonPath + "/fields/text", "expected the captions' text");
+}
+
+void Velmo_Captions::ValidateCaption(LoadContext& ctx, const std::string& caption,
+                                     const std::string& jsonPath) {
+    if (caption.empty() || !StringTable::LooksLikeKey(caption)) return;
+    StringTable& strings = StringTable::Get();
+    if (strings.Loaded() && !strings.Has(caption))
+        ctx.Error(jsonPath, "no text for the caption \"" + caption + "\" in the string table");
 }

@@ -4,7 +4,8 @@
 // HUD, above the instruction, while the player has captions on
 // (GameSetting::Captions). What plays a sound says its caption here; the
 // captions themselves are authored with the sounds (a sound entry's, a voice's
-// or the alarm's `caption`), so an uncaptioned sound stays silent here.
+// or the alarm's `caption`, a string table key), so an uncaptioned sound stays
+// silent here.
 //
 // The component stays active with its canvas, so what is said before its
 // screen shows (the baby's first voice) is not lost. A caption said once
@@ -39,6 +40,11 @@ public:
     // (a second Hold from it replaces the first).
     static void Hold(const std::string& source, const std::string& caption);
     static void Release(const std::string& source);
+
+    // For the Validate of what authors a caption: a key the string table lacks is an
+    // error at `jsonPath` (checked where the content has a string table).
+    static void ValidateCaption(LoadContext& ctx, const std::string& caption,
+                                const std::string& jsonPath);
 
     // The lines shown now (empty while none is, or captions are off).
     std::string Shown() const;

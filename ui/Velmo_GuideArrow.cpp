@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -38,7 +39,9 @@ const char* Velmo_GuideArrow::Glyph(int eighth) {
 
 std::string Velmo_GuideArrow::DistanceText(float metres) {
     const long rounded = std::max(1L, std::lround(std::isfinite(metres) ? metres : 1.0f));
-    return std::to_string(rounded) + " m";
+    StringTable& strings = StringTable::Get();
+    return strings.Text("guide.distance",
+                        {{"metres", strings.Number(static_cast<double>(rounded))}});
 }
 
 bool Velmo_GuideArrow::HiddenBehindSolid(const Camera& camera, const SceneObject& item,
@@ -116,7 +119,7 @@ SceneObject* Velmo_GuideArrow::Target() const {
 void Velmo_GuideArrow::LateUpdate() {
     Placement p;
     const SceneObject* item = Target();
-    // Finding the main camera walks the scene: kept while it stays in use.
+    // The main camera found first is kept while it stays in use.
     if (item && (!mainCamera || !mainCamera->IsActiveAndEnabled())) mainCamera = Camera::Main();
     const Camera* camera = item ? mainCamera.Get() : nullptr;
     const UIRect* area = GetComponent<UIRect>();

@@ -1,7 +1,10 @@
 #include "ui/Velmo_SettingStepper.h"
 
+#include <cmath>
+
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/PlayerSettings.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "services/GameSettings.h"
@@ -40,7 +43,12 @@ void Velmo_SettingStepper::Refresh() {
     UIText* text = valueText.Get();
     if (!range || !text) return;
     std::string shownText = format;
-    const std::string number = GameSetting::NumberText(PlayerSettings::Current().Get(*range));
+    // As the language writes numbers (1,25 in German), with no more places than the value has.
+    const float value = PlayerSettings::Current().Get(*range);
+    const int places = std::floor(value) == value                   ? 0
+                       : std::floor(value * 10.0f) == value * 10.0f ? 1
+                                                                    : 2;
+    const std::string number = StringTable::Get().Number(static_cast<double>(value), places);
     if (const size_t at = shownText.find("{value}"); at != std::string::npos)
         shownText.replace(at, 7, number);
     text->SetText(shownText);

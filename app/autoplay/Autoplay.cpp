@@ -43,23 +43,6 @@ std::string LevelResult::Line() const {
     return buf;
 }
 
-AutoplayStore::AutoplayStore(std::string& prefsPath) {
-    if (!prefsPath.empty()) return;
-    folder.emplace("velmo-autoplay");
-    if (!folder->Made()) {
-        std::fprintf(stderr,
-                     "velmo: cannot make a temporary folder for the autoplay's preferences\n");
-        ready = false;
-        return;
-    }
-    prefsPath = (folder->path / "prefs.json").string();
-}
-
-void AutoplayStore::Relax(PreferenceStore& prefs) const {
-    if (folder && folder->Made())
-        prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
-}
-
 SceneObject* Autoplay::FindTarget() {
     if (itemsScene != engine.SceneLoadCount()) {
         itemsScene = engine.SceneLoadCount();
@@ -82,7 +65,12 @@ SceneObject* Autoplay::FindTarget() {
 }
 
 Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output, bool human)
-    : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output), humanPace(human) {
+    : engine(e),
+      levelsToPlay(levels),
+      timeout(timeoutSeconds),
+      out(output),
+      humanPace(human),
+      failedLoadsAtStart(e.FailedSceneLoadCount()) {
     pilot.pace = human ? FirstPersonPilot::Pace::Human() : FirstPersonPilot::Pace::Regular();
 }
 
@@ -148,6 +136,11 @@ bool Autoplay::BeforeFrame() {
     }
     if (engine.App().quitRequested) {
         Finish("the game quit");
+        return false;
+    }
+    // A refused scene stays refused: pressing Play again would only repeat its errors.
+    if (engine.FailedSceneLoadCount() != failedLoadsAtStart) {
+        Finish("a scene could not be loaded (its errors are listed above)");
         return false;
     }
     if (clickCooldown > 0) --clickCooldown;

@@ -8,16 +8,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/AutoplayPace.h"
 #include "app/autoplay/FirstPersonPilot.h"
-#include "platform/core/TempDir.h"
 
 class Engine;
-class PreferenceStore;
 class Velmo_GameManager;
 class Velmo_PickableItem;
 enum class VelmoScreenName : int;
@@ -36,24 +33,7 @@ struct LevelResult {
     std::string Line() const;
 };
 
-// An autoplay plays on a fresh preference store, in a temporary folder that
-// is removed afterwards, unless --prefs names the store to play on.
-class AutoplayStore {
-public:
-    // Points `prefsPath` (the --prefs option) at the fresh store when it names none.
-    explicit AutoplayStore(std::string& prefsPath);
-    AutoplayStore(const AutoplayStore&) = delete;
-    AutoplayStore& operator=(const AutoplayStore&) = delete;
-    bool Ready() const { return ready; }
-    // Lets the store opened on the fresh file skip the syncs and write a
-    // frame's changes together: nothing of it outlives the run, so a crash
-    // could lose nothing worth keeping. A store named by --prefs is left durable.
-    void Relax(PreferenceStore& prefs) const;
-
-private:
-    std::optional<TempDir> folder;  // none when --prefs names the store
-    bool ready = true;
-};
+// An autoplay plays on a fresh store of its own unless --prefs names one (ScratchStore).
 
 class Autoplay {
 public:
@@ -96,6 +76,7 @@ private:
     double timeout;
     std::FILE* out;
     bool humanPace;
+    uint64_t failedLoadsAtStart;  // refused loads before the run began are not its own
     FirstPersonPilot pilot;
     // A new instruction is read before anything is done about it.
     std::string lastInstruction;

@@ -60,8 +60,7 @@ TEST(AdsManagerContent, CheckContentReportsABadStartDateOrShowWait) {
         TestWorld world;  // for its temporary folder
         world.WriteScene("Ads", AdsRig::Scene("", c.fields));
         const std::string dir = (world.Dir() / "content").string();
-        const VelmoRun r = RunVelmo("--check-content --content " + dir + " --prefs " +
-                                    (world.Dir() / "prefs.json").string());
+        const VelmoRun r = RunVelmo("--check-content --content " + dir);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.out.find("FAIL"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.path), std::string::npos) << r.out;

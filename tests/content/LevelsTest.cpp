@@ -67,8 +67,7 @@ constexpr int kStartCoins = 500;
 
 TEST(ShippedLevels, ShippedContentPassesTheContentCheck) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const TempDir dir("velmo-levels-check");
-    const VelmoRun r = RunVelmo("--check-content --prefs " + (dir / "p.json").string());
+    const VelmoRun r = RunVelmo("--check-content");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string scene = (fs::path(VELMO_CONTENT_DIR) / "scenes/GamePlay.json").string();
     EXPECT_NE(r.out.find("ok    " + scene), std::string::npos) << r.out;

@@ -95,8 +95,7 @@ public:
     // (-1 when it could not run) and, in `out`, what it printed.
     int CheckContent(std::string& out) {
         const VelmoRun run =
-            RunVelmo("--check-content --content " + (world.Dir() / "content").string() +
-                     " --prefs " + (world.Dir() / "check.json").string());
+            RunVelmo("--check-content --content " + (world.Dir() / "content").string());
         out += run.out;
         return run.status;
     }
