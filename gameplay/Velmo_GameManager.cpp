@@ -10,11 +10,13 @@
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/RecordListCodec.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
+#include "services/GameSettings.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
@@ -24,6 +26,7 @@
 // The manager and its HUD know each other by design: the manager starts and
 // stops the HUD's timer alert, and the HUD shows the manager's countdown in the
 // manager's own time format. It is the one loop between game files we keep.
+#include "platform/scene/StringTable.h"
 #include "ui/VelmoScreen_GameplayHUD.h"
 #include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
@@ -123,7 +126,17 @@ Routine Velmo_GameManager::ResumeAfterAdvert() {
 }
 
 void Velmo_GameManager::Update() {
-    if (isProgressBarActive) CurrentProgress(currentProgressValue + kProgressStep);
+    if (!isProgressBarActive) return;
+    // With hold-to-use the timed task goes on only while the player holds the use.
+    if (PlayerSettings::Current().IsOn(PlayerSetting::HoldToUse) && !FirstPersonInput::UseHeld()) {
+        if (!waitingForHold)
+            if (UIText* text = progressText.Get())
+                text->SetText(StringTable::Get().Text(holdToGoOnKey));
+        waitingForHold = true;
+        return;
+    }
+    waitingForHold = false;
+    CurrentProgress(currentProgressValue + kProgressStep);
 }
 
 void Velmo_GameManager::CurrentProgress(float value) {
@@ -146,10 +159,17 @@ void Velmo_GameManager::CurrentProgress(float value) {
         isProgressBarActive = false;
     }
     if (UIText* text = progressText.Get()) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f%%", static_cast<double>(fill) * 100.0);
-        text->text = buffer;
+        StringTable& strings = StringTable::Get();
+        text->SetText(strings.Text(
+            "hud.progress", {{"percent", strings.Number(static_cast<double>(fill) * 100.0, 2)}}));
     }
+}
+
+std::shared_ptr<Material> Velmo_GameManager::HighlightMaterial() const {
+    const bool clear =
+        static_cast<int>(PlayerSettings::Current().Get(GameSetting::HighlightStyle)) ==
+        GameSetting::kHighlightHighContrast;
+    return clear && highContrastGlowMaterial ? highContrastGlowMaterial : glowMaterial;
 }
 
 void Velmo_GameManager::ShowProgressStatus() {
@@ -309,6 +329,8 @@ void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {
         .Field("instructionText", &Velmo_GameManager::instructionText)
         .Field("isTesting", &Velmo_GameManager::isTesting)
         .Field("testLevelNumber", &Velmo_GameManager::testLevelNumber)
+        .Field("highContrastGlowMaterial", &Velmo_GameManager::highContrastGlowMaterial)
+        .Field("holdToGoOnKey", &Velmo_GameManager::holdToGoOnKey)
         .Op("ShowProgressStatus", &Velmo_GameManager::ShowProgressStatus)
         .Op("LevelCompleted", &Velmo_GameManager::LevelCompleted)
         .Op("LevelFailed", &Velmo_GameManager::LevelFailed)

@@ -52,15 +52,23 @@ public:
     Ref<SceneObject> playerSpwner;
     // Shared: every highlighted item shows this one material, so they pulse together.
     std::shared_ptr<Material> glowMaterial;
+    // The same for the player's high-contrast highlight (pattern and brightness, not
+    // colour); it carries the glow's name, so either comes off an item alike.
+    std::shared_ptr<Material> highContrastGlowMaterial;
     bool isProgressBarActive = false;
     bool isHandWashed = false;
     Ref<UIImage> progressBar;
     Ref<UIImage> progressPanel;
     Ref<UIText> progressText;
+    // The text (a string table key) shown in place of the percentage while a
+    // hold-to-use task waits for the use to be held.
+    std::string holdToGoOnKey = "hud.hold_to_go_on";
     Ref<UIText> instructionText;
     bool isTesting = false;
     int testLevelNumber = 0;
 
+    // The highlight material of the player's choice (the glow when the other is missing).
+    std::shared_ptr<Material> HighlightMaterial() const;
     void ShowProgressStatus();
     float CurrentProgress() const { return currentProgressValue; }
     void CurrentProgress(float value);
@@ -105,6 +113,7 @@ private:
     float currentProgressValue = 0.0f;
     bool isLevelFailed = false;
     bool isProgressShow = false;
+    bool waitingForHold = false;  // the hold-to-use hint is up
     // The last task was done after the time ran out; a revive wins the level.
     bool winAfterRevive = false;
     RoutineHandle timerChain;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/TextRasterizer.h"
@@ -57,16 +58,30 @@ public:
         return {static_cast<float>(text.size() * static_cast<size_t>(pixelSize / 2)),
                 static_cast<float>(pixelSize)};
     }
+    Vector2 MeasureWrapped(const std::string& text, int pixelSize, int wrapWidth) override {
+        const auto [perLine, lines] = Layout(text, pixelSize, wrapWidth);
+        return {
+            static_cast<float>(std::min(perLine, static_cast<int>(text.size())) * (pixelSize / 2)),
+            static_cast<float>(lines * pixelSize)};
+    }
     bool Render(const std::string& text, int pixelSize, int wrapWidth, RgbaImage& out) override {
         ++renders;
         lastWrapWidth = wrapWidth;
         const int glyph = pixelSize / 2;
+        const auto [perLine, lines] = Layout(text, pixelSize, wrapWidth);
+        out.width = std::min(perLine, static_cast<int>(text.size())) * glyph + 1;
+        out.height = lines * pixelSize;
+        out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 255);
+        return true;
+    }
+
+private:
+    // Glyphs a line and lines: every glyph half the size wide, broken anywhere.
+    static std::pair<int, int> Layout(const std::string& text, int pixelSize, int wrapWidth) {
+        const int glyph = pixelSize / 2;
         int perLine = static_cast<int>(text.size());
         if (wrapWidth > 0) perLine = std::max(1, wrapWidth / std::max(glyph, 1));
         const int lines = (static_cast<int>(text.size()) + perLine - 1) / std::max(perLine, 1);
-        out.width = std::min(perLine, static_cast<int>(text.size())) * glyph + 1;
-        out.height = std::max(lines, 1) * pixelSize;
-        out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 255);
-        return true;
+        return {perLine, std::max(lines, 1)};
     }
 };

@@ -6,10 +6,12 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
@@ -17,13 +19,14 @@
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
-#include "ui/Velmo_GuideArrow.h"
 #include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
 
 namespace {
+constexpr const char* kAlarmCaptionSource = "alarm";
 constexpr Color kAlertRed{1, 0, 0, 1};
 constexpr Color kAlertBlack{0, 0, 0, 1};
 
@@ -99,7 +102,7 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         }
         const SceneObject* item = tasks->CurrentItem();
         seenItemPosition.reset();
-        if (item) seenItemPosition = Velmo_GuideArrow::AimPoint(*item);
+        if (item) seenItemPosition = NavRoute::AimPoint(*item);
     }
     if (game && game->isLevelComplete && alerting) StopTimerAlert();
     if (!use) use = FindObjectOfType<FirstPersonUse>();
@@ -163,12 +166,12 @@ void VelmoScreen_GameplayHUD::ShowLevelLabel() {
     Velmo_Level* level = levels->currentSelectedLevel.get();
     // The type is read first: looking the index up makes the record EASY.
     if (level->type == LevelType::FREE) {
-        label->SetText("Free Mode");
+        label->SetText(StringTable::Get().Text("hud.free_mode"));
         return;
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "LEVEL: %02d", levels->GetLevelIndex(level) + 1);
-    label->SetText(buffer);
+    StringTable& strings = StringTable::Get();
+    label->SetText(strings.Text(
+        "hud.level", {{"level", strings.Number(levels->GetLevelIndex(level) + 1, 0, 2)}}));
 }
 
 Routine VelmoScreen_GameplayHUD::PrintTimer() {
@@ -221,6 +224,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
             alarm->SetVolume(volume);
             alarm->Play();
         }
+    Velmo_Captions::Hold(kAlarmCaptionSource, alarmCaption);
     // Behind a full-screen screen the HUD is inactive and could not blink anyway.
     if (Owner().ActiveInHierarchy()) {
         if (const UIText* text = text_levelTimer.Get()) timerColour = text->color;
@@ -231,6 +235,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
 
 void VelmoScreen_GameplayHUD::StopTimerAlert() {
     if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Stop();
+    Velmo_Captions::Release(kAlarmCaptionSource);
     ++alertGeneration;
     // Stopped on a red beat, the countdown would stay red after a revive.
     if (UIText* text = text_levelTimer.Get(); text && alerting) text->color = timerColour;
@@ -257,6 +262,7 @@ void VelmoScreen_GameplayHUD::Validate(LoadContext& ctx, const std::string& json
     VelmoScreen::Validate(ctx, jsonPath);
     // Its pause button and a focus loss open the pause screen.
     NeedScreen(ctx, VelmoScreenName::Pause, jsonPath, "VelmoScreen_GameplayHUD");
+    Velmo_Captions::ValidateCaption(ctx, alarmCaption, jsonPath + "/fields/alarmCaption");
 }
 
 void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
@@ -270,6 +276,7 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("taskDoneSeconds", &VelmoScreen_GameplayHUD::taskDoneSeconds)
         .Field("taskDoneSound", &VelmoScreen_GameplayHUD::taskDoneSound)
         .Field("nothingHereSound", &VelmoScreen_GameplayHUD::nothingHereSound)
+        .Field("alarmCaption", &VelmoScreen_GameplayHUD::alarmCaption)
         .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
         .Op("OnApplicationPause", &VelmoScreen_GameplayHUD::OnApplicationPause)
         .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)

@@ -18,6 +18,7 @@
 // last task is done.
 
 #include <optional>
+#include <string>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -47,6 +48,8 @@ public:
     float taskDoneSeconds = 0.8f;
     int taskDoneSound = 11;     // sound kind of the chime
     int nothingHereSound = 12;  // sound kind of the soft cue
+    // The low-time alarm's caption, shown while it sounds (the player's captions).
+    std::string alarmCaption = "caption.alarm";  // a string table key
 
     void Show() override;
 

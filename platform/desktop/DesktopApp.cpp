@@ -16,12 +16,14 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Reflection.h"
+#include "platform/desktop/ControllerRumble.h"
 #include "platform/desktop/DesktopClock.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FrameLimiter.h"
 #include "platform/desktop/KeyBindings.h"
 #include "platform/desktop/SdlAudioMixer.h"
+#include "platform/desktop/SystemFonts.h"
 #include "platform/gl/GLRenderer.h"
 #include "platform/gl/PngImage.h"
 #include "platform/gl/StbTextRasterizer.h"
@@ -30,6 +32,8 @@
 #include "platform/render/FrameBuilder.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Haptics.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/CanvasPainter.h"
 #include "platform/ui/UIDrawList.h"
 
@@ -38,17 +42,6 @@ namespace {
 // Marks the window events that a script pushed, so a fixed-step run can tell
 // them from the display's own focus changes.
 constexpr Sint32 kScriptedMark = 0x5C71;
-// The game's font from the system's font package (the browser build packs a cut of the same).
-std::filesystem::path SystemFont() {
-    const char* candidates[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    };
-    for (const char* c : candidates)
-        if (std::filesystem::exists(c)) return c;
-    Debug::LogError("no DejaVu Sans font (install fonts-dejavu-core); text is not drawn");
-    return candidates[0];
-}
 // How long the loop keeps running after the focus went, so the pause screen shows.
 constexpr double kRunOnAfterFocusLoss = 0.5;
 // Without vsync and without a target from the game, this many frames a second.
@@ -93,6 +86,8 @@ DesktopApp::DesktopApp(Engine& e, DesktopOptions o, DesktopClock* c)
 
 DesktopApp::~DesktopApp() {
     if (hook) engine.RemoveFrameHook(hook);
+    if (Haptics* haptics = engine.FindService<Haptics>()) haptics->SetDevice(nullptr);
+    rumble.reset();
     if (AudioSystem* audio = engine.FindService<AudioSystem>()) audio->SetMixer(nullptr);
     // GL objects go before the context.
     input.reset();
@@ -123,7 +118,14 @@ bool DesktopApp::OpenWindow(std::string& error) {
     frames = std::make_unique<FrameBuilder>();
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
-    text = std::make_unique<StbTextRasterizer>(SystemFont());
+    // The game's own font, from its content; the system's for what it lacks.
+    auto font = std::make_unique<StbTextRasterizer>(
+        engine.ContentDir() / StbTextRasterizer::kGameFont, SystemFontFor);
+    if (!font->Ready()) {
+        error = "the game's font " + font->Error();
+        return false;
+    }
+    text = std::move(font);
     uiList = std::make_unique<UIDrawList>(text.get());
     ui = std::make_unique<UIRenderer>(renderer->Textures());
     if (!ui->Init(error)) return false;
@@ -133,6 +135,9 @@ bool DesktopApp::OpenWindow(std::string& error) {
 
 void DesktopApp::Attach() {
     input = std::make_unique<DesktopInput>(engine, *window, *ads);
+    rumble = std::make_unique<ControllerRumble>(input->Controllers());
+    engine.Service<Haptics>().SetDevice(rumble.get());
+    FollowFullScreenSetting();
     mixer = std::make_unique<SdlAudioMixer>();
     std::string audioError;
     if (mixer->Open(audioError)) {
@@ -151,6 +156,14 @@ void DesktopApp::Attach() {
         DrawFrame();
         CaptureIfDue();
     });
+}
+
+void DesktopApp::FollowFullScreenSetting() {
+    if (options.fixedStep) return;
+    const PlayerSettings& settings = engine.Service<PlayerSettings>();
+    if (settings.Version() == fullScreenSettingSeen) return;
+    fullScreenSettingSeen = settings.Version();
+    window->SetFullscreen(settings.IsOn(PlayerSetting::FullScreen));
 }
 
 void DesktopApp::DrawFrame() {
@@ -386,6 +399,7 @@ int DesktopApp::Run() {
         window->DrawableSize(w, h);
         ads->SetScreen(w, h, window->PixelScale());
         engine.Frame();
+        FollowFullScreenSetting();
         input->ApplyCursor(focused);
         frame = next;
         frameMs.push_back((SteadySeconds() - begin) * 1000.0);

@@ -4,6 +4,9 @@
 // the input, one engine frame (whose Render phase draws the scene, the UI,
 // the touch controls and the adverts), present, then the frame limiter.
 //
+// The player's full-screen setting is taken up at start and whenever it
+// changes; the vibration setting's feedback rumbles the game controllers.
+//
 // Focus: with "run in background" off, losing the window's focus sends
 // OnApplicationFocus(false) and OnApplicationPause(true) to the scene (the
 // HUD pauses the level and shows its pause screen), the loop runs half a
@@ -32,6 +35,7 @@ class DesktopInput;
 class AdOverlay;
 class SdlAudioMixer;
 class FrameLimiter;
+class ControllerRumble;
 
 struct DesktopOptions {
     int width = 1280;
@@ -98,6 +102,9 @@ private:
     void SetFocused(bool focused);
     void Idle(bool& quit);
     void CaptureIfDue();
+    // The window takes up the player's full-screen setting when it changes (not in a
+    // recording, whose picture keeps the size it was started with).
+    void FollowFullScreenSetting();
 
     Engine& engine;
     DesktopOptions options;
@@ -112,6 +119,8 @@ private:
     std::unique_ptr<DesktopInput> input;
     std::unique_ptr<SdlAudioMixer> mixer;
     std::unique_ptr<FrameLimiter> limiter;
+    std::unique_ptr<ControllerRumble> rumble;
+    uint64_t fullScreenSettingSeen = ~uint64_t{0};
     int hook = 0;
     size_t nextStep = 0;
     bool focused = true;

@@ -6,6 +6,7 @@
 #include "platform/adnetworks/AdOverlay.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 
 namespace {
 constexpr float kDeadZone = 0.18f;
@@ -25,8 +26,8 @@ int64_t FingerKey(const SDL_TouchFingerEvent& t) {
 }  // namespace
 
 DesktopInput::DesktopInput(Engine& e, DesktopWindow& w, AdOverlay& a)
-    : engine(e), window(w), ads(a), touches(a) {
-    bindings.Load(engine.Prefs());
+    : engine(e), window(w), ads(a), bindings(e.Service<InputBindings>()), touches(a) {
+    bindings.Load();
     // Controllers present at start arrive as "added" events too.
 }
 
@@ -60,10 +61,12 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& k, bool down) {
     if (down && (k.keysym.scancode == SDL_SCANCODE_F11 ||
                  (alt && (k.keysym.scancode == SDL_SCANCODE_RETURN ||
                           k.keysym.scancode == SDL_SCANCODE_KP_ENTER)))) {
-        window.ToggleFullscreen();
+        // The player's setting: the window follows it after the frame, and it is remembered.
+        engine.Service<PlayerSettings>().Set(PlayerSetting::FullScreen,
+                                             window.IsFullscreen() ? 0.0f : 1.0f);
         return;
     }
-    const KeyCode key = bindings.Translate(k.keysym.scancode);
+    const KeyCode key = bindings.Translate(k.keysym.scancode, down);
     if (key == KeyCode::None) return;
     // A full-screen advert has the player's attention: Esc closes it, and the
     // game hears nothing but the keys' release.
@@ -126,32 +129,8 @@ void DesktopInput::HandleController(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            KeyCode key = KeyCode::None;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    key = KeyCode::E;
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    key = KeyCode::Escape;
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    key = KeyCode::Escape;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    key = KeyCode::UpArrow;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    key = KeyCode::DownArrow;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    key = KeyCode::LeftArrow;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    key = KeyCode::RightArrow;
-                    break;
-                default:
-                    break;
-            }
+            const KeyCode key =
+                bindings.Translate(static_cast<SDL_GameControllerButton>(e.cbutton.button), down);
             if (key == KeyCode::None) break;
             if (down)
                 in.FeedKeyDown(key);

@@ -42,6 +42,8 @@ public:
     // Mouse position in drawable pixels, y down (for hover feedback).
     Vector2 MousePixels() const { return mousePixels; }
     bool TouchPlay() const;
+    // The open game controllers (they rumble for the haptics facility).
+    const std::vector<SDL_GameController*>& Controllers() const { return controllers; }
 
 private:
     Input& In();

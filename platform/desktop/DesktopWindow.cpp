@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/desktop/WindowIcon.h"
+
 DesktopWindow::~DesktopWindow() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -40,6 +42,7 @@ bool DesktopWindow::Open(const Options& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    SetWindowIcon(window);
     context = SDL_GL_CreateContext(window);
     if (!context) {
         error = std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -65,8 +68,9 @@ bool DesktopWindow::IsFullscreen() const {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void DesktopWindow::ToggleFullscreen() {
-    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void DesktopWindow::SetFullscreen(bool on) {
+    if (on != IsFullscreen())
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void DesktopWindow::DrawableSize(int& width, int& height) const {

@@ -25,7 +25,7 @@ public:
     // window; on failure `error` says what failed.
     bool Open(const Options& options, std::string& error);
     void Swap();
-    void ToggleFullscreen();
+    void SetFullscreen(bool on);
     bool IsFullscreen() const;
     // Drawable size in pixels (twice the window size on a 2x display).
     void DrawableSize(int& width, int& height) const;

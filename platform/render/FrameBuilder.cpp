@@ -121,7 +121,7 @@ const RenderFrame& FrameBuilder::Build(const Engine& engine, int width, int heig
     frame.height = height;
     frame.vertices.clear();
     frame.indices.clear();
-    const std::vector<Camera*> cameras = Camera::AllInDrawOrder(engine);
+    const std::vector<Camera*>& cameras = Camera::AllInDrawOrder(engine);
     frame.passes.resize(cameras.size());
     for (size_t i = 0; i < cameras.size(); ++i) {
         // A camera that keeps the depth before it draws over this one's.

@@ -1,6 +1,7 @@
 #include "platform/render/Light.h"
 
 #include "platform/render/RenderLists.h"
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Light);
@@ -16,6 +17,20 @@ std::span<const EnumName> EnumNames(LightType) {
     return kLightNames;
 }
 
+const std::vector<Light*>& Light::AllEnabled(const Engine& engine) {
+    return ComponentList<Light>::Of(engine);
+}
+
+void Light::OnEnable() {
+    ComponentList<Light>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
+}
+
+void Light::OnDisable() {
+    ComponentList<Light>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
+}
+
 void Light::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (intensity < 0.0f)
         ctx.Error(jsonPath + "/fields/intensity", "expected an intensity of 0 or more");
@@ -28,12 +43,4 @@ void Light::Reflect(TypeBuilder<Light>& t) {
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)
         .Field("ambientColor", &Light::ambientColor);
-}
-
-void Light::OnEnable() {
-    RenderLists::Changed();
-}
-
-void Light::OnDisable() {
-    RenderLists::Changed();
 }

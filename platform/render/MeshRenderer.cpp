@@ -3,9 +3,24 @@
 #include <algorithm>
 
 #include "platform/render/RenderLists.h"
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(MeshRenderer);
+
+const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled(const Engine& engine) {
+    return ComponentList<MeshRenderer>::Of(engine);
+}
+
+void MeshRenderer::OnEnable() {
+    ComponentList<MeshRenderer>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
+}
+
+void MeshRenderer::OnDisable() {
+    ComponentList<MeshRenderer>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
+}
 
 Material& MeshRenderer::material() {
     if (materials.empty()) materials.emplace_back();
@@ -40,12 +55,4 @@ void MeshRenderer::Validate(LoadContext& ctx, const std::string& jsonPath) const
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh).Field("materials", &MeshRenderer::materials);
-}
-
-void MeshRenderer::OnEnable() {
-    RenderLists::Changed();
-}
-
-void MeshRenderer::OnDisable() {
-    RenderLists::Changed();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/RenderLists.h"
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -30,6 +31,20 @@ float ParticleEmitter::Random01() {
     rng ^= rng >> 27;
     const uint64_t r = rng * 2685821657736338717ull;
     return static_cast<float>(r >> 40) / static_cast<float>(1ull << 24);
+}
+
+const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled(const Engine& engine) {
+    return ComponentList<ParticleEmitter>::Of(engine);
+}
+
+void ParticleEmitter::OnEnable() {
+    ComponentList<ParticleEmitter>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
+}
+
+void ParticleEmitter::OnDisable() {
+    ComponentList<ParticleEmitter>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
 }
 
 void ParticleEmitter::Awake() {
@@ -167,12 +182,4 @@ void ParticleEmitter::Reflect(TypeBuilder<ParticleEmitter>& t) {
         .Op("Stop", &ParticleEmitter::Stop)
         .Op("Clear", &ParticleEmitter::Clear)
         .Op("Emit", &ParticleEmitter::Emit);
-}
-
-void ParticleEmitter::OnEnable() {
-    RenderLists::Changed();
-}
-
-void ParticleEmitter::OnDisable() {
-    RenderLists::Changed();
 }

@@ -10,22 +10,23 @@ std::atomic<uint64_t> RenderLists::changes{1};
 
 namespace {
 template <typename T>
-void Gather(const Engine& engine, std::vector<const T*>& out) {
-    out.clear();
-    for (const T* c : engine.FindObjectsOfType<T>())
-        if (c->IsActiveAndEnabled()) out.push_back(c);
+void Gather(const std::vector<T*>& listed, std::vector<const T*>& out) {
+    out.assign(listed.begin(), listed.end());
 }
 }  // namespace
 
 void RenderLists::Refresh(const Engine& engine) {
     const uint64_t now = changes.load(std::memory_order_relaxed);
-    if (gatheredFrom == &engine && gatheredAt == now && loadsAt == engine.SceneLoadCount()) return;
+    if (gatheredFrom == &engine && gatheredAt == now && loadsAt == engine.SceneLoadCount() &&
+        hierarchyAt == engine.HierarchyVersion())
+        return;
     gatheredFrom = &engine;
     gatheredAt = now;
     loadsAt = engine.SceneLoadCount();
+    hierarchyAt = engine.HierarchyVersion();
     ++generation;
-    Gather(engine, renderers);
-    Gather(engine, lights);
-    Gather(engine, emitters);
-    Gather(engine, videos);
+    Gather(MeshRenderer::AllEnabled(engine), renderers);
+    Gather(Light::AllEnabled(engine), lights);
+    Gather(ParticleEmitter::AllEnabled(engine), emitters);
+    Gather(VideoPlayer::AllEnabled(engine), videos);
 }

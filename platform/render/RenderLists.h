@@ -1,10 +1,12 @@
 #pragma once
 // The components a frame draws from, in scene order (an object's own, then
 // its children's): the enabled mesh renderers, lights, particle emitters and
-// video players on active objects. Each of them says when it joins or leaves
-// (enabled and active, or no longer), so the lists are gathered again only
-// after such a change, not walked every frame. The order is the scene's, as
-// the frame's draw order and which light or screen wins depend on it.
+// video players on active objects, as the engine's component lists hold them
+// (`AllEnabled`). Each of them says when it joins or leaves (enabled and
+// active, or no longer), so the frame's copies, and what the frame builder keeps
+// by their places, are taken again only after such a change or a move in the
+// hierarchy. The order is the scene's, as the frame's draw order and which
+// light or screen wins depend on it.
 
 #include <atomic>
 #include <cstdint>
@@ -36,8 +38,9 @@ private:
     static std::atomic<uint64_t> changes;
 
     const Engine* gatheredFrom = nullptr;
-    uint64_t gatheredAt = 0;  // `changes` when gathered
-    uint64_t loadsAt = 0;     // the engine's scene loads then
+    uint64_t gatheredAt = 0;   // `changes` when gathered
+    uint64_t loadsAt = 0;      // the engine's scene loads then
+    uint64_t hierarchyAt = 0;  // and its hierarchy's version
     uint64_t generation = 0;
     std::vector<const MeshRenderer*> renderers;
     std::vector<const Light*> lights;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/RenderLists.h"
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -120,6 +121,20 @@ void VideoPlayer::Stop() {
     time = 0.0;
 }
 
+const std::vector<VideoPlayer*>& VideoPlayer::AllEnabled(const Engine& engine) {
+    return ComponentList<VideoPlayer>::Of(engine);
+}
+
+void VideoPlayer::OnEnable() {
+    ComponentList<VideoPlayer>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
+}
+
+void VideoPlayer::OnDisable() {
+    ComponentList<VideoPlayer>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
+}
+
 void VideoPlayer::Awake() {
     if (playOnAwake) Play();
 }
@@ -162,12 +177,4 @@ void VideoPlayer::Reflect(TypeBuilder<VideoPlayer>& t) {
         .Op("Play", &VideoPlayer::Play)
         .Op("Pause", &VideoPlayer::Pause)
         .Op("Stop", &VideoPlayer::Stop);
-}
-
-void VideoPlayer::OnEnable() {
-    RenderLists::Changed();
-}
-
-void VideoPlayer::OnDisable() {
-    RenderLists::Changed();
 }

@@ -84,8 +84,7 @@ void CanvasPainter::PaintText(UIDrawList& list, const UIText& text, const UIDraw
                               float scale, Feedback f) {
     Color col = text.color;
     col.a *= f.alphaScale;
-    list.Text(text.text, r, static_cast<float>(text.fontSize) * scale, col,
-              static_cast<int>(text.alignment));
+    list.Text(text.text, r, text.DrawnFontSize() * scale, col, static_cast<int>(text.alignment));
 }
 
 void CanvasPainter::PaintSliderHandle(UIDrawList& list, const UISlider& slider,

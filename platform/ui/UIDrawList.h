@@ -87,7 +87,8 @@ public:
     // `amount` (0..1) of the rectangle as a fan from its centre, clockwise from the top.
     void RadialFill(const Rect& r, Color c, Texture texture, float amount);
     // align: 0 left, 1 centre, 2 right; centred vertically in `box`, wrapped to
-    // its width when it does not fit on one line.
+    // its width when it does not fit on one line, and drawn smaller when it does
+    // not fit even so (TextFit).
     void Text(const std::string& text, const Rect& box, float pixelSize, Color c, int align);
     // Width and height the text takes at that size (unwrapped).
     Vector2 MeasureText(const std::string& text, float pixelSize) const;
@@ -109,6 +110,7 @@ private:
     std::vector<Draw> draws;
     std::unordered_map<uint32_t, TextImage> texts;                  // by id
     std::unordered_map<std::string, std::vector<uint32_t>> byText;  // ids of each string
+    std::unordered_map<std::string, int> fittedSizes;  // the size each wrapped text is drawn at
     uint32_t nextText = 1;
     std::vector<uint32_t> made, gone;
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/adnetworks/AdOverlay.h"
+#include "platform/input/InputBindings.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -135,9 +136,14 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
 EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     auto& me = *static_cast<WebInput*>(self);
     if (e->repeat) return EM_TRUE;
-    const KeyCode key = KeyForCode(e->code);
-    if (key == KeyCode::None) return EM_FALSE;  // the browser's own keys keep working
+    const KeyCode physical = KeyForCode(e->code);
+    if (physical == KeyCode::None) return EM_FALSE;  // the browser's own keys keep working
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // The player's bindings, as on the desktop; a key taken by a capture on screen is theirs.
+    InputBindings& bindings = me.engine.Service<InputBindings>();
+    if (down && bindings.OfferKey(physical)) return EM_TRUE;
+    const KeyCode key = bindings.Translate(physical);
+    if (key == KeyCode::None) return EM_TRUE;
     // A full-screen advert has the player's attention: Esc closes it, as on the
     // desktop, and the game hears nothing but the keys' release.
     if (down && key == KeyCode::Escape && me.ads.Back()) return EM_TRUE;

@@ -12,11 +12,16 @@
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/PreferenceStore.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/PlayerSettings.h"
+#include "services/GameSettings.h"
+#include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreenName.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
-#include "ui/Velmo_GuideArrow.h"
 
 namespace {
 
@@ -86,8 +91,7 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     bool sawComplete = false;
     Vector3 itemAt;
     while (pilot.BeforeFrame()) {
-        if (const SceneObject* item = tasks->CurrentItem())
-            itemAt = Velmo_GuideArrow::AimPoint(*item);
+        if (const SceneObject* item = tasks->CurrentItem()) itemAt = NavRoute::AimPoint(*item);
         world.Frames(1);
         const bool last = Velmo_GameManager::Instance->isLevelComplete;
         const bool done = tasks->arrayIndex > point || (last && !sawComplete);
@@ -112,6 +116,41 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     EXPECT_EQ(tasksSeen, tasks->totalPointNumber);
     world.RunFor(1.0);
     EXPECT_FALSE(instruction->ActiveInHierarchy()) << "the last instruction leaves for good";
+}
+
+}  // namespace
+
+namespace {
+
+// The baby's voice in the shipped house, with the player's captions on: a cry
+// is captioned for as long as it goes on, a laugh for its moment, and both
+// with the sound turned off too (a player who cannot hear it may well have).
+TEST(ShippedLevelPlay, TheBabysVoiceIsCaptionedWhileThePlayerHasCaptionsOn) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    world.engine().Service<PlayerSettings>().Set(GameSetting::Captions, 1);
+    world.engine().Prefs().SetFloat("SOUND_VOLUME", 0.0f);
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.RunFor(4.0);  // past whatever the first point said
+    Velmo_BabyController* baby = Velmo_BabyController::Instance.Get();
+    Velmo_Captions* captions = Velmo_Captions::Instance.Get();
+    ASSERT_TRUE(baby && captions);
+    SceneObject* box = world.FindPath("GameplayCanvas/Captions/Panel/Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->ActiveInHierarchy());
+
+    baby->PlayBabySound("Cry");
+    world.RunFor(10.0);
+    EXPECT_TRUE(box->ActiveInHierarchy());
+    EXPECT_EQ(captions->Shown(), "Baby crying");
+    baby->StopBabySound();
+    world.Frames(1);
+    EXPECT_FALSE(box->ActiveInHierarchy());
+
+    baby->PlayBabySound("Happy");
+    world.Frames(1);
+    EXPECT_EQ(captions->Shown(), "Baby laughing");
+    world.RunFor(3.5);
+    EXPECT_EQ(captions->Shown(), "");
 }
 
 }  // namespace

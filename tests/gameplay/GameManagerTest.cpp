@@ -17,8 +17,10 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonInput.h"
 #include "platform/firstperson/FirstPersonLook.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Haptics.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
@@ -403,6 +405,36 @@ TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
         EXPECT_FALSE(gm().isProgressBarActive);
         EXPECT_FALSE(Obj("Canvas/Panel").ActiveSelf());
     }
+}
+
+// With the player's hold-to-use, the timed task goes on only in the frames the
+// use is held (the key, the captured left button or a finger), and says so.
+TEST_F(GameManagerTest, WithHoldToUseTheProgressBarFillsOnlyWhileTheUseIsHeld) {
+    world.engine().Service<PlayerSettings>().Set(PlayerSetting::HoldToUse, 1);
+    Play(0);
+    world.RunFor(0.5);
+    Velmo_LevelHandler& sequence = Ref(Obj("Sequence").GetComponent<Velmo_LevelHandler>());
+    Velmo_LevelHandler::Instance = &sequence;
+    gm().ShowProgressStatus();
+    UIText& text = Ref(Obj("Canvas/Panel/Text").GetComponent<UIText>());
+    Input& in = Input::Current();
+    world.Frames(30);
+    EXPECT_EQ(gm().CurrentProgress(), 0.0f);
+    EXPECT_EQ(text.text, "Hold to go on");
+    in.FeedKeyDown(KeyCode::E);
+    world.Frames(50);
+    EXPECT_EQ(text.text, "45.00%");
+    in.FeedKeyUp(KeyCode::E);
+    world.Frames(30);
+    EXPECT_NEAR(gm().CurrentProgress(), 0.45f, 1e-4);
+    EXPECT_EQ(text.text, "Hold to go on");
+    in.FeedTouchBegan(7, {100, 100});
+    world.Frames(61);
+    EXPECT_TRUE(gm().isProgressBarActive);
+    world.Frames(1);
+    EXPECT_FALSE(gm().isProgressBarActive);  // full after 112 held frames, as a tap's
+    in.FeedTouchEnded(7, {100, 100});
+    EXPECT_EQ(text.text, "100.00%");
 }
 
 TEST_F(GameManagerTest, StarsRateTheShareOfTimeLeft) {

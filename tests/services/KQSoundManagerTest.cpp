@@ -1,12 +1,11 @@
 // The sound-effect player: stored volume, kinds and entries, the clip draw, content checks.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <map>
 
 #include "TestWorld.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/PreferenceStore.h"
@@ -71,6 +70,19 @@ TEST_F(KQSoundManagerTest, CreationAppliesTheStoredVolume) {
     world.Restart();
     Make();
     EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
+}
+
+// A volume edited into the file out of 0..1 never reaches a source as is: it is
+// used clamped, said once with the file, and left in the file.
+TEST_F(KQSoundManagerTest, AStoredVolumeOutOfRangeIsUsedClampedAndSaid) {
+    std::ofstream(world.PrefsPath()) << R"({"SOUND_VOLUME": 5})";
+    world.Restart();
+    Make();
+    EXPECT_FLOAT_EQ(manager->SOUND_VOLUME(), 1.0f);
+    EXPECT_FLOAT_EQ(source->Volume(), 1.0f);
+    EXPECT_TRUE(world.LogContains(world.PrefsPath().string() + ": SOUND_VOLUME: 5 is outside 0..1"))
+        << ::testing::PrintToString(world.Log());
+    EXPECT_FLOAT_EQ(world.engine().Prefs().GetFloat("SOUND_VOLUME"), 5.0f);
 }
 
 TEST_F(KQSoundManagerTest, SetSoundStoresFullOrNothingAndSilentPlaysStillHappen) {
@@ -257,15 +269,10 @@ TEST_F(KQSoundManagerScenes, CheckContentReportsAnEntryWithoutClipsAndAMissingKi
     const std::string coins = R"({"type": 2, "clips": ["tick"]})";
     scene.erase(scene.find(coins), coins.size() + 2);  // and the list now lacks the coins
     world.WriteScene("MainMenu", scene);
-    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                            (world.Dir() / "content").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    const VelmoRun run =
+        RunVelmo("--check-content --content " + (world.Dir() / "content").string());
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 1) << out;
     EXPECT_NE(out.find("FAIL"), std::string::npos) << out;
     EXPECT_NE(
         out.find(
