@@ -1,14 +1,17 @@
 // The UI as it reaches the screen, without a window: where the canvases'
-// widgets land at a window's size, how a button answers the pointer over
-// it, where text sits in its box and when it wraps, and that each string is
-// rasterised once while it is drawn and let go when it is not.
+// widgets land at a window's size, how a button answers the pointer over it,
+// where text sits in its box, when it wraps and when it is drawn smaller, that
+// it follows the player's text size, and that each string is rasterised once
+// while it is drawn and let go when it is not.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "DrawListProbe.h"
 #include "TestWorld.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasPainter.h"
 #include "platform/ui/UIButton.h"
@@ -119,6 +122,52 @@ TEST(UIDrawList, TextSitsInItsBoxWrapsOnlyWhenTooLongAndIsRasterisedOncePerStrin
     list.Text("Play", box, 20, white, 1);
     list.End();
     EXPECT_EQ(font.renders, 3);
+}
+
+TEST(UIDrawList, TextTooLongForItsBoxEvenWrappedIsDrawnAtTheLargestSizeThatFits) {
+    BlockFont font;
+    UIDrawList list(&font);
+    const std::string longText = "Pick up the TV remote from the TV stand";  // 39 glyphs
+    // At 20 pixels it wraps to two lines, 40 high, in a box 20 high; at 12 it
+    // still wraps (234 wide); at 11 it fits on one line (195 wide).
+    list.Begin(1280, 720);
+    list.Text(longText, {100, 50, 200, 20}, 20, {1, 1, 1, 1}, 1);
+    list.Text(longText, {100, 100, 200, 40}, 20, {1, 1, 1, 1}, 1);
+    list.End();
+    ASSERT_EQ(list.Draws().size(), 2u);
+    const UIDrawList::TextImage* small = list.Text(list.Draws()[0].texture.text);
+    const UIDrawList::TextImage* kept = list.Text(list.Draws()[1].texture.text);
+    ASSERT_TRUE(small && kept);
+    EXPECT_EQ(small->pixelSize, 11);
+    EXPECT_EQ(small->wrapWidth, 0) << "one line at the size that fits";
+    EXPECT_EQ(kept->pixelSize, 20) << "two lines fit a box 40 high: the size is kept";
+    EXPECT_EQ(kept->wrapWidth, 200);
+}
+
+TEST(CanvasPainting, TextIsDrawnAtThePlayersTextSizeButAPictureGlyphKeepsItsOwn) {
+    TestWorld world;
+    world.WriteScene("Texts", R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Read", "components": [
+            {"type": "UIRect", "fields": {"sizeDelta": [600, 100]}},
+            {"type": "UIText", "fields": {"text": "Play", "fontSize": 20}}]},
+          {"name": "Star", "components": [
+            {"type": "UIRect", "fields": {"sizeDelta": [600, 100]}},
+            {"type": "UIText", "fields": {"text": "*", "fontSize": 20,
+                                          "scalesWithTextSize": false}}]}]}]})");
+    ASSERT_TRUE(world.LoadScene("Texts"));
+    BlockFont font;
+    UIDrawList list(&font);
+    for (const auto& [size, read] : {std::pair{100, 20}, {125, 25}, {150, 30}}) {
+        world.engine().Service<PlayerSettings>().Set(PlayerSetting::TextSize, size);
+        world.Frames(1);
+        list.Begin(1280, 720);
+        CanvasPainter::Paint(list, {0, 0}, false);
+        list.End();
+        ASSERT_EQ(list.Draws().size(), 2u) << size;
+        EXPECT_EQ(list.Text(list.Draws()[0].texture.text)->pixelSize, read) << size;
+        EXPECT_EQ(list.Text(list.Draws()[1].texture.text)->pixelSize, 20) << size;
+    }
 }
 
 TEST(UIDrawList, NothingIsDrawnThatCouldNotShow) {
