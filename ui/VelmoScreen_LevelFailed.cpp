@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
@@ -20,6 +21,10 @@ void SetText(const Ref<UIText>& text, std::string value) {
 void ButtonFeedback() {
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+}
+
+bool Offline() {
+    return Application::InternetReachability() == NetworkReachability::NotReachable;
 }
 
 void LeaveFor(std::string Velmo_AppDataManager::*scene) {
@@ -68,16 +73,20 @@ void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
 void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
     UIText* label = text_watchVideo.Get();
     if (!label) return;
-    if (sayingOnItsWay) return;
-    watchVideoLabel = label->text;
-    label->SetText(kVideoOnItsWay);
+    const bool offline = Offline();
+    const bool wasSaying = sayingOnItsWay;
+    if (wasSaying && offline == sayingNoneOffline) return;
+    if (!wasSaying) watchVideoLabel = label->text;
+    label->SetText(offline ? kNoVideoAvailable : kVideoOnItsWay);
+    sayingNoneOffline = offline;
     sayingOnItsWay = true;
-    if (Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
+    if (!wasSaying && Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
 }
 
 void VelmoScreen_LevelFailed::RestoreWatchVideoLabel() {
     if (!sayingOnItsWay) return;
     sayingOnItsWay = false;
+    sayingNoneOffline = false;
     if (UIText* label = text_watchVideo.Get()) label->SetText(watchVideoLabel);
 }
 
@@ -86,6 +95,8 @@ Routine VelmoScreen_LevelFailed::WatchVideoLabelUntilReady() {
     while (sayingOnItsWay) {
         const AdsManager* ads = AdsManager::Instance.Get();
         if (ads && ads->IsRewardedAvailable()) break;
+        // The network is back: the button again offers a video, which a press now asks for.
+        if (sayingNoneOffline && !Offline()) break;
         co_await WaitForSecondsRealtime(0.25);
     }
     RestoreWatchVideoLabel();

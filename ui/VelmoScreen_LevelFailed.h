@@ -30,7 +30,8 @@ public:
     // Revives only when the rewarded advert reports the reward; with none
     // ready (or one that fails to show) the ad manager requests one, the
     // button's label says that a video is on its way until one is ready, and
-    // the screen stays.
+    // the screen stays. With no network none can come: the label says that no
+    // video is available until the network is back (then a press asks again).
     void Button_WatchVideoClicked();
     void Button_RestartClicked();
     void Button_HomeClicked();
@@ -38,12 +39,14 @@ public:
     static void Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t);
 
     static constexpr const char* kVideoOnItsWay = "A VIDEO IS ON ITS WAY...";
+    static constexpr const char* kNoVideoAvailable = "NO VIDEO AVAILABLE";
 
 private:
     void SayVideoOnItsWay();
     void RestoreWatchVideoLabel();
     Routine WatchVideoLabelUntilReady();
 
-    std::string watchVideoLabel;  // as authored
-    bool sayingOnItsWay = false;
+    std::string watchVideoLabel;     // as authored
+    bool sayingOnItsWay = false;     // the label says "on its way" or "none available"
+    bool sayingNoneOffline = false;  // ... "none available", for want of a network
 };

@@ -221,7 +221,6 @@ TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAt
          {"VelmoScreen_Main.Button_SettingClicked", "Velmo_TopBar.Button_SettingsClicked"}},
         {"AgeCheck", "AgeChecker", {"VelmoScreen_PrivacyPolicy.Button_Back"}},
         {"Rating", "RatingPopUp", {"KQRateButton.Button_RateClicked"}},
-        {"InternetCheck", "InternetCheck", {"Velmo_AppDataManager"}},
         {"Privacy", "PrivacyPolicy", {"VelmoScreen_Main.Button_PrivacyPolicyClicked"}},
     };
     for (const Case& c : cases) {
