@@ -19,6 +19,8 @@
 namespace {
 // A screenshot without --frames shows the scene one second in, when fades have settled.
 constexpr long long kDefaultScreenshotFrame = 60;
+// How long the autopilot's last screen stays in the window after its run.
+constexpr double kAutoplayLingerSeconds = 2.5;
 }  // namespace
 
 int RunDesktop(const LaunchOptions& given) {
@@ -76,9 +78,18 @@ int RunDesktop(const LaunchOptions& given) {
     std::optional<Autoplay> pilot;
     if (options.autoplay) {
         pilot.emplace(Autoplay::ForOptions(*engine, options, stdout));
-        // A screenshot frame after the autopilot's end is still waited for.
+        // A screenshot frame after the autopilot's end is still waited for;
+        // without one the last screen (the level won) stands a moment before
+        // the window closes, as it would for a player.
         const bool shot = !d.screenshotPath.empty();
-        d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };
+        const auto lingerFrames = static_cast<long long>(kAutoplayLingerSeconds / options.step);
+        d.beforeFrame = [&pilot, shot, lingerFrames, linger = -1LL]() mutable {
+            if (linger < 0) {
+                if (pilot->BeforeFrame()) return true;
+                linger = lingerFrames;
+            }
+            return shot || linger-- > 0;
+        };
     }
     DesktopApp app(*engine, d, desktopClock);
     app.PrepareEngine();
