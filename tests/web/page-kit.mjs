@@ -1,4 +1,4 @@
-// What the page test (web/page-test.mjs) and the browser benchmark
+// What the page test (tests/web/page-test.mjs) and the browser benchmark
 // (bench/web-frame.mjs) share: a static server for the built site, headless
 // Chromium with SwiftShader's WebGL2, the game's read-only probe, and the
 // taps from the consent screen into the first level.

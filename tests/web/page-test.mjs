@@ -17,7 +17,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { Failure, launch, probe, serve, sleep, tapIntoLevel, waitForMenu } from "./page-kit.mjs";
 
-const site = path.resolve(process.argv[2] || "../build/web/site");
+const site = path.resolve(process.argv[2] || "../../build/web/site");
 const out = path.resolve(process.argv[3] || path.join(site, "..", "page-test"));
 const kMaxGzipBytes = 1024 * 1024;
 
