@@ -56,7 +56,7 @@ format:
 web:
 	./scripts/install-deps.sh web
 	NODE_PATH=/usr/share/nodejs cmake --preset web
-	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-web -j $(JOBS)
+	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-site -j $(JOBS)
 
 web-test: web web-unit web-autoplay
 	cd tests/web && npm ci --no-audit --no-fund

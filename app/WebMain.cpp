@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonUse.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Haptics.h"
 #include "platform/scene/SceneObject.h"
@@ -197,6 +199,8 @@ nlohmann::json DescribeLevel() {
     const Camera* camera = Camera::Main();
     if (!item || !camera) return out;
     const Transform& view = camera->GetTransform();
+    const Vector3 eye = view.Position();
+    out["camera"] = {{"x", eye.x}, {"y", eye.y}, {"z", eye.z}};
     const Vector3 local =
         view.Rotation().Inverse() * (Velmo_GuideArrow::AimPoint(*item) - view.Position());
     const float flat = std::sqrt(local.x * local.x + local.z * local.z);
@@ -233,6 +237,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velmo_probe() {
     }
     nlohmann::json level = DescribeLevel();
     level["advert"] = game->app->AdvertShown();
+    // Every advert on screen, a banner too (none fills with no network).
+    int adverts = 0;
+    bool interstitialReady = false;
+    if (const auto* sim = game->engine->FindService<AdNetworkSimulation>())
+        for (const AdView& v : sim->Views()) {
+            adverts += v.visible ? 1 : 0;
+            interstitialReady = interstitialReady || (v.format == AdFormat::Interstitial &&
+                                                      v.state == AdViewState::Ready);
+        }
+    level["advertsShown"] = adverts;
+    level["interstitialReady"] = interstitialReady;
+    // The safe area as the game was told it, in CSS pixels.
+    const SafeAreaInsets& safe = game->engine->App().safeArea;
+    const float r = game->app->PixelRatio();
+    level["safeArea"] = {{"top", safe.top / r},
+                         {"right", safe.right / r},
+                         {"bottom", safe.bottom / r},
+                         {"left", safe.left / r}};
     text = WebProbe::Describe(*game->engine, game->app->PixelRatio(), std::move(level));
     return text.c_str();
 }

@@ -19,11 +19,11 @@ for group in "$@"; do
     # entry and AppStream metadata.
     ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 xdotool desktop-file-utils appstream) ;;
     # The browser build: Debian's emscripten (offline, no ports), stb for fonts, fonttools
-    # to cut the font to the characters the content uses, GoogleTest's sources for the
-    # suite in wasm, and Chromium for the page test.
+    # to cut the font to the characters the content uses, NumPy to draw the page's icons,
+    # GoogleTest's sources for the suite in wasm, and Chromium for the page test.
     # Node and npm only when missing: a Node from another source brings its own npm.
     web)
-      packages+=(emscripten libstb-dev python3-fonttools fonts-dejavu-core googletest chromium)
+      packages+=(emscripten libstb-dev python3-fonttools python3-numpy fonts-dejavu-core googletest chromium)
       command -v node >/dev/null || packages+=(nodejs)
       command -v npm >/dev/null || packages+=(npm)
       ;;

@@ -1,21 +1,30 @@
 // The browser build in headless Chromium, as a phone would open it:
 //   node page-test.mjs SITE_DIR [OUT_DIR]
-// Serves SITE_DIR on 127.0.0.1, opens it at a phone's portrait size with
-// touch, waits for the menu, taps through the consent and age screens and
-// Play by touch, sees the level drawn, plays level 1 to the won screen by
-// touch (the on-screen stick, look drags, a tap to use), then reloads and
-// checks that what was stored (the next level unlocked) came back from
-// IndexedDB. Then the same start in landscape, a player with a mouse (the
-// pointer locked in the level), and the page without WebGL2 and with its
-// storage blocked or full. VELMO_TRACE=1 prints each step of
-// the play. Also
-// checks that everything the page loads is at most 1 MB gzipped. Prints the
-// figures; exits 1 on the first failure. Screenshots go to OUT_DIR.
+// Serves SITE_DIR as `make web-serve` does (compressed, scripts/serve-site.py)
+// on 127.0.0.1, opens it at a phone's portrait size with touch, waits for the
+// menu, checks that the page is an installable web app (the browser finds the
+// manifest valid and the page installable, its icons are PNGs of their sizes,
+// the service worker controls the page) and what it downloaded compressed.
+// Then it goes offline (the server stopped, the browser offline), reloads the
+// page from its service worker, taps through the consent and age screens and
+// Play by touch (the first tap asks for the full screen), and plays level 1
+// to the won screen by touch (the on-screen stick, look drags, a tap to use)
+// with no network: no connectivity screen, no advert, the screen kept awake
+// while the level is played. Back online it reloads and checks that what was
+// stored (the next level unlocked) came back from IndexedDB. Then the same
+// start in landscape, a player with a mouse (the pointer locked in the level,
+// a rotation during the pause's advert), a player with a gamepad, the safe
+// area of a notched phone reaching the game, and the page without WebGL2,
+// with its storage blocked or full, without a service worker, and with the
+// wake lock and the full screen refused. VELMO_TRACE=1 prints each step of
+// the play. Also checks that everything the page loads is at most 1 MB
+// gzipped. Prints the figures; exits 1 on the first failure. Screenshots go
+// to OUT_DIR. Every wait is for a state the page or the game reports.
 import { readFile, readdir, mkdtemp, mkdir, rm } from "node:fs/promises";
 import { gzipSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { Failure, launch, probe, serve, sleep, tapIntoLevel, waitForMenu } from "./page-kit.mjs";
+import { Failure, launch, probe, serveCompressed, sleep, tapIntoLevel, waitForMenu } from "./page-kit.mjs";
 
 const site = path.resolve(process.argv[2] || "../../build/web/site");
 const out = path.resolve(process.argv[3] || path.join(site, "..", "page-test"));
@@ -24,6 +33,24 @@ const kMaxGzipBytes = 1024 * 1024;
 function fail(message) {
   throw new Failure(message);
 }
+
+// Polls the game's probe until `test(state)` holds; fails with `what` after `timeoutMs`.
+async function waitFor(page, what, test, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let state;
+  while (Date.now() < until) {
+    state = await probe(page);
+    if (test(state)) return state;
+    await sleep(100);
+  }
+  fail(`${what} within ${timeoutMs / 1000} s (the game says ${JSON.stringify({
+    scene: state.scene, buttons: state.buttons.map((b) => b.text || b.name), advert: state.advert,
+    cursorLocked: state.cursorLocked })})`);
+}
+
+// In the level with the view the player's: the level scene runs, its clock
+// and target are up and the HUD holds the pointer (nothing covers it).
+const playing = (s) => s.scene === "GamePlay" && !!s.target && s.cursorLocked && !s.advert;
 
 async function sizeCheck() {
   let total = 0;
@@ -60,7 +87,7 @@ async function drag(page, x, y, dx, dy, holdMs = 0) {
 // half until the guide's target is ahead, walks with the on-screen stick in
 // the lower left, aims and taps to use, until the level is won. The probe
 // only says where the target is; every move is a touch.
-async function playLevelByTouch(page, viewport, limitMs) {
+async function playLevelByTouch(page, viewport, limitMs, watch = () => {}) {
   const kAttempts = 3;
   const w = viewport.width, h = viewport.height;
   const look = { x: w * 0.7, y: h * 0.5 };         // off the stick and the HUD's buttons
@@ -73,6 +100,7 @@ async function playLevelByTouch(page, viewport, limitMs) {
   let lastInstruction = "";
   while (Date.now() - started < limitMs) {
     const state = await probe(page);
+    watch(state);
     if (state.levelComplete) return log;
     if (state.levelFailed) {
       // The level's clock is a player's, not the test's: on a slow machine the
@@ -83,7 +111,7 @@ async function playLevelByTouch(page, viewport, limitMs) {
       await page.touchscreen.tap(restart.x + restart.w / 2, restart.y + restart.h / 2);
       console.log("page test:   the level's time ran out: tapped RESTART");
       lastInstruction = "";
-      await sleep(1500);
+      await waitFor(page, "the level restarted", (s) => playing(s) && !s.levelFailed);
       continue;
     }
     if (state.instruction && state.instruction !== lastInstruction) {
@@ -155,48 +183,142 @@ async function waitForButton(page, pattern, timeoutMs) {
 // the pointer is locked to the canvas, so the view turns without stopping at
 // the window's edge; a move behind the pause screen turns nothing; the
 // browser taking the pointer back (its Esc, which the page never hears)
-// pauses the level; RESUME and the next click lock it again.
+// pauses the level (a pause the player asked for: it shows an interstitial);
+// the window turned to portrait and back under the advert leaves the game
+// playing; RESUME and the next click lock the pointer again.
 async function mousePlayer(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const locked = () => page.evaluate(() => document.pointerLockElement?.id === "canvas");
-  const right = async () => (await probe(page)).target.right;
+  const waitLocked = (want, what) =>
+    page.waitForFunction((w) => (document.pointerLockElement?.id === "canvas") === w, { timeout: 10000 }, want)
+      .catch(() => fail(`mouse player: ${what}`));
   try {
     await page.setViewport({ width: 1280, height: 720 });
     await page.goto(url);
     await waitForMenu(page);
     await tapIntoLevel(page, (x, y) => page.mouse.click(x, y));
-    await sleep(1500);
+    await waitFor(page, "mouse player: the level is played", playing);
     await page.mouse.click(900, 300);  // the click that lets the page take the pointer
-    await sleep(300);
-    if (!(await locked())) fail("mouse player: the pointer is not locked in the level");
-    let before = await right();
+    await waitLocked(true, "the pointer is not locked in the level");
+    let before = (await probe(page)).target.right;
     await page.mouse.move(960, 300, { steps: 5 });
-    await sleep(300);
-    if (Math.abs((await right()) - before) < 2) fail("mouse player: a locked mouse move did not turn the view");
+    await waitFor(page, "mouse player: a locked mouse move turns the view",
+                  (s) => s.target && Math.abs(s.target.right - before) >= 2, 5000);
+    await waitFor(page, "mouse player: an interstitial is loaded", (s) => s.interstitialReady, 15000);
     await page.evaluate(() => document.exitPointerLock());
     const buttons = await waitForButton(page, /resume/i, 5000);
     if (await locked()) fail("mouse player: the pointer stayed locked behind the pause screen");
-    before = await right();
+    before = (await probe(page)).target.right;
     await page.mouse.move(700, 500, { steps: 5 });
-    await sleep(300);
-    if (Math.abs((await right()) - before) > 0.01) fail("mouse player: a move behind the pause screen turned the view");
-    // The pause shows an interstitial: Esc closes it once it offers its close button.
-    await sleep(1000);
+    // What a move does is seen at the next frame; two frames later it has been seen.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    if (Math.abs((await probe(page)).target.right - before) > 0.01) fail("mouse player: a move behind the pause screen turned the view");
+    // The player's pause shows an interstitial. Turned to portrait under it and
+    // back, the game keeps it up and keeps running; Esc then closes it.
+    await waitFor(page, "mouse player: the pause's advert is shown", (s) => s.advert, 15000);
+    const frames = (await probe(page)).frameCount;
+    await page.setViewport({ width: 720, height: 1280 });
+    await waitFor(page, "mouse player: the game runs on under the advert in portrait",
+                  (s) => s.advert && s.frameCount > frames + 10, 10000);
+    await page.setViewport({ width: 1280, height: 720 });
+    await waitFor(page, "mouse player: the advert is still up in landscape again", (s) => s.advert, 5000);
     for (let i = 0; i < 40 && (await probe(page)).advert; ++i) {
       await page.keyboard.press("Escape");
-      await sleep(500);
+      await sleep(500);  // its close button is offered after a moment: press again until it goes
     }
     if ((await probe(page)).advert) fail("mouse player: Esc did not close the pause's advert within 20 s");
     if (await locked()) fail("mouse player: the pointer was locked over the advert");
-    const resume = buttons.find((b) => /resume/i.test(b.text));
+    const resume = (await waitForButton(page, /resume/i, 5000)).find((b) => /resume/i.test(b.text)) ||
+                   buttons.find((b) => /resume/i.test(b.text));
     await page.mouse.click(resume.x + resume.w / 2, resume.y + resume.h / 2);
-    await sleep(500);
+    await waitFor(page, "mouse player: RESUME goes back to the level", playing, 5000);
     await page.mouse.click(900, 300);
-    await sleep(300);
-    if (!(await locked())) fail("mouse player: the pointer was not locked again after RESUME");
+    await waitLocked(true, "the pointer was not locked again after RESUME");
     console.log("page test: mouse player: the pointer is locked in the level and turns the view; " +
-                "the browser taking it back pauses, and RESUME and a click lock it again");
+                "the browser taking it back pauses, a rotation under the pause's advert leaves the " +
+                "game playing, and RESUME and a click lock it again");
+  } finally {
+    await context.close();
+  }
+}
+
+// A fake gamepad with the standard layout, as navigator.getGamepads() gives
+// one; the test moves its sticks and presses its buttons through window.velmoPad.
+function withGamepad(page) {
+  return page.evaluateOnNewDocument(() => {
+    const pad = { id: "test pad (standard)", index: 0, connected: true, mapping: "standard",
+                  timestamp: 0, axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.velmoPad = {
+      stick(which, x, y) { pad.axes[which === "left" ? 0 : 2] = x; pad.axes[which === "left" ? 1 : 3] = y; pad.timestamp++; },
+      button(index, down) { pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp++; },
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+}
+
+// A player with a gamepad at 1280x720: in the level the right stick turns the
+// view, the left stick walks, Start pauses; the pad's keys reach the pause screen.
+async function gamepadPlayer(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.setViewport({ width: 1280, height: 720 });
+    await withGamepad(page);
+    await page.goto(url);
+    await waitForMenu(page);
+    await tapIntoLevel(page, (x, y) => page.mouse.click(x, y));
+    let state = await waitFor(page, "gamepad player: the level is played", playing);
+    await page.evaluate(() => velmoPad.stick("right", 1, 0));
+    await waitFor(page, "gamepad player: the right stick turns the view",
+                  (s) => s.target && Math.abs(s.target.right - state.target.right) > 10, 10000);
+    await page.evaluate(() => velmoPad.stick("right", 0, 0));
+    // Ahead may be a wall: forward, else back, else to either side, until the body moves.
+    const from = (await probe(page)).camera;
+    const moved = (s) => s.camera && Math.hypot(s.camera.x - from.x, s.camera.z - from.z) > 0.3;
+    let walked = false;
+    for (const [x, y] of [[0, -1], [0, 1], [1, 0], [-1, 0]]) {
+      await page.evaluate((a, b) => velmoPad.stick("left", a, b), x, y);
+      walked = await waitFor(page, "", moved, 3000).then(() => true, () => false);
+      if (walked) break;
+    }
+    await page.evaluate(() => velmoPad.stick("left", 0, 0));
+    if (!walked) fail("gamepad player: the left stick does not walk the player any way");
+    await page.evaluate(() => velmoPad.button(9, true));
+    await waitForButton(page, /resume/i, 5000);
+    await page.evaluate(() => velmoPad.button(9, false));
+    console.log("page test: gamepad player: the right stick looks, the left stick walks, Start pauses");
+  } finally {
+    await context.close();
+  }
+}
+
+// A phone with a notch: the safe area's insets (as the browser gives them to
+// CSS) reach the game, in CSS pixels, and follow a change.
+async function notchedPhone(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const client = await page.createCDPSession();
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    try {
+      await client.send("Emulation.setSafeAreaInsetsOverride", { insets });
+    } catch (e) {
+      console.log(`page test: notched phone: skipped, this Chromium cannot emulate a notch (${e.message})`);
+      return;
+    }
+    await page.goto(url);
+    await waitForMenu(page);
+    const near = (a, b) => Math.abs(a - b) < 0.6;
+    await waitFor(page, "notched phone: the game is told the safe area", (s) =>
+      s.safeArea && near(s.safeArea.top, 47) && near(s.safeArea.bottom, 34) && near(s.safeArea.left, 0), 10000);
+    await client.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 0, bottom: 21, left: 47, right: 47 } });
+    await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await waitFor(page, "notched phone: turned, the game is told the new safe area", (s) =>
+      near(s.safeArea.left, 47) && near(s.safeArea.right, 47) && near(s.safeArea.top, 0), 10000);
+    console.log("page test: notched phone: the safe area's insets reach the game and follow a rotation");
   } finally {
     await context.close();
   }
@@ -213,15 +335,14 @@ async function badInputPaths(browser, url) {
     const page = await context.newPage();
     await page.setViewport(phone);
     await setUp(page);
-    // What the page tells the player, counted from before the game starts.
+    // What the page tells the player, counted from before the game starts: each line of #notices.
     await page.evaluateOnNewDocument(() => {
       window.velmoNoticesShown = [];
-      const wrap = () => {
-        if (typeof Module === "undefined" || !Module.velmoNotice) { setTimeout(wrap, 2); return; }
-        const show = Module.velmoNotice;
-        Module.velmoNotice = (text) => { window.velmoNoticesShown.push(text); show(text); };
-      };
-      wrap();
+      new MutationObserver((records) => {
+        for (const r of records)
+          for (const n of r.addedNodes)
+            if (n.parentElement && n.parentElement.id === "notices") window.velmoNoticesShown.push(n.textContent);
+      }).observe(document, { childList: true, subtree: true });
     });
     await page.goto(url);
     return { context, page };
@@ -249,37 +370,115 @@ async function badInputPaths(browser, url) {
     }
   }
   const origin = url.replace(/\/$/, "");
-  const storage = [
-    { what: "storage blocked", says: /does not let the game store it/,
+  const progressLost = /^Progress will not be kept/;
+  const offlineLost = /^Offline play is not available/;
+  // Each plays into the level; `says` lists the notices shown, each exactly once.
+  const cases = [
+    { what: "storage blocked", says: [progressLost],
       setUp: (page) => page.evaluateOnNewDocument(() => {
         IDBFactory.prototype.open = () => { throw new DOMException("denied", "SecurityError"); };
       }) },
-    { what: "storage full", says: /storage is full/,
+    // A quota of one byte: neither the progress nor the site for offline play can be kept.
+    { what: "storage full", says: [progressLost, /^Offline play is not available: the browser's storage is full/],
       setUp: async (page) => (await page.createCDPSession()).send("Storage.overrideQuotaForOrigin",
                                                                   { origin, quotaSize: 1 }) },
+    // As a private window that has no service worker.
+    { what: "no service worker", says: [offlineLost],
+      setUp: (page) => page.evaluateOnNewDocument(() => {
+        Object.defineProperty(Navigator.prototype, "serviceWorker", { get: () => undefined });
+      }) },
+    // Nothing is lost but a dimmed screen and the browser's bars: no notice.
+    { what: "wake lock and full screen refused", says: [], refused: true,
+      setUp: (page) => page.evaluateOnNewDocument(() => {
+        const no = (name) => () => Promise.reject(new DOMException("refused", name));
+        if (navigator.wakeLock) navigator.wakeLock.request = no("NotAllowedError");
+        Element.prototype.requestFullscreen = no("TypeError");
+      }) },
   ];
-  for (const c of storage) {
+  for (const c of cases) {
     const { context, page } = await open(c.setUp);
     try {
       await waitForMenu(page);
       await tapIntoLevel(page);  // the consent and Play are written, or tried
-      await sleep(1000);
+      await waitFor(page, `${c.what}: the level is played`, playing);
+      if (c.refused) {
+        await page.waitForFunction(() => Module.velmoWakeLockRefused && /refused/.test(Module.velmoFullscreen || ""),
+                                   { timeout: 10000 })
+          .catch(() => fail(`${c.what}: the page did not ask for the wake lock and the full screen`));
+      }
+      // The storage and the service worker answer within moments; the notices come with them.
+      if (c.says.length)
+        await page.waitForFunction((n) => window.velmoNoticesShown.length >= n, { timeout: 15000 }, c.says.length)
+          .catch(() => {});
       const told = await page.evaluate(() => window.velmoNoticesShown);
-      if (told.length !== 1 || !c.says.test(told[0]))
-        fail(`${c.what}: the player was told ${JSON.stringify(told)}, not once that progress ` +
-             "will not be kept");
-      console.log(`page test: ${c.what}: the game plays into the level and says once "${told[0]}"`);
+      const once = c.says.every((re) => told.filter((t) => re.test(t)).length === 1);
+      if (!once || told.length !== c.says.length)
+        fail(`${c.what}: the player was told ${JSON.stringify(told)}, not once each ${c.says}`);
+      await waitFor(page, `${c.what}: the level is still played`, playing, 5000);
+      console.log(`page test: ${c.what}: the game plays into the level` +
+                  (told.length ? ` and says once each ${JSON.stringify(told)}` : ", saying nothing"));
     } finally {
       await context.close();
     }
   }
 }
 
+// The page as an installable web app: the browser finds the manifest valid
+// and the page installable; the icons are PNGs of the sizes they say; the
+// service worker has kept the site and controls the page.
+async function installable(page) {
+  const client = await page.createCDPSession();
+  try {
+    const { errors, data } = await client.send("Page.getAppManifest");
+    if (errors.length || !data) fail(`the manifest has errors: ${JSON.stringify(errors)}`);
+    const m = JSON.parse(data);
+    const expect = { name: "Velmo", display: "fullscreen", orientation: "any" };
+    for (const [key, value] of Object.entries(expect))
+      if (m[key] !== value) fail(`the manifest's ${key} is ${JSON.stringify(m[key])}, not "${value}"`);
+    for (const key of ["short_name", "start_url", "theme_color", "background_color"])
+      if (!m[key]) fail(`the manifest has no ${key}`);
+    for (const size of [192, 512]) {
+      const icon = (m.icons || []).find((i) => i.sizes === `${size}x${size}`);
+      if (!icon) fail(`the manifest has no ${size}x${size} icon`);
+      const head = await page.evaluate(async (src) =>
+        Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer()).slice(0, 24)), icon.src);
+      const word = (at) => ((head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]) >>> 0;
+      if (head[1] !== 0x50 || head[2] !== 0x4e || head[3] !== 0x47 || word(16) !== size || word(20) !== size)
+        fail(`the ${size}x${size} icon ${icon.src} is not a PNG of that size`);
+    }
+    await page.waitForFunction(() => navigator.serviceWorker.controller && Module.velmoOffline === "ready",
+                               { timeout: 60000 })
+      .catch(async () => fail(`the service worker does not control the page (offline: ${await page.evaluate(() => Module.velmoOffline)})`));
+    const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
+    if (installabilityErrors.length) fail(`the page is not installable: ${JSON.stringify(installabilityErrors)}`);
+    console.log(`page test: installable: the manifest is valid (${m.name}, ${m.display}, ${m.orientation}, ` +
+                "icons 192 and 512), the service worker controls the page");
+  } finally {
+    await client.detach();
+  }
+}
+
+// What the first visit downloaded, as the network sent it: compressed.
+async function downloaded(page) {
+  const entries = await page.evaluate(() =>
+    [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")]
+      .map((e) => ({ name: new URL(e.name).pathname.split("/").pop() || "index.html",
+                     encoded: e.encodedBodySize, decoded: e.decodedBodySize })));
+  const wasm = entries.find((e) => e.name === "velmo.wasm");
+  if (!wasm || !(wasm.encoded > 0 && wasm.encoded < wasm.decoded * 0.5))
+    fail(`velmo.wasm did not come compressed: ${JSON.stringify(wasm)}`);
+  const total = entries.reduce((sum, e) => sum + e.encoded, 0);
+  console.log(`page test: the first visit downloaded ${(total / 1024).toFixed(0)} KB compressed ` +
+              `(${entries.map((e) => `${e.name} ${(e.encoded / 1024).toFixed(0)} KB`).join(", ")})`);
+  if (total > kMaxGzipBytes) fail(`${total} bytes downloaded is over the 1 MB budget`);
+}
+
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
-  const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  let server = await serveCompressed(site);
+  const url = server.url;
+  const origin = url.replace(/\/$/, "");
   const profile = await mkdtemp(path.join(tmpdir(), "velmo-chromium-"));
   const browser = await launch(profile);
   try {
@@ -287,34 +486,69 @@ async function main() {
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
     // The game's own errors reach the console as its stderr, which the page prints as warnings.
+    // Not counted: once the page has been full screen, headless Chromium sends
+    // its emulated touches as events that cannot be cancelled (even after
+    // leaving full screen) and says so for each; the game still gets every one,
+    // and the page has nothing to scroll or zoom.
+    const uncancellable = /^Ignored attempt to cancel a touch\w+ event with cancelable=false/;
     page.on("console", (m) => {
-      if (m.type() === "error" || /^error: /.test(m.text())) errors.push(m.text());
+      if ((m.type() === "error" || /^error: /.test(m.text())) && !uncancellable.test(m.text()))
+        errors.push(m.text());
     });
+    // The screen may be kept awake: a phone's browser asks nothing of the player for it.
+    await (await browser.target().createCDPSession()).send("Browser.setPermission",
+      { permission: { name: "screen-wake-lock" }, setting: "granted", origin });
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     await page.goto(url);
     await menuShown(page, "portrait 390x844, fresh profile");
     await page.screenshot({ path: path.join(out, "menu-portrait.png") });
+    await installable(page);
+    await downloaded(page);
+
+    // No network at all from here: the server stopped, the browser offline.
+    await server.close();
+    await page.setOfflineMode(true);
+    const fromWorker = await page.reload();
+    if (!fromWorker || !fromWorker.fromServiceWorker()) fail("the offline reload did not come from the service worker");
+    await menuShown(page, "offline, reloaded from the service worker");
+    if (await page.evaluate(() => navigator.onLine)) fail("the browser still says it is online");
     const tapped = await tapIntoLevel(page);
     console.log(`page test: tapped ${tapped.join(", ")} into the level`);
-    await sleep(1500);
+    const fullscreen = await page.evaluate(() => Module.velmoFullscreen);
+    if (!fullscreen) fail("the first tap on the phone did not ask for the full screen");
+    await waitFor(page, "the level is played offline", playing);
+    await page.waitForFunction(() => Module.velmoWakeLockHeld(), { timeout: 10000 })
+      .catch(() => fail("the screen is not kept awake while the level is played"));
     await page.screenshot({ path: path.join(out, "level-portrait.png") });
+    const offlineSeen = { retry: false, adverts: 0 };
     const playStart = Date.now();
-    const played = await playLevelByTouch(page, { width: 390, height: 844 }, 90000);
-    console.log(`page test: level 1 won by touch in ${((Date.now() - playStart) / 1000).toFixed(1)} s ` +
+    const played = await playLevelByTouch(page, { width: 390, height: 844 }, 90000, (state) => {
+      if (state.buttons.some((b) => /retry/i.test(b.text) || /retry/i.test(b.name))) offlineSeen.retry = true;
+      offlineSeen.adverts = Math.max(offlineSeen.adverts, state.advertsShown);
+    });
+    console.log(`page test: level 1 won by touch offline in ${((Date.now() - playStart) / 1000).toFixed(1)} s ` +
                 `(${played.turns} look drags, ${played.walks} stick pushes, ${played.taps} taps` +
                 (played.timeUps ? `, ${played.timeUps} restarts after the time ran out` : "") + ")");
+    if (offlineSeen.retry) fail("the connectivity screen came up while the level was played offline");
+    if (offlineSeen.adverts) fail("an advert was shown with no network");
     const won = await waitForButton(page, /home/i, 15000);
-    await sleep(1000);  // the stars and coins count up
+    await page.waitForFunction(() => !Module.velmoWakeLockHeld(), { timeout: 10000 })
+      .catch(() => fail("the screen is still kept awake on the won screen"));
     await page.screenshot({ path: path.join(out, "won-portrait.png") });
-    console.log(`page test: the won screen shows (${won.map((b) => b.text.trim() || b.name).join(", ")})`);
+    console.log(`page test: the won screen shows (${won.map((b) => b.text.trim() || b.name).join(", ")}); ` +
+                `no connectivity screen and no advert offline; the screen was kept awake in the level; ` +
+                `full screen ${fullscreen}`);
     const before = (await probe(page)).prefs;
     // Levels are stored by their place from 0: the second is Level1.
     const unlocked = Object.entries(JSON.parse(before || "{}")).find(([k]) => /^[A-Z]+Level1Unlocked$/.test(k));
     if (!unlocked || Number(unlocked[1]) !== 1) fail(`level 2 is not stored as unlocked after the win:\n${before}`);
     if (!before) fail("nothing was stored after the consent and Play");
 
+    // Online again, at the same address (the service worker's origin).
+    server = await serveCompressed(site, server.port);
+    await page.setOfflineMode(false);
     await page.reload();
-    await menuShown(page, "portrait, reloaded");
+    await menuShown(page, "portrait, online again, reloaded");
     const after = await probe(page);
     if (after.prefs !== before) fail(`the stored file changed across the reload:\n${before}\n---\n${after.prefs}`);
     if (after.buttons.some((b) => b.text.trim() === "Accept"))
@@ -326,18 +560,19 @@ async function main() {
     console.log("page test: the menu shows no Exit in the browser");
 
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
-    await sleep(500);
     await page.screenshot({ path: path.join(out, "menu-landscape.png") });
     await tapIntoLevel(page);
-    await sleep(1500);
+    await waitFor(page, "the level is played in landscape", playing);
     await page.screenshot({ path: path.join(out, "level-landscape.png") });
     if (errors.length) fail(`the page reported errors:\n${errors.join("\n")}`);
     await mousePlayer(browser, url);
+    await gamepadPlayer(browser, url);
+    await notchedPhone(browser, url);
     await badInputPaths(browser, url);
     console.log(`page test: passed (screenshots in ${out})`);
   } finally {
     await browser.close();
-    server.close();
+    await server.close();
     await rm(profile, { recursive: true, force: true });
   }
 }
