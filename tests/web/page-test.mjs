@@ -20,12 +20,14 @@
 // the play. Also checks that everything the page loads is at most 1 MB
 // gzipped. Prints the figures; exits 1 on the first failure. Screenshots go
 // to OUT_DIR. Every wait is for a state the page or the game reports.
-import { readFile, readdir, mkdtemp, mkdir, rm } from "node:fs/promises";
+import { appendFile, copyFile, readFile, readdir, mkdtemp, mkdir, rm } from "node:fs/promises";
+import { spawnSync } from "node:child_process";
 import { gzipSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { Failure, launch, probe, serveCompressed, sleep, tapIntoLevel, waitForMenu } from "./page-kit.mjs";
 
+const here = path.dirname(new URL(import.meta.url).pathname);
 const site = path.resolve(process.argv[2] || "../../build/web/site");
 const out = path.resolve(process.argv[3] || path.join(site, "..", "page-test"));
 const kMaxGzipBytes = 1024 * 1024;
@@ -473,6 +475,38 @@ async function downloaded(page) {
   if (total > kMaxGzipBytes) fail(`${total} bytes downloaded is over the 1 MB budget`);
 }
 
+// A new build served at the same address: the browser finds the new worker at
+// the next visit, it keeps the new build whole, takes over and drops the old
+// cache, and the visit after that runs the new build. Returns the new server.
+async function newBuildTakesOver(page, server) {
+  const copy = await mkdtemp(path.join(tmpdir(), "velmo-site-"));
+  for (const name of await readdir(site)) await copyFile(path.join(site, name), path.join(copy, name));
+  const mark = `// a later build ${Date.now()}`;
+  await appendFile(path.join(copy, "page.js"), `\n${mark}\n`);
+  const finish = spawnSync("python3", [path.join(here, "../../scripts/finish-site.py"),
+                                       path.join(here, "../../platform/web/sw.js"), copy], { encoding: "utf8" });
+  if (finish.status !== 0) fail(`finish-site.py failed on the copy: ${finish.stderr}`);
+  const oldCaches = await page.evaluate(() => caches.keys());
+  if (process.env.VELMO_TRACE) console.log("update: old", oldCaches);
+  await server.close();
+  const next = await serveCompressed(copy, server.port);
+  if (process.env.VELMO_TRACE) console.log("update: serving the copy");
+  await page.reload();
+  if (process.env.VELMO_TRACE) console.log("update: reloaded");
+  await waitForMenu(page);
+  if (process.env.VELMO_TRACE) console.log("update: menu");
+  await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && !old.includes(k[0])),
+                             { timeout: 60000 }, oldCaches)
+    .catch(async () => fail(`the new build did not take over: caches ${JSON.stringify(await page.evaluate(() => caches.keys()))}, before ${JSON.stringify(oldCaches)}`));
+  await page.reload();
+  await waitForMenu(page);
+  const runs = await page.evaluate(async (m) => (await (await fetch("page.js")).text()).includes(m), mark);
+  if (!runs) fail("the visit after a new build's worker took over still runs the old build");
+  const caches = await page.evaluate(() => caches.keys());
+  console.log(`page test: a new build served: its worker kept it whole and took over (${oldCaches} -> ${caches})`);
+  return { ...next, close: async () => { await next.close(); await rm(copy, { recursive: true, force: true }); } };
+}
+
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
@@ -538,7 +572,9 @@ async function main() {
     console.log(`page test: the won screen shows (${won.map((b) => b.text.trim() || b.name).join(", ")}); ` +
                 `no connectivity screen and no advert offline; the screen was kept awake in the level; ` +
                 `full screen ${fullscreen}`);
-    const before = (await probe(page)).prefs;
+    // The won screen credits the coins a moment after it opens: what is stored then is all of it.
+    const before = (await waitFor(page, "the won level's coins are stored",
+                                  (st) => "COINS" in JSON.parse(st.prefs || "{}"), 10000)).prefs;
     // Levels are stored by their place from 0: the second is Level1.
     const unlocked = Object.entries(JSON.parse(before || "{}")).find(([k]) => /^[A-Z]+Level1Unlocked$/.test(k));
     if (!unlocked || Number(unlocked[1]) !== 1) fail(`level 2 is not stored as unlocked after the win:\n${before}`);
@@ -558,6 +594,7 @@ async function main() {
     if (!after.buttons.some((b) => /play/i.test(b.text))) fail("the main menu is not up after the reload");
     if (after.buttons.some((b) => b.text.trim() === "Exit")) fail("the browser's menu shows Exit");
     console.log("page test: the menu shows no Exit in the browser");
+    server = await newBuildTakesOver(page, server);
 
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
     await page.screenshot({ path: path.join(out, "menu-landscape.png") });
