@@ -536,8 +536,8 @@ async function main() {
     await page.goto(url);
     await menuShown(page, "portrait 390x844, fresh profile");
     await page.screenshot({ path: path.join(out, "menu-portrait.png") });
-    await installable(page);
     await downloaded(page);
+    await installable(page);
 
     // No network at all from here: the server stopped, the browser offline.
     await server.close();
