@@ -36,6 +36,12 @@ export function serve(site) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// Servers still running when the test ends (by a failure or a signal) are stopped with it.
+const running = new Set();
+process.once("exit", () => { for (const child of running) child.kill(); });
+for (const signal of ["SIGINT", "SIGTERM"])
+  process.once(signal, () => process.exit(128 + (signal === "SIGINT" ? 2 : 15)));
+
 // The site as `make web-serve` serves it (scripts/serve-site.py: compressed),
 // on `port` (0: a free one). Resolves once it serves; close() stops it.
 export function serveCompressed(site, port = 0) {
@@ -51,8 +57,15 @@ export function serveCompressed(site, port = 0) {
       if (!m || serving) return;
       serving = true;
       const url = m[1];
-      resolve({ url, port: Number(new URL(url).port),
-                close: () => new Promise((done) => { child.once("exit", done); child.kill(); }) });
+      // Closing twice, or a server that has stopped by itself, is no wait.
+      const close = () => new Promise((done) => {
+        if (child.exitCode !== null || child.signalCode !== null) { done(); return; }
+        child.once("exit", done);
+        child.kill();
+      });
+      running.add(child);
+      child.once("exit", () => running.delete(child));
+      resolve({ url, port: Number(new URL(url).port), close });
     });
     child.once("exit", (code) => {
       if (!serving) reject(new Failure(`the site's server stopped (status ${code}) before serving: ${out}`));

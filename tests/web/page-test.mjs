@@ -495,15 +495,30 @@ async function newBuildTakesOver(page, server) {
   if (process.env.VELMO_TRACE) console.log("update: reloaded");
   await waitForMenu(page);
   if (process.env.VELMO_TRACE) console.log("update: menu");
-  await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && !old.includes(k[0])),
-                             { timeout: 60000 }, oldCaches)
-    .catch(async () => fail(`the new build did not take over: caches ${JSON.stringify(await page.evaluate(() => caches.keys()))}, before ${JSON.stringify(oldCaches)}`));
+  // Each look at the caches is bounded: one that never answers is reported, not waited on.
+  const look = () => Promise.race([
+    page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { caches: await caches.keys(),
+               workers: r ? ["installing", "waiting", "active"].map((k) => `${k}: ${r[k] ? r[k].state : "-"}`) : [] };
+    }).catch((e) => ({ caches: [], workers: [`no answer: ${e.message}`] })),
+    sleep(5000).then(() => ({ caches: [], workers: ["no answer within 5 s"] }))]);
+  const until = Date.now() + 60000;
+  let seen = await look();
+  while (!(seen.caches.length === 1 && !oldCaches.includes(seen.caches[0])) && Date.now() < until) {
+    await sleep(250);
+    seen = await look();
+  }
+  if (!(seen.caches.length === 1 && !oldCaches.includes(seen.caches[0])))
+    fail(`the new build did not take over within 60 s: ${JSON.stringify(seen)}, before ${JSON.stringify(oldCaches)}`);
+  if (process.env.VELMO_TRACE) console.log("update: taken over", seen);
   await page.reload();
+  if (process.env.VELMO_TRACE) console.log("update: reloaded again");
   await waitForMenu(page);
+  if (process.env.VELMO_TRACE) console.log("update: menu again");
   const runs = await page.evaluate(async (m) => (await (await fetch("page.js")).text()).includes(m), mark);
   if (!runs) fail("the visit after a new build's worker took over still runs the old build");
-  const caches = await page.evaluate(() => caches.keys());
-  console.log(`page test: a new build served: its worker kept it whole and took over (${oldCaches} -> ${caches})`);
+  console.log(`page test: a new build served: its worker kept it whole and took over (${oldCaches} -> ${seen.caches})`);
   return { ...next, close: async () => { await next.close(); await rm(copy, { recursive: true, force: true }); } };
 }
 
