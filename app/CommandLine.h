@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-// How fast the autopilot plays: as fast as the controls allow, as a new player
-// would (slower turns, a moment to read and to aim), or each in turn.
-enum class AutoplayPace { Regular, Human, Both };
+#include "app/autoplay/AutoplayPace.h"
 
 struct LaunchOptions {
     bool help = false;
@@ -38,7 +36,8 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
 };
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// `hasWindow`: this build has the desktop front end, so a run without --headless opens a window.
+ParseResult ParseCommandLine(const std::vector<std::string>& args, bool hasWindow = true);
 std::string HelpText();
 std::string VersionText();  // "velmo 0.1" and a newline
 // What every build of the game answers without starting it: a usage error

@@ -38,8 +38,9 @@ public:
 
     static void Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t);
 
-    static constexpr const char* kVideoOnItsWay = "A VIDEO IS ON ITS WAY...";
-    static constexpr const char* kNoVideoAvailable = "NO VIDEO AVAILABLE";
+    // Keys of the string catalogues.
+    static constexpr const char* kVideoOnItsWay = "lose.video_on_its_way";
+    static constexpr const char* kNoVideoAvailable = "lose.no_video";
 
 private:
     void SayVideoOnItsWay();
@@ -47,6 +48,7 @@ private:
     Routine WatchVideoLabelUntilReady();
 
     std::string watchVideoLabel;     // as authored
+    std::string watchVideoKey;       // as authored, when it has one
     bool sayingOnItsWay = false;     // the label says "on its way" or "none available"
     bool sayingNoneOffline = false;  // ... "none available", for want of a network
 };

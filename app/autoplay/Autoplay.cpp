@@ -43,23 +43,6 @@ std::string LevelResult::Line() const {
     return buf;
 }
 
-AutoplayStore::AutoplayStore(LaunchOptions& options) {
-    if (!options.prefsPath.empty()) return;
-    folder.emplace("velmo-autoplay");
-    if (!folder->Made()) {
-        std::fprintf(stderr,
-                     "velmo: cannot make a temporary folder for the autoplay's preferences\n");
-        ready = false;
-        return;
-    }
-    options.prefsPath = (folder->path / "prefs.json").string();
-}
-
-void AutoplayStore::Relax(PreferenceStore& prefs) const {
-    if (folder && folder->Made())
-        prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
-}
-
 SceneObject* Autoplay::FindTarget() {
     if (itemsScene != engine.SceneLoadCount()) {
         itemsScene = engine.SceneLoadCount();
@@ -82,15 +65,19 @@ SceneObject* Autoplay::FindTarget() {
 }
 
 Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output, bool human)
-    : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output), humanPace(human) {
+    : engine(e),
+      levelsToPlay(levels),
+      timeout(timeoutSeconds),
+      out(output),
+      humanPace(human),
+      failedLoadsAtStart(e.FailedSceneLoadCount()) {
     pilot.pace = human ? FirstPersonPilot::Pace::Human() : FirstPersonPilot::Pace::Regular();
 }
 
-Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
+Autoplay Autoplay::ForLevel(Engine& engine, int level, AutoplayPace pace, std::FILE* out) {
     // The menu's Play button starts the stored next level.
-    if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
-    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0, out,
-                    options.pace == AutoplayPace::Human);
+    if (level > 0) engine.Prefs().SetInt("NextEASYLevel", level - 1);
+    return Autoplay(engine, level > 0 ? 1 : 0, 3600.0, out, pace == AutoplayPace::Human);
 }
 
 int Autoplay::Report() const {
@@ -151,6 +138,11 @@ bool Autoplay::BeforeFrame() {
         Finish("the game quit");
         return false;
     }
+    // A refused scene stays refused: pressing Play again would only repeat its errors.
+    if (engine.FailedSceneLoadCount() != failedLoadsAtStart) {
+        Finish("a scene could not be loaded (its errors are listed above)");
+        return false;
+    }
     if (clickCooldown > 0) --clickCooldown;
     if (!Application::IsFocused()) {
         // A full-screen advert has the player's attention until it closes.
@@ -184,43 +176,8 @@ bool Autoplay::InLevel() {
         lastInstruction.clear();
     }
     const VelmoScreenName screen = gui->currentScreenName();
-
-    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed()) {
-        pilot.Release();
-        if (!recordedThisLevel &&
-            (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose)) {
-            recordedThisLevel = true;
-            LevelResult r;
-            Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
-            r.number = (levels ? levels->easyLevels.IndexOf(gm->selectedLevel.get()) : -1) + 1;
-            r.won = screen == VelmoScreenName::Win;
-            r.timeLimit = gm->selectedLevel ? gm->selectedLevel->levelTime : 0.0f;
-            r.timeUsed = r.timeLimit - gm->timer;
-            r.coins = gm->EarnedCoins();
-            r.stars = gm->EarnedStars();
-            r.humanPace = humanPace;
-            results.push_back(r);
-            if (out) {
-                std::fprintf(out, "%s\n", r.Line().c_str());
-                std::fflush(out);
-            }
-            if (!r.won) {
-                Finish("level " + std::to_string(r.number) + " was lost");
-                return false;
-            }
-            const int total = levels ? levels->easyLevels.Count() : 0;
-            const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
-            if (static_cast<int>(results.size()) >= wanted) {
-                done = true;
-                return false;
-            }
-            clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
-        }
-        if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
-            MenuPilot::Press("Button_NextLevelClicked"))
-            clickCooldown = 60;
-        return true;
-    }
+    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed())
+        return AtLevelEnd(*gm, screen);
     if (screen == VelmoScreenName::Pause) {
         if (clickCooldown == 0 && MenuPilot::Press("Button_ResumeClicked")) clickCooldown = 30;
         return true;
@@ -236,7 +193,53 @@ bool Autoplay::InLevel() {
         pilot.Release();
         return true;
     }
+    WalkToTarget();
+    return true;
+}
 
+bool Autoplay::AtLevelEnd(Velmo_GameManager& gm, VelmoScreenName screen) {
+    pilot.Release();
+    const bool shown = screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose;
+    if (shown && !recordedThisLevel) {
+        recordedThisLevel = true;
+        if (!RecordResult(gm, screen == VelmoScreenName::Win)) return false;
+        clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
+    }
+    if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
+        MenuPilot::Press("Button_NextLevelClicked"))
+        clickCooldown = 60;
+    return true;
+}
+
+bool Autoplay::RecordResult(Velmo_GameManager& gm, bool won) {
+    LevelResult r;
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    r.number = (levels ? levels->easyLevels.IndexOf(gm.selectedLevel.get()) : -1) + 1;
+    r.won = won;
+    r.timeLimit = gm.selectedLevel ? gm.selectedLevel->levelTime : 0.0f;
+    r.timeUsed = r.timeLimit - gm.timer;
+    r.coins = gm.EarnedCoins();
+    r.stars = gm.EarnedStars();
+    r.humanPace = humanPace;
+    results.push_back(r);
+    if (out) {
+        std::fprintf(out, "%s\n", r.Line().c_str());
+        std::fflush(out);
+    }
+    if (!r.won) {
+        Finish("level " + std::to_string(r.number) + " was lost");
+        return false;
+    }
+    const int total = levels ? levels->easyLevels.Count() : 0;
+    const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
+    if (static_cast<int>(results.size()) >= wanted) {
+        done = true;
+        return false;
+    }
+    return true;
+}
+
+void Autoplay::WalkToTarget() {
     // The target stays the target while it is tagged and shown; only then is it looked for again.
     SceneObject* target = currentTarget.Get();
     if (!target || !target->CompareTag("Usable") || !target->ActiveInHierarchy()) {
@@ -254,10 +257,9 @@ bool Autoplay::InLevel() {
     SceneObject* body = refs ? refs->player.Get() : nullptr;
     if (!target || !body) {
         pilot.Release();  // between tasks: a progress bar runs, or an item waits hidden
-        return true;
+        return;
     }
     FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
     if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
     pilot.Drive(p, *target);
-    return true;
 }

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/scene/NetworkRoutes.h"
+#include "platform/scene/StringTable.h"
 
 extern char** environ;
 
@@ -78,4 +80,13 @@ NetworkReachability SystemPlatform::Reachability() const {
                         [&](std::string_view name) { return !listed || running.count(name) > 0; });
     return out ? NetworkReachability::ReachableViaLocalAreaNetwork
                : NetworkReachability::NotReachable;
+}
+
+std::vector<std::string> SystemPlatform::PreferredLanguages() const {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string_view(v ? v : "");
+    };
+    return StringTable::LocaleLanguages(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"),
+                                        env("LANG"));
 }

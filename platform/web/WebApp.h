@@ -12,6 +12,7 @@
 
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -68,4 +69,5 @@ private:
     double hiddenAt = 0;
     bool menuShown = false;
     bool playing = false;
+    uint64_t levelReportedAt = 0;  // the scene load whose first level frame was reported
 };

@@ -142,6 +142,17 @@
     velmoFail: fail,
     velmoOnFirstFrame: function () { cover.style.display = "none"; },
     velmoNotice: notice,
+    // The saved progress could not be read: the game starts over, and the damaged copy
+    // kept aside (file `name`, at `url`) is the player's to download.
+    velmoSetAside: function (name, url) {
+      var link = document.getElementById("damaged-download");
+      document.getElementById("damaged-text").textContent = name
+        ? "Your saved progress could not be read, so the game starts over. The damaged save is kept."
+        : "Your saved progress could not be read. It is left as it is, and progress will not be kept this time.";
+      link.style.display = url ? "" : "none";
+      if (url) { link.href = url; link.download = name; }
+      document.getElementById("damaged").style.display = "block";
+    },
     // Asked by the game each frame: the insets in CSS pixels.
     velmoSafeArea: function () { return safeArea; },
     // Told by the game when a level starts or stops being played.

@@ -5,9 +5,7 @@
 // whole game in one run, and each win stores what the level-won screen records.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/TempDir.h"
@@ -31,23 +30,6 @@ using json = nlohmann::json;
 using ItemName = Velmo_PickableItem::ItemName;
 
 namespace {
-
-struct ChildRun {
-    int status = -1;
-    std::string out;
-};
-
-ChildRun Velmo(const std::string& args) {
-    ChildRun r;
-    const std::string cmd = std::string(VELMO_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
 
 // One line of the autopilot's report.
 struct Line {
@@ -85,8 +67,7 @@ constexpr int kStartCoins = 500;
 
 TEST(ShippedLevels, ShippedContentPassesTheContentCheck) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const TempDir dir("velmo-levels-check");
-    const ChildRun r = Velmo("--check-content --prefs " + (dir / "p.json").string());
+    const VelmoRun r = RunVelmo("--check-content");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string scene = (fs::path(VELMO_CONTENT_DIR) / "scenes/GamePlay.json").string();
     EXPECT_NE(r.out.find("ok    " + scene), std::string::npos) << r.out;
@@ -160,8 +141,8 @@ TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
         SCOPED_TRACE("level " + std::to_string(n));
         const TempDir dir("velmo-levels-level" + std::to_string(n));
         const fs::path prefs = dir / "prefs.json";
-        const ChildRun r = Velmo("--headless --autoplay --level " + std::to_string(n) +
-                                 " --quiet --prefs " + prefs.string());
+        const VelmoRun r = RunVelmo("--headless --autoplay --level " + std::to_string(n) +
+                                    " --quiet --prefs " + prefs.string());
         EXPECT_EQ(r.status, 0) << r.out;
         const std::vector<Line> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
@@ -189,8 +170,8 @@ TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
 TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-whole");
-    const ChildRun r =
-        Velmo("--headless --autoplay --quiet --prefs " + (dir / "prefs.json").string());
+    const VelmoRun r =
+        RunVelmo("--headless --autoplay --quiet --prefs " + (dir / "prefs.json").string());
     EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<Line> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), static_cast<size_t>(kLevels)) << r.out;
@@ -209,9 +190,9 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-two-runs");
     const std::string prefs = " --prefs " + (dir / "prefs.json").string();
-    const ChildRun first = Velmo("--headless --autoplay --quiet --level 1" + prefs);
+    const VelmoRun first = RunVelmo("--headless --autoplay --quiet --level 1" + prefs);
     ASSERT_EQ(first.status, 0) << first.out;
-    const ChildRun second = Velmo("--headless --autoplay --quiet --level 2" + prefs);
+    const VelmoRun second = RunVelmo("--headless --autoplay --quiet --level 2" + prefs);
     ASSERT_EQ(second.status, 0) << second.out;
     const std::vector<Line> a = Lines(first.out), b = Lines(second.out);
     ASSERT_EQ(a.size(), 1u);
@@ -230,7 +211,7 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
 // the limit still asks for care.
 TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const ChildRun r = Velmo("--headless --autoplay --pace both --quiet");
+    const VelmoRun r = RunVelmo("--headless --autoplay --pace both --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
     std::vector<Line> regular, human;
     size_t at = 0;

@@ -12,11 +12,11 @@
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/render/ParticleEmitter.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
-#include "ui/Velmo_GuideArrow.h"
 
 namespace {
 
@@ -86,8 +86,7 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     bool sawComplete = false;
     Vector3 itemAt;
     while (pilot.BeforeFrame()) {
-        if (const SceneObject* item = tasks->CurrentItem())
-            itemAt = Velmo_GuideArrow::AimPoint(*item);
+        if (const SceneObject* item = tasks->CurrentItem()) itemAt = NavRoute::AimPoint(*item);
         world.Frames(1);
         const bool last = Velmo_GameManager::Instance->isLevelComplete;
         const bool done = tasks->arrayIndex > point || (last && !sawComplete);
