@@ -20,6 +20,8 @@
 namespace {
 // A screenshot without --frames shows the scene one second in, when fades have settled.
 constexpr long long kDefaultScreenshotFrame = 60;
+// How long the autopilot's last screen stays in the window after its run.
+constexpr double kAutoplayLingerSeconds = 2.5;
 
 // What the window is asked for; 2 (the exit status) for a bad --inputs script, else 0.
 int WindowOptions(const LaunchOptions& options, DesktopOptions& d) {
@@ -113,9 +115,18 @@ int RunDesktop(const LaunchOptions& given) {
     std::optional<Autoplay> pilot;
     if (options.autoplay) {
         pilot.emplace(Autoplay::ForLevel(*engine, options.level, options.pace, stdout));
-        // A screenshot frame after the autopilot's end is still waited for.
+        // A screenshot frame after the autopilot's end is still waited for;
+        // without one the last screen (the level won) stands a moment before
+        // the window closes, as it would for a player.
         const bool shot = !d.screenshotPath.empty();
-        d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };
+        const auto lingerFrames = static_cast<long long>(kAutoplayLingerSeconds / options.step);
+        d.beforeFrame = [&pilot, shot, lingerFrames, linger = -1LL]() mutable {
+            if (linger < 0) {
+                if (pilot->BeforeFrame()) return true;
+                linger = lingerFrames;
+            }
+            return shot || linger-- > 0;
+        };
     }
     DesktopApp app(*engine, d, desktopClock);
     app.PrepareEngine();

@@ -33,11 +33,22 @@ add_custom_command(OUTPUT ${font}
           ${CMAKE_CURRENT_SOURCE_DIR}/content ${font} ${VELMO_TEXT_SOURCE_DIRS}
   DEPENDS ${VELMO_CONTENT_FILES} ${VELMO_TEXT_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py
   COMMENT "Cutting the font to the content's characters")
-add_custom_command(OUTPUT ${site}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html
-          ${site}/index.html
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html)
-add_custom_target(velmo_web_files DEPENDS ${font} ${site}/index.html)
+# The page around the game (platform/web): its shell, the web app manifest and
+# the icons, drawn from dist/icons/velmo.svg by our own script.
+set(VELMO_PAGE_FILES)
+foreach(name index.html page.js manifest.webmanifest)
+  add_custom_command(OUTPUT ${site}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/${name} ${site}/${name}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/${name})
+  list(APPEND VELMO_PAGE_FILES ${site}/${name})
+endforeach()
+add_custom_command(OUTPUT ${site}/icon-192.png ${site}/icon-512.png
+  COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-icons.py --web ${site}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/icons/velmo.svg
+          ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-icons.py
+  COMMENT "Drawing the page's icons")
+list(APPEND VELMO_PAGE_FILES ${site}/icon-192.png ${site}/icon-512.png)
+add_custom_target(velmo_web_files DEPENDS ${font} ${VELMO_PAGE_FILES})
 
 add_executable(velmo-web app/WebMain.cpp app/WebTestProbe.cpp)
 velmo_link_layers(velmo-web velmo_game velmo_platform velmo_web velmo_gl)
@@ -59,6 +70,15 @@ target_link_options(velmo-web PRIVATE
   "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file *.ttf"
   "SHELL:--preload-file ${font}@/content/fonts/DejaVuSans-Bold.ttf")
+
+# The whole site: the service worker last, named after the build it keeps
+# for offline play (`make web` builds this).
+add_custom_command(OUTPUT ${site}/sw.js
+  COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/finish-site.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js ${site}
+  DEPENDS velmo-web ${VELMO_PAGE_FILES} ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js
+          ${CMAKE_CURRENT_SOURCE_DIR}/scripts/finish-site.py)
+add_custom_target(velmo-site ALL DEPENDS ${site}/sw.js)
 
 # The headless game for Node, on the host's own files (CI plays every level in
 # it, as the native build does). Node 20 cannot compile this wasm asynchronously.

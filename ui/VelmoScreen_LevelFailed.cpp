@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
@@ -21,6 +22,10 @@ void SetText(const Ref<UIText>& text, std::string value) {
 void ButtonFeedback() {
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+}
+
+bool Offline() {
+    return Application::InternetReachability() == NetworkReachability::NotReachable;
 }
 
 void LeaveFor(std::string Velmo_AppDataManager::*scene) {
@@ -69,17 +74,23 @@ void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
 void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
     UIText* label = text_watchVideo.Get();
     if (!label) return;
-    if (sayingOnItsWay) return;
-    watchVideoLabel = label->text;
-    watchVideoKey = label->key;
-    label->SetKey(kVideoOnItsWay);
+    const bool offline = Offline();
+    const bool wasSaying = sayingOnItsWay;
+    if (wasSaying && offline == sayingNoneOffline) return;
+    if (!wasSaying) {
+        watchVideoLabel = label->text;
+        watchVideoKey = label->key;
+    }
+    label->SetKey(offline ? kNoVideoAvailable : kVideoOnItsWay);
+    sayingNoneOffline = offline;
     sayingOnItsWay = true;
-    if (Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
+    if (!wasSaying && Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
 }
 
 void VelmoScreen_LevelFailed::RestoreWatchVideoLabel() {
     if (!sayingOnItsWay) return;
     sayingOnItsWay = false;
+    sayingNoneOffline = false;
     UIText* label = text_watchVideo.Get();
     if (!label) return;
     if (!watchVideoKey.empty())
@@ -93,6 +104,8 @@ Routine VelmoScreen_LevelFailed::WatchVideoLabelUntilReady() {
     while (sayingOnItsWay) {
         const AdsManager* ads = AdsManager::Instance.Get();
         if (ads && ads->IsRewardedAvailable()) break;
+        // The network is back: the button again offers a video, which a press now asks for.
+        if (sayingNoneOffline && !Offline()) break;
         co_await WaitForSecondsRealtime(0.25);
     }
     RestoreWatchVideoLabel();

@@ -30,21 +30,25 @@ public:
     // Revives only when the rewarded advert reports the reward; with none
     // ready (or one that fails to show) the ad manager requests one, the
     // button's label says that a video is on its way until one is ready, and
-    // the screen stays.
+    // the screen stays. With no network none can come: the label says that no
+    // video is available until the network is back (then a press asks again).
     void Button_WatchVideoClicked();
     void Button_RestartClicked();
     void Button_HomeClicked();
 
     static void Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t);
 
-    static constexpr const char* kVideoOnItsWay = "lose.video_on_its_way";  // a key
+    // Keys of the string catalogues.
+    static constexpr const char* kVideoOnItsWay = "lose.video_on_its_way";
+    static constexpr const char* kNoVideoAvailable = "lose.no_video";
 
 private:
     void SayVideoOnItsWay();
     void RestoreWatchVideoLabel();
     Routine WatchVideoLabelUntilReady();
 
-    std::string watchVideoLabel;  // as authored
-    std::string watchVideoKey;    // as authored, when it has one
-    bool sayingOnItsWay = false;
+    std::string watchVideoLabel;     // as authored
+    std::string watchVideoKey;       // as authored, when it has one
+    bool sayingOnItsWay = false;     // the label says "on its way" or "none available"
+    bool sayingNoneOffline = false;  // ... "none available", for want of a network
 };

@@ -413,6 +413,9 @@ int DesktopApp::Run() {
         }
     }
     PresentPending();  // the last frame drawn
+    // The run is over (Exit, the window closed, the autopilot done): the window
+    // goes now, not once the sound, the GL objects and the scenes are torn down.
+    window->Hide();
     stats.frames = static_cast<uint64_t>(frame);
     if (frameMs.size() > 10) {
         std::vector<double> tail(frameMs.begin() + 10, frameMs.end());

@@ -10,6 +10,12 @@ DesktopWindow::~DesktopWindow() {
     if (sdlStarted) SDL_Quit();
 }
 
+void DesktopWindow::Hide() {
+    if (!window) return;
+    SDL_HideWindow(window);
+    SDL_PumpEvents();  // the display server hears of it now, not at the window's end
+}
+
 bool DesktopWindow::Open(const Options& options, std::string& error) {
     // Touches come as touch events; SDL's mouse events made from them would
     // click twice. Mouse-made touches are not wanted either.

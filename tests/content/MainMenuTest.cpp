@@ -214,7 +214,6 @@ TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAt
          {"VelmoScreen_Main.Button_SettingClicked", "Velmo_TopBar.Button_SettingsClicked"}},
         {"AgeCheck", "AgeChecker", {"VelmoScreen_PrivacyPolicy.Button_Back"}},
         {"Rating", "RatingPopUp", {"KQRateButton.Button_RateClicked"}},
-        {"InternetCheck", "InternetCheck", {"Velmo_AppDataManager"}},
         {"Privacy", "PrivacyPolicy", {"VelmoScreen_Main.Button_PrivacyPolicyClicked"}},
         {"Controls", "Controls", {"VelmoScreen_Settings.Button_ControlsClicked"}},
         {"Accessibility", "Accessibility", {"VelmoScreen_Settings.Button_AccessibilityClicked"}},
@@ -264,10 +263,17 @@ TEST(MainMenuScene, AFreshStoreStartsAtTheConsentAndLeadsThroughTheAgeCheckToThe
     EXPECT_EQ(menu.Current(), "PrivacyPolicy");
     EXPECT_EQ(menu.Gui().StackDepth(), 1);
     EXPECT_EQ(menu.world.engine().Prefs().GetInt("PRIVACY_POLICY_ID", 0), 1);
-    // Consent mode: Accept is offered, Close is not.
+    // Consent mode: Accept is offered, Close is not; the policy's page is a tap
+    // away and the corner's close leaves the screen as Accept does.
     UIButton* offered = MenuPilot::FindButtonCalling("Button_Back");
     ASSERT_TRUE(offered);
     EXPECT_EQ(offered->Owner().name, "Accept");
+    EXPECT_FALSE(menu.world.FindPath("Canvas/Privacy/Content/Panel/Close")->ActiveSelf());
+    EXPECT_TRUE(menu.world.FindPath("Canvas/Privacy/Content/Panel/Dismiss")->ActiveInHierarchy());
+    ASSERT_TRUE(menu.Press("Button_PrivacyPolicyLinkClicked"));
+    EXPECT_EQ(menu.world.platform().openedUrls,
+              std::vector<std::string>{"https://velmo.example.com/privacy"});
+    EXPECT_EQ(menu.Current(), "PrivacyPolicy") << "reading the policy leaves the choice open";
     // The main menu's Play is hidden under the consent.
     EXPECT_FALSE(MenuPilot::Press("Button_PlayClicked"));
 
@@ -327,14 +333,17 @@ TEST(MainMenuScene, NoButtonPathThroughConsentAgeAndMenuQuits) {
     }
 }
 
-TEST(MainMenuScene, EscapeClosesWhatAButtonWouldCloseAndNeverQuitsOrConsents) {
+TEST(MainMenuScene, EscapeClosesWhatAButtonWouldCloseAndNeverQuits) {
     struct Case {
         bool consentGiven;  // on an earlier run
         std::vector<std::string> presses;
         const char* before;  // the screen Esc is pressed on
         const char* after;
     } cases[] = {
-        {false, {}, "PrivacyPolicy", "PrivacyPolicy"},  // consent takes its own button
+        {false,
+         {},
+         "PrivacyPolicy",
+         "AgeChecker"},  // the corner's close, which leads on as Accept does
         {false, {"Button_Back"}, "AgeChecker", "AgeChecker"},
         {true, {}, "Main", "Main"},
         {true, {"Button_SettingClicked"}, "Settings", "Main"},

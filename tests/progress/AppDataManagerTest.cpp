@@ -168,4 +168,22 @@ TEST_F(ConnectivityTest, TheSwitchedOnManagerStartsTheCheckItself) {
     EXPECT_EQ(gui().currentScreenName(), VelmoScreenName::InternetCheck);
 }
 
+TEST_F(ConnectivityTest, ASwitchedOnCheckInASceneWithoutTheScreenFailsTheContentCheck) {
+    // The shipped scenes run no check, so they may leave the screen out; one that runs it may not.
+    world.WriteScene("Unwatched", R"({"objects": [
+        {"name": "AppData", "components": [{"type": "Velmo_AppDataManager", "fields": {"checkInternetConnection": true}}]},
+        {"name": "GUI", "components": [{"type": "Velmo_GUIManager"}]},
+        {"name": "Main", "components": [{"type": "TestRecordingScreen", "fields": {"screenName": "Main", "fullScreen": true, "firstScreen": true}}]}]})");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Unwatched", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].jsonPath, "/objects/0/components/0/fields/checkInternetConnection");
+    EXPECT_NE(errors[0].message.find("'InternetCheck'"), std::string::npos) << errors[0].message;
+    world.WriteScene("Unchecked", R"({"objects": [
+        {"name": "AppData", "components": [{"type": "Velmo_AppDataManager"}]},
+        {"name": "GUI", "components": [{"type": "Velmo_GUIManager"}]},
+        {"name": "Main", "components": [{"type": "TestRecordingScreen", "fields": {"screenName": "Main", "fullScreen": true, "firstScreen": true}}]}]})");
+    EXPECT_TRUE(world.LoadScene("Unchecked"));
+}
+
 }  // namespace

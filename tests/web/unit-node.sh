@@ -3,7 +3,7 @@
 # into SHARDS processes at once with GoogleTest's own sharding, as ctest runs the
 # native suite in parallel; fails if any shard fails. Each shard's report is
 # printed once all have ended, failures and skips with their reasons.
-#   web/unit-node.sh TESTS_JS [SHARDS]
+#   tests/web/unit-node.sh TESTS_JS [SHARDS]
 set -uo pipefail
 tests_js=$(realpath "$1")
 shards=${2:-2}

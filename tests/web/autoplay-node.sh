@@ -2,7 +2,7 @@
 # Plays every level in the headless game built for Node and fails unless all
 # are won; then prints its wall time beside the native build's (when given and
 # built), each the median of three runs.
-#   web/autoplay-node.sh NODE_JS [NATIVE_BINARY]
+#   tests/web/autoplay-node.sh NODE_JS [NATIVE_BINARY]
 set -euo pipefail
 node_js=$1
 native=${2:-}

@@ -1,7 +1,9 @@
-// What the page test (web/page-test.mjs) and the browser benchmark
-// (bench/web-frame.mjs) share: a static server for the built site, headless
-// Chromium with SwiftShader's WebGL2, the game's read-only probe, and the
-// taps from the consent screen into the first level.
+// What the page test (tests/web/page-test.mjs) and the browser benchmark
+// (bench/web-frame.mjs) share: a static server for the built site (and the
+// compressing one that `make web-serve` runs), headless Chromium with
+// SwiftShader's WebGL2, the game's read-only probe, and the taps from the
+// consent screen into the first level.
+import { spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
@@ -13,7 +15,8 @@ export class Failure extends Error {}
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream" };
+                ".data": "application/octet-stream", ".png": "image/png",
+                ".webmanifest": "application/manifest+json" };
 
 // Serves `site` on 127.0.0.1 at a free port; nothing outside the folder.
 export function serve(site) {
@@ -31,6 +34,43 @@ export function serve(site) {
     }
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// Servers still running when the test ends (by a failure or a signal) are stopped with it.
+const running = new Set();
+process.once("exit", () => { for (const child of running) child.kill(); });
+for (const signal of ["SIGINT", "SIGTERM"])
+  process.once(signal, () => process.exit(128 + (signal === "SIGINT" ? 2 : 15)));
+
+// The site as `make web-serve` serves it (scripts/serve-site.py: compressed),
+// on `port` (0: a free one). Resolves once it serves; close() stops it.
+export function serveCompressed(site, port = 0) {
+  const script = path.join(path.dirname(new URL(import.meta.url).pathname), "../../scripts/serve-site.py");
+  return new Promise((resolve, reject) => {
+    const child = spawn("python3", [script, site, "--port", String(port)],
+                        { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    let serving = false;
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = /serving (http:\/\/\S+)/.exec(out);
+      if (!m || serving) return;
+      serving = true;
+      const url = m[1];
+      // Closing twice, or a server that has stopped by itself, is no wait.
+      const close = () => new Promise((done) => {
+        if (child.exitCode !== null || child.signalCode !== null) { done(); return; }
+        child.once("exit", done);
+        child.kill();
+      });
+      running.add(child);
+      child.once("exit", () => running.delete(child));
+      resolve({ url, port: Number(new URL(url).port), close });
+    });
+    child.once("exit", (code) => {
+      if (!serving) reject(new Failure(`the site's server stopped (status ${code}) before serving: ${out}`));
+    });
+  });
 }
 
 // The system's Chromium (CHROMIUM overrides it), headless, drawing WebGL2 on the CPU,
