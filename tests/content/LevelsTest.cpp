@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "WasmSkip.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/TempDir.h"
+#include "platform/firstperson/NavWaypoint.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
@@ -252,5 +255,30 @@ TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
         EXPECT_GT(b.used, a.used) << "the human pace takes longer";
         EXPECT_LE(a.limit - a.used, 0.9f * a.limit) << r.out;
         EXPECT_GE(b.limit - b.used, 0.5f * b.limit) << r.out;
+    }
+}
+
+// Each footstep marker lies on the waypoint nearest its own point's item, so it
+// leads to that item and never to another room.
+TEST(ShippedLevels, EveryFootstepMarkerStandsOnTheWaypointNearestItsItem) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
+    ASSERT_FALSE(waypoints.empty());
+    for (Velmo_LevelHandler* level : FindObjectsOfType<Velmo_LevelHandler>(true)) {
+        for (size_t k = 0; k < level->footSteps.size(); ++k) {
+            const SceneObject* marker = level->footSteps[k].Get();
+            const SceneObject* item = level->interactable_ItemsList[k].Get();
+            ASSERT_TRUE(marker && item) << level->Owner().Path() << " point " << k;
+            const NavWaypoint* nearest =
+                NavWaypoint::Nearest(item->transform.Position(), waypoints);
+            ASSERT_TRUE(nearest);
+            const Vector3 at = marker->transform.Position();
+            const Vector3 wp = nearest->GetTransform().Position();
+            EXPECT_LT(std::hypot(at.x - wp.x, at.z - wp.z), 0.05f)
+                << marker->Path() << " at (" << at.x << ", " << at.z << ") for " << item->Path()
+                << ": the waypoint nearest the item is " << nearest->Owner().Path() << " (" << wp.x
+                << ", " << wp.z << ")";
+        }
     }
 }
