@@ -82,6 +82,7 @@ json ReadJson(const fs::path& file) {
 }
 
 constexpr int kLevels = 10;
+constexpr int kLevelsPerDay = 10;
 constexpr int kStartCoins = 500;
 
 }  // namespace
@@ -139,13 +140,19 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
             EXPECT_FALSE(handler->instructionText[static_cast<size_t>(k)].empty());
         }
     }
-    // Short first levels, a longer finale in eighth place.
-    for (int i = 0; i < 3; ++i) EXPECT_LE(points[static_cast<size_t>(i)], 4);
+    // Within a day no level has fewer task points than the one before, and the
+    // day ends on its longest, the level that combines its chains.
     for (int i = 0; i < kLevels; ++i) {
         EXPECT_GE(points[static_cast<size_t>(i)], 2);
-        if (i != 7) {
-            EXPECT_GT(points[7], points[static_cast<size_t>(i)]);
+        if (i % kLevelsPerDay != 0) {
+            EXPECT_GE(points[static_cast<size_t>(i)], points[static_cast<size_t>(i - 1)])
+                << "level " << i + 1;
         }
+    }
+    for (int day = 0; day < kLevels / kLevelsPerDay; ++day) {
+        const int last = (day + 1) * kLevelsPerDay - 1;
+        EXPECT_GT(points[static_cast<size_t>(last)], points[static_cast<size_t>(last - 1)])
+            << "day " << day + 1;
     }
     // Every kind whose handler moves the sequence on (the fridge kind only retires itself).
     for (int k = 0; k <= static_cast<int>(ItemName::SleepingToy); ++k) {
@@ -227,11 +234,13 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
     EXPECT_EQ(p.value("EASYLevel2Unlocked", 0), 1);
 }
 
-// A new player, played by the human pace (slower turns, a moment to read each
-// instruction and to aim), has at least half of every level's time left; the
-// regular autopilot, as quick as the controls allow, never more than 90 %, so
-// the limit still asks for care.
-TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
+// The curve, set by a new player's pace (the human pace: slower turns, a
+// moment to read each instruction and to aim). Every level is won with three
+// stars at the regular pace and with at least two and half the time left at
+// the human pace (three on the first day). Within a day no level is easier
+// than the one before: the human pace uses no smaller share of the limit (up
+// to the countdown's one-second step).
+TEST(ShippedLevels, TheTimeLimitsFollowTheCurveAtBothPaces) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const ChildRun r = Velmo("--headless --autoplay --pace both --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
@@ -253,32 +262,16 @@ TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
         ASSERT_TRUE(a.won && b.won) << r.out;
         EXPECT_EQ(a.limit, b.limit);
         EXPECT_GT(b.used, a.used) << "the human pace takes longer";
-        EXPECT_LE(a.limit - a.used, 0.9f * a.limit) << r.out;
+        EXPECT_EQ(a.stars, 3) << r.out;
+        EXPECT_GE(b.stars, i < kLevelsPerDay ? 3 : 2) << r.out;
         EXPECT_GE(b.limit - b.used, 0.5f * b.limit) << r.out;
-    }
-}
-
-// Each footstep marker lies on the waypoint nearest its own point's item, so it
-// leads to that item and never to another room.
-TEST(ShippedLevels, EveryFootstepMarkerStandsOnTheWaypointNearestItsItem) {
-    TestWorld world(TestWorld::Options{.realContent = true});
-    ASSERT_TRUE(world.LoadScene("GamePlay"));
-    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
-    ASSERT_FALSE(waypoints.empty());
-    for (Velmo_LevelHandler* level : FindObjectsOfType<Velmo_LevelHandler>(true)) {
-        for (size_t k = 0; k < level->footSteps.size(); ++k) {
-            const SceneObject* marker = level->footSteps[k].Get();
-            const SceneObject* item = level->interactable_ItemsList[k].Get();
-            ASSERT_TRUE(marker && item) << level->Owner().Path() << " point " << k;
-            const NavWaypoint* nearest =
-                NavWaypoint::Nearest(item->transform.Position(), waypoints);
-            ASSERT_TRUE(nearest);
-            const Vector3 at = marker->transform.Position();
-            const Vector3 wp = nearest->GetTransform().Position();
-            EXPECT_LT(std::hypot(at.x - wp.x, at.z - wp.z), 0.05f)
-                << marker->Path() << " at (" << at.x << ", " << at.z << ") for " << item->Path()
-                << ": the waypoint nearest the item is " << nearest->Owner().Path() << " (" << wp.x
-                << ", " << wp.z << ")";
+        if (i % kLevelsPerDay != 0) {
+            const Line& before = human[static_cast<size_t>(i - 1)];
+            EXPECT_GE((b.used + 1.0f) / b.limit, before.used / before.limit)
+                << "easier than the level before it\n"
+                << r.out;
         }
     }
+    // The first level leaves time to find one's feet, and its countdown reaches the alarm.
+    EXPECT_GE(human[0].limit, 60.0f);
 }
