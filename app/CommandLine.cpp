@@ -155,16 +155,33 @@ const Option kOptions[] = {
      }},
     {"--pace", "PACE",
      "with --autoplay: regular (default), human (120 degrees a second, 0.8 s to read, 0.4 s "
-     "to aim) or both",
+     "to aim), newcomer (the human pace, 2 s to read and a look round for each target out "
+     "of view), both (regular and human) or all three, each then set side by side",
      [](LaunchOptions& o, const std::string& v) {
          if (v == "regular")
              o.pace = AutoplayPace::Regular;
          else if (v == "human")
              o.pace = AutoplayPace::Human;
+         else if (v == "newcomer")
+             o.pace = AutoplayPace::Newcomer;
          else if (v == "both")
              o.pace = AutoplayPace::Both;
+         else if (v == "all")
+             o.pace = AutoplayPace::All;
          else
-             return std::string("expected regular, human or both");
+             return std::string("expected regular, human, newcomer, both or all");
+         return std::string();
+     }},
+    {"--trial", "TRIAL",
+     "with --autoplay: time-out (let the clock run out at every task point, then revive) or "
+     "wrong-items (use every other item within reach on the way first)",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v == "time-out")
+             o.trial = AutoplayTrial::TimeOut;
+         else if (v == "wrong-items")
+             o.trial = AutoplayTrial::WrongItems;
+         else
+             return std::string("expected time-out or wrong-items");
          return std::string();
      }},
 };

@@ -7,8 +7,15 @@
 #include <vector>
 
 // How fast the autopilot plays: as fast as the controls allow, as a new player
-// would (slower turns, a moment to read and to aim), or each in turn.
-enum class AutoplayPace { Regular, Human, Both };
+// would (slower turns, a moment to read and to aim), as someone who has never
+// seen the house (the human pace, a look round for every target out of view and
+// longer reading), or several in turn: regular and human, or all three.
+enum class AutoplayPace { Regular, Human, Newcomer, Both, All };
+
+// What the autopilot tries on its way through each level, to prove it fair:
+// nothing beyond playing it; letting the clock run out at every task point and
+// reviving; using every other item it passes before the one it is asked for.
+enum class AutoplayTrial { None, TimeOut, WrongItems };
 
 struct LaunchOptions {
     bool help = false;
@@ -31,6 +38,7 @@ struct LaunchOptions {
     bool autoplay = false;  // headless: the autopilot plays every level (or --level)
     int level = 0;          // 1-based: play this level only; 0: all
     AutoplayPace pace = AutoplayPace::Regular;
+    AutoplayTrial trial = AutoplayTrial::None;
 };
 
 struct ParseResult {

@@ -11,6 +11,9 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/headless/VirtualClock.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
@@ -33,14 +36,73 @@ bool IsTarget(const Velmo_PickableItem& item) {
     return o.CompareTag("Usable") && o.ActiveInHierarchy();
 }
 
+const char* PaceName(AutoplayPace pace) {
+    switch (pace) {
+        case AutoplayPace::Human:
+            return "human";
+        case AutoplayPace::Newcomer:
+            return "newcomer";
+        default:
+            return "regular";
+    }
+}
+
+FirstPersonPilot::Pace PaceOf(AutoplayPace pace) {
+    switch (pace) {
+        case AutoplayPace::Human:
+            return FirstPersonPilot::Pace::Human();
+        case AutoplayPace::Newcomer:
+            return FirstPersonPilot::Pace::Newcomer();
+        default:
+            return FirstPersonPilot::Pace::Regular();
+    }
+}
+
+Vector3 MiddleOf(const SceneObject& o) {
+    if (const Collider* c = o.GetComponentInChildren<Collider>()) {
+        const Bounds b = c->WorldBounds();
+        return (b.min + b.max) * 0.5f;
+    }
+    return o.transform.Position();
+}
+
+bool Within(const SceneObject* hit, const SceneObject& target) {
+    for (const SceneObject* o = hit; o; o = o->Parent())
+        if (o == &target) return true;
+    return false;
+}
+
+// Whether the player sees `target` now: inside the view's middle (what a new
+// player takes in without turning) and with nothing in front of it.
+bool InView(const FirstPersonPilot::Player& p, const SceneObject& target) {
+    if (!p.look) return false;
+    const Transform& view = p.look->GetTransform();
+    const Vector3 eye = view.Position();
+    const Vector3 to = MiddleOf(target) - eye;
+    const float length = to.Magnitude();
+    if (length < 1e-3f) return true;
+    const float cosine = Vector3::Dot(view.Forward(), to) / length;
+    if (cosine < std::cos(40.0f * Mathf::Deg2Rad)) return false;
+    const auto hit = Physics::Current().Raycast(eye, to, length - 0.05f,
+                                                Physics::kDefaultRaycastLayers, p.body, false);
+    return !hit || Within(&hit->collider->Owner(), target);
+}
+
 }  // namespace
 
 std::string LevelResult::Line() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d%s",
-                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins,
-                  humanPace ? "  human pace" : "");
-    return buf;
+    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d",
+                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins);
+    std::string line = buf;
+    if (pace == AutoplayPace::Human || pace == AutoplayPace::Newcomer)
+        line += std::string("  ") + PaceName(pace) + " pace";
+    if (revives > 0)
+        line += "  revived " + std::to_string(revives) + (revives == 1 ? " time" : " times");
+    if (wrongUses > 0)
+        line += "  " + std::to_string(wrongUses) +
+                (wrongUses == 1 ? " wrong item" : " wrong items") + " used";
+    return line;
 }
 
 AutoplayStore::AutoplayStore(LaunchOptions& options) {
@@ -81,49 +143,72 @@ SceneObject* Autoplay::FindTarget() {
     return found ? &found->Owner() : nullptr;
 }
 
-Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output, bool human)
-    : engine(e), levelsToPlay(levels), timeout(timeoutSeconds), out(output), humanPace(human) {
-    pilot.pace = human ? FirstPersonPilot::Pace::Human() : FirstPersonPilot::Pace::Regular();
+Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output,
+                   AutoplayPace playPace, AutoplayTrial playTrial)
+    : engine(e),
+      levelsToPlay(levels),
+      timeout(timeoutSeconds),
+      out(output),
+      pace(playPace),
+      trial(playTrial) {
+    pilot.pace = PaceOf(pace);
 }
 
 Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
     // The menu's Play button starts the stored next level.
     if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
-    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0, out,
-                    options.pace == AutoplayPace::Human);
+    // A guard against a run that never ends: an hour a level, much more than any needs.
+    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0 * (options.level > 0 ? 1 : 100), out,
+                    options.pace, options.trial);
 }
 
 int Autoplay::Report() const {
     if (!failure.empty()) std::fprintf(out, "autoplay stopped: %s\n", failure.c_str());
     int won = 0;
     for (const LevelResult& r : results) won += r.won ? 1 : 0;
-    std::fprintf(out, "%d of %zu levels won%s\n", won, results.size(),
-                 humanPace ? " at the human pace" : "");
+    const std::string at = pace == AutoplayPace::Regular
+                               ? std::string()
+                               : std::string(" at the ") + PaceName(pace) + " pace";
+    std::fprintf(out, "%d of %zu levels won%s\n", won, results.size(), at.c_str());
     return AllWon() ? 0 : 1;
 }
 
-void Autoplay::PrintComparison(std::FILE* out, const std::vector<LevelResult>& regular,
-                               const std::vector<LevelResult>& human) {
-    std::fprintf(out, "paces compared: time used and share of the limit left\n");
-    const size_t rows = std::max(regular.size(), human.size());
+void Autoplay::PrintComparison(std::FILE* out, const std::vector<std::vector<LevelResult>>& runs) {
+    std::fprintf(out, "paces compared: task points, limit, and the time left at each pace\n");
+    std::string head = "level  points  limit";
+    size_t rows = 0;
+    for (const std::vector<LevelResult>& run : runs) {
+        char cell[48];
+        std::snprintf(cell, sizeof cell, "   %-15s",
+                      run.empty() ? "?" : PaceName(run.front().pace));
+        head += cell;
+        rows = std::max(rows, run.size());
+    }
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    std::fprintf(out, "%s\n", head.c_str());
     for (size_t i = 0; i < rows; ++i) {
-        const LevelResult* a = i < regular.size() ? &regular[i] : nullptr;
-        const LevelResult* b = i < human.size() ? &human[i] : nullptr;
-        const LevelResult& any = a ? *a : *b;
-        std::string row = "  " + std::to_string(any.number) + (any.number < 10 ? " " : "");
+        const LevelResult* any = nullptr;
+        for (const std::vector<LevelResult>& run : runs)
+            if (!any && i < run.size()) any = &run[i];
         char cell[64];
-        for (const LevelResult* r : {a, b}) {
-            if (!r)
-                std::snprintf(cell, sizeof cell, "   %-7s not played       ",
-                              r == a ? "regular" : "human");
-            else
-                std::snprintf(cell, sizeof cell, "   %-7s %5.1f s %s %3.0f %% left",
-                              r->humanPace ? "human" : "regular", r->timeUsed,
-                              r->won ? "won " : "LOST", r->ShareLeft() * 100.0f);
+        std::snprintf(cell, sizeof cell, "%5d  %6d  %3.0f s", any->number, any->steps,
+                      any->timeLimit);
+        std::string row = cell;
+        for (const std::vector<LevelResult>& run : runs) {
+            if (i >= run.size()) {
+                std::snprintf(cell, sizeof cell, "   %-15s", "not played");
+            } else {
+                const LevelResult& r = run[i];
+                const std::string stars(static_cast<size_t>(std::clamp(r.stars, 0, 3)), '*');
+                if (r.won)
+                    std::snprintf(cell, sizeof cell, "   %3.0f s %3.0f %% %-3s",
+                                  r.timeLimit - r.timeUsed, r.ShareLeft() * 100.0f, stars.c_str());
+                else
+                    std::snprintf(cell, sizeof cell, "   %-15s", "LOST");
+            }
             row += cell;
         }
-        std::snprintf(cell, sizeof cell, "   of %3.0f s", any.timeLimit);
-        row += cell;
+        while (!row.empty() && row.back() == ' ') row.pop_back();
         std::fprintf(out, "%s\n", row.c_str());
     }
 }
@@ -182,31 +267,33 @@ bool Autoplay::InLevel() {
         recordedThisLevel = false;
         levelStart = engine.Time().unscaledTime;
         lastInstruction.clear();
+        timedOutPoint = wrongItemsPoint = -1;
+        revives = wrongUses = 0;
     }
     const VelmoScreenName screen = gui->currentScreenName();
 
-    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed()) {
+    if (screen == VelmoScreenName::Lose) return OnLoseScreen(*gm);
+    if (screen == VelmoScreenName::Win || gm->IsLevelFailed()) {
         pilot.Release();
-        if (!recordedThisLevel &&
-            (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose)) {
+        if (!recordedThisLevel && screen == VelmoScreenName::Win) {
             recordedThisLevel = true;
             LevelResult r;
             Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
             r.number = (levels ? levels->easyLevels.IndexOf(gm->selectedLevel.get()) : -1) + 1;
-            r.won = screen == VelmoScreenName::Win;
+            r.won = true;
             r.timeLimit = gm->selectedLevel ? gm->selectedLevel->levelTime : 0.0f;
             r.timeUsed = r.timeLimit - gm->timer;
             r.coins = gm->EarnedCoins();
             r.stars = gm->EarnedStars();
-            r.humanPace = humanPace;
+            r.pace = pace;
+            r.revives = revives;
+            r.wrongUses = wrongUses;
+            if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get())
+                r.steps = tasks->totalPointNumber;
             results.push_back(r);
             if (out) {
                 std::fprintf(out, "%s\n", r.Line().c_str());
                 std::fflush(out);
-            }
-            if (!r.won) {
-                Finish("level " + std::to_string(r.number) + " was lost");
-                return false;
             }
             const int total = levels ? levels->easyLevels.Count() : 0;
             const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
@@ -258,6 +345,104 @@ bool Autoplay::InLevel() {
     }
     FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
     if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
+    if (BeforeWalking(p, *target)) return true;
     pilot.Drive(p, *target);
     return true;
+}
+
+void Autoplay::SetStep(double seconds) {
+    if (!fastClock) return;
+    if (normalStep == 0.0) normalStep = fastClock->Step();
+    if (fastClock->Step() != seconds) fastClock->SetStep(seconds);
+}
+
+bool Autoplay::OnLoseScreen(Velmo_GameManager& game) {
+    pilot.Release();
+    if (normalStep > 0.0) SetStep(normalStep);
+    if (trial != AutoplayTrial::TimeOut) {
+        LevelResult r;
+        Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+        r.number = (levels ? levels->easyLevels.IndexOf(game.selectedLevel.get()) : -1) + 1;
+        r.timeLimit = game.selectedLevel ? game.selectedLevel->levelTime : 0.0f;
+        r.timeUsed = r.timeLimit - game.timer;
+        r.pace = pace;
+        results.push_back(r);
+        if (out) {
+            std::fprintf(out, "%s\n", r.Line().c_str());
+            std::fflush(out);
+        }
+        Finish("level " + std::to_string(r.number) + " was lost");
+        return false;
+    }
+    // The clock ran out at this point; the level goes on once it is revived.
+    if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+        tasks && tasks->arrayIndex != timedOutPoint) {
+        timedOutPoint = tasks->arrayIndex;
+        ++revives;
+    }
+    // A player who wants the level back watches the video for a revive.
+    if (clickCooldown == 0 && MenuPilot::Press("Button_WatchVideoClicked")) clickCooldown = 120;
+    return true;
+}
+
+bool Autoplay::BeforeWalking(const FirstPersonPilot::Player& p, SceneObject& target) {
+    const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    const int point = tasks ? tasks->arrayIndex : -1;
+    if (trial == AutoplayTrial::TimeOut && point != timedOutPoint) {
+        // Stand still until the clock runs out at this point, in long frames.
+        pilot.Release();
+        SetStep(0.25);
+        return true;
+    }
+    if (pilot.pace.looksRound && lookedRoundFor.Get() != &target) {
+        lookedRoundFor = &target;
+        if (!InView(p, target)) pilot.StartLookRound();
+    }
+    if (pilot.LookRound(p)) return true;
+    if (trial == AutoplayTrial::WrongItems) {
+        if (point != wrongItemsPoint) {
+            wrongItemsPoint = point;
+            triedAtPoint.clear();
+            wrongItem = nullptr;
+        }
+        SceneObject* other = wrongItem.Get();
+        const double now = engine.Time().unscaledTime;
+        if (!other) {
+            other = WrongItemInReach(p, target);
+            if (!other) return false;
+            wrongItem = other;
+            wrongItemSince = now;
+            triedAtPoint.push_back(other);
+        }
+        // Pressed, or given up on after a few seconds (something stands in front of it).
+        if (pilot.Drive(p, *other)) {
+            ++wrongUses;
+            wrongItem = nullptr;
+        } else if (now - wrongItemSince > 3.0) {
+            wrongItem = nullptr;
+        }
+        return true;
+    }
+    return false;
+}
+
+SceneObject* Autoplay::WrongItemInReach(const FirstPersonPilot::Player& p,
+                                        const SceneObject& target) {
+    if (!p.look || !p.use) return nullptr;
+    const Vector3 eye = p.look->GetTransform().Position();
+    for (const Ref<Velmo_PickableItem>& r : items) {
+        Velmo_PickableItem* item = r.Get();
+        if (!item || item->Engine_().destroyed) continue;
+        SceneObject& o = item->Owner();
+        if (&o == &target || !o.ActiveInHierarchy() || o.layer == Physics::kIgnoreRaycastLayer)
+            continue;
+        if (std::find(triedAtPoint.begin(), triedAtPoint.end(), &o) != triedAtPoint.end()) continue;
+        const Vector3 to = MiddleOf(o) - eye;
+        if (to.Magnitude() > p.use->reach * 0.8f) continue;
+        const auto hit = Physics::Current().Raycast(eye, to, to.Magnitude() - 0.05f,
+                                                    Physics::kDefaultRaycastLayers, p.body, false);
+        if (hit && !Within(&hit->collider->Owner(), o)) continue;
+        return &o;
+    }
+    return nullptr;
 }

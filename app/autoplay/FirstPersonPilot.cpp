@@ -45,6 +45,18 @@ void FirstPersonPilot::Release() {
     aimedSeconds = 0.0f;
 }
 
+bool FirstPersonPilot::LookRound(const Player& p) {
+    if (lookRoundLeft <= 0.0f || !p.look) return false;
+    Input::Current().FeedStick(GamepadStick::Left, {0, 0});
+    float most = pace.turnPerFrame;
+    if (pace.turnPerSecond > 0.0f)
+        most = std::min(most, pace.turnPerSecond * Time::UnscaledDeltaTime());
+    const float turn = std::min(most, lookRoundLeft);
+    TurnTowards(p, p.look->Yaw() + turn, p.look->Vertical());
+    lookRoundLeft -= turn;
+    return true;
+}
+
 float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) {
     const float dyaw = Mathf::WrapAngle(yaw - p.look->Yaw());
     const float lo = std::min(p.look->minimumVertical, p.look->maximumVertical);

@@ -35,9 +35,10 @@ ProcessResult RunVelmo(const std::string& args) {
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = HelpText();
     for (const char* option :
-         {"--help", "--headless", "--scene", "--frames", "--step", "--check-content", "--prefs",
-          "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level",
-          "--pace", "--version", "--inputs", "--size", "--uncapped"})
+         {"--help",          "--headless",   "--scene",    "--frames", "--step",
+          "--check-content", "--prefs",      "--content",  "--quiet",  "--stats",
+          "--ads",           "--screenshot", "--autoplay", "--level",  "--pace",
+          "--trial",         "--version",    "--inputs",   "--size",   "--uncapped"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const ProcessResult r = RunVelmo("--help");
@@ -63,7 +64,9 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
         {"--headless=yes", "takes no value"},
         {"--prefs=", "expected a file path"},
         {"--level 0", "expected a level number"},
-        {"--pace slow", "bad value 'slow' for --pace: expected regular, human or both"},
+        {"--pace slow",
+         "bad value 'slow' for --pace: expected regular, human, newcomer, both or all"},
+        {"--trial lazy", "bad value 'lazy' for --trial: expected time-out or wrong-items"},
         {"--headless --autoplay --quiet --pace both --prefs /tmp/velmo-cli-pace.json",
          "--pace both plays each pace on a fresh store"},
         {"--headless --screenshot shot.png", "cannot be used with --headless"},
@@ -91,6 +94,11 @@ TEST(CommandLine, ParsesValuesInBothSpellings) {
     EXPECT_EQ(a.options.pace, AutoplayPace::Regular);
     EXPECT_EQ(ParseCommandLine({"--pace", "human"}).options.pace, AutoplayPace::Human);
     EXPECT_EQ(ParseCommandLine({"--pace=both"}).options.pace, AutoplayPace::Both);
+    EXPECT_EQ(ParseCommandLine({"--pace", "newcomer"}).options.pace, AutoplayPace::Newcomer);
+    EXPECT_EQ(ParseCommandLine({"--pace", "all"}).options.pace, AutoplayPace::All);
+    EXPECT_EQ(a.options.trial, AutoplayTrial::None);
+    EXPECT_EQ(ParseCommandLine({"--trial", "time-out"}).options.trial, AutoplayTrial::TimeOut);
+    EXPECT_EQ(ParseCommandLine({"--trial=wrong-items"}).options.trial, AutoplayTrial::WrongItems);
 }
 
 TEST(CommandLine, HeadlessRunOfAScene) {

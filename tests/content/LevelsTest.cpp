@@ -237,31 +237,39 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
 // The curve, set by a new player's pace (the human pace: slower turns, a
 // moment to read each instruction and to aim). Every level is won with three
 // stars at the regular pace and with at least two and half the time left at
-// the human pace (three on the first day). Within a day no level is easier
+// the human pace (three on the first day), and won by the newcomer (the human
+// pace that also looks round for every target out of view and reads longer).
+// Within a day no level is easier
 // than the one before: the human pace uses no smaller share of the limit (up
 // to the countdown's one-second step).
-TEST(ShippedLevels, TheTimeLimitsFollowTheCurveAtBothPaces) {
+TEST(ShippedLevels, TheTimeLimitsFollowTheCurveAtEveryPace) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const ChildRun r = Velmo("--headless --autoplay --pace both --quiet");
+    const ChildRun r = Velmo("--headless --autoplay --pace all --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
-    std::vector<Line> regular, human;
+    std::vector<Line> regular, human, newcomer;
     size_t at = 0;
     for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = r.out.substr(at, end - at);
         const std::vector<Line> parsed = Lines(line);
         if (parsed.size() != 1 || line.rfind("level ", 0) != 0) continue;
-        (line.find("human pace") != std::string::npos ? human : regular).push_back(parsed[0]);
+        std::vector<Line>& run = line.find("human pace") != std::string::npos      ? human
+                                 : line.find("newcomer pace") != std::string::npos ? newcomer
+                                                                                   : regular;
+        run.push_back(parsed[0]);
     }
     ASSERT_EQ(regular.size(), static_cast<size_t>(kLevels)) << r.out;
     ASSERT_EQ(human.size(), static_cast<size_t>(kLevels)) << r.out;
+    ASSERT_EQ(newcomer.size(), static_cast<size_t>(kLevels)) << r.out;
     EXPECT_NE(r.out.find("paces compared"), std::string::npos) << r.out;
     for (int i = 0; i < kLevels; ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
         const Line& a = regular[static_cast<size_t>(i)];
         const Line& b = human[static_cast<size_t>(i)];
-        ASSERT_TRUE(a.won && b.won) << r.out;
+        const Line& c = newcomer[static_cast<size_t>(i)];
+        ASSERT_TRUE(a.won && b.won && c.won) << r.out;
         EXPECT_EQ(a.limit, b.limit);
         EXPECT_GT(b.used, a.used) << "the human pace takes longer";
+        EXPECT_GE(c.used, b.used) << "the newcomer takes longer still";
         EXPECT_EQ(a.stars, 3) << r.out;
         EXPECT_GE(b.stars, i < kLevelsPerDay ? 3 : 2) << r.out;
         EXPECT_GE(b.limit - b.used, 0.5f * b.limit) << r.out;
