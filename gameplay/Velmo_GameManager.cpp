@@ -138,12 +138,20 @@ void Velmo_GameManager::CurrentProgress(float value) {
         if (Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get())
             player->ProgressBarCompleted();
         if (!washedHands) {
-            if (microOven_WithFood) microOven_WithFood->SetActive(true);
-            if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            if (SceneObject* heated = heatingShows.Get()) {
+                heated->SetActive(true);
+                heatingShows = nullptr;
+            } else {
+                if (microOven_WithFood) microOven_WithFood->SetActive(true);
+                if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            }
             if (Velmo_LevelHandler* sequence = Velmo_LevelHandler::Instance.Get())
                 sequence->canActiveNextObject = true;
         }
         isProgressBarActive = false;
+        // A longer level may hold a second timed task (the sink after the microwave);
+        // a show while the bar fills is still ignored.
+        isProgressShow = false;
     }
     if (UIText* text = progressText.Get()) {
         char buffer[32];
@@ -159,6 +167,7 @@ void Velmo_GameManager::ShowProgressStatus() {
     if (SceneObject* player = refs ? refs->player.Get() : nullptr)
         if (auto* input = player->GetComponent<FirstPersonInput>()) input->SetEnabled(false);
     if (UIImage* panel = progressPanel.Get()) panel->Owner().SetActive(true);
+    currentProgressValue = 0.0f;  // a level's second timed task fills from empty
     isProgressBarActive = true;
     if (isHandWashed) {
         if (SceneObject* water = refs ? refs->sinkWaterParticle.Get() : nullptr)

@@ -46,6 +46,9 @@ public:
     bool isLevelComplete = false;
     Ref<SceneObject> microOven_EmptyFood;
     Ref<SceneObject> microOven_WithFood;
+    // Set by an item heated in one go (the MicroOven kind): what the heating shows when it
+    // is done, in place of the microwave's own contents. Cleared once shown.
+    Ref<SceneObject> heatingShows;
     Ref<SceneObject> cenfitiParticle;
     Ref<SceneObject> fpsMain;
     Ref<SceneObject> fpsPlayer;

@@ -398,10 +398,16 @@ TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
         EXPECT_TRUE(Look().Enabled());
         EXPECT_TRUE(Ref(Obj("Player").GetComponent<FirstPersonInput>()).Enabled());
 
-        gm().ShowProgressStatus();  // once per level
-        world.Frames(200);
+        // A second timed task of the level runs its own bar; one asked for while
+        // it fills is ignored.
+        gm().ShowProgressStatus();
+        EXPECT_TRUE(gm().isProgressBarActive);
+        EXPECT_TRUE(Obj("Canvas/Panel").ActiveSelf());
+        world.Frames(50);
+        gm().ShowProgressStatus();
+        EXPECT_EQ(text.text, "45.00%") << "the bar went on, not from the start";
+        world.Frames(70);
         EXPECT_FALSE(gm().isProgressBarActive);
-        EXPECT_FALSE(Obj("Canvas/Panel").ActiveSelf());
     }
 }
 
