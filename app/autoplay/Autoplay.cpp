@@ -129,6 +129,12 @@ SceneObject* Autoplay::FindTarget() {
         for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>(true))
             items.emplace_back(item);
     }
+    // What the level asks for now, as its highlight and instruction show it
+    // (the threshold to walk onto has no item kind of its own).
+    if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get())
+        if (SceneObject* current = tasks->CurrentItem();
+            current && current->CompareTag("Usable") && current->ActiveInHierarchy())
+            return current;
     Velmo_PickableItem* found = nullptr;
     for (const Ref<Velmo_PickableItem>& r : items) {
         Velmo_PickableItem* item = r.Get();
@@ -346,7 +352,12 @@ bool Autoplay::InLevel() {
     FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
     if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
     if (BeforeWalking(p, *target)) return true;
-    pilot.Drive(p, *target);
+    // A volume on the layer use rays pass is walked into, not aimed at.
+    if (const Collider* volume = target->GetComponent<Collider>();
+        volume && volume->isTrigger && target->layer == Physics::kIgnoreRaycastLayer)
+        pilot.WalkInto(p, *target);
+    else
+        pilot.Drive(p, *target);
     return true;
 }
 

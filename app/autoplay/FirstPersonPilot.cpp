@@ -45,6 +45,24 @@ void FirstPersonPilot::Release() {
     aimedSeconds = 0.0f;
 }
 
+void FirstPersonPilot::WalkInto(const Player& p, SceneObject& target) {
+    if (!p.body || !p.look) return;
+    Vector3 goal = AimPoint(target);
+    if (routeFor.Get() != &target) {
+        routeFor = &target;
+        PlanRoute(p, goal);
+    }
+    const Vector3 at = p.body->transform.Position();
+    while (!route.empty() && (!route.front() || FlatDistance(route.front()->transform.Position(),
+                                                             at) < arriveDistance))
+        route.erase(route.begin());
+    const Vector3 next = route.empty() ? goal : route.front()->transform.Position();
+    const Vector3 dir = next - at;
+    const float left = TurnTowards(p, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0.0f);
+    Input::Current().FeedStick(GamepadStick::Left,
+                               {0, left > 45.0f ? 0.0f : (left > 15.0f ? 0.4f : 1.0f)});
+}
+
 bool FirstPersonPilot::LookRound(const Player& p) {
     if (lookRoundLeft <= 0.0f || !p.look) return false;
     Input::Current().FeedStick(GamepadStick::Left, {0, 0});

@@ -43,6 +43,9 @@ public:
     // Feeds this frame's input to walk to `target`, aim at it and use it.
     // Returns true in the frame that it presses use.
     bool Drive(const Player& player, SceneObject& target);
+    // Feeds this frame's input to walk along the waypoints into `target`, a
+    // volume that acts when walked into (the threshold of the front door).
+    void WalkInto(const Player& player, SceneObject& target);
     // Lets go of the stick and the use key.
     void Release();
     // A full circle of the view, standing still, at the pace's turn rate: begun by

@@ -81,7 +81,7 @@ json ReadJson(const fs::path& file) {
     return in ? json::parse(in, nullptr, false) : json();
 }
 
-constexpr int kLevels = 10;
+constexpr int kLevels = 20;
 constexpr int kLevelsPerDay = 10;
 constexpr int kStartCoins = 500;
 
@@ -134,10 +134,14 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
         for (int k = 0; k < handler->totalPointNumber; ++k) {
             SceneObject* item = handler->interactable_ItemsList[static_cast<size_t>(k)].Get();
             ASSERT_TRUE(item);
-            auto* kind = item->GetComponent<Velmo_PickableItem>();
-            ASSERT_TRUE(kind) << item->Path();
-            used.insert(kind->currentItem);
             EXPECT_FALSE(handler->instructionText[static_cast<size_t>(k)].empty());
+            auto* kind = item->GetComponent<Velmo_PickableItem>();
+            if (!kind) {
+                // Only the last point may be a place to walk to (the front door's threshold).
+                EXPECT_EQ(k, handler->totalPointNumber - 1) << item->Path();
+                continue;
+            }
+            used.insert(kind->currentItem);
         }
     }
     // Within a day no level has fewer task points than the one before, and the
@@ -154,12 +158,10 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
         EXPECT_GT(points[static_cast<size_t>(last)], points[static_cast<size_t>(last - 1)])
             << "day " << day + 1;
     }
-    // Every kind whose handler moves the sequence on (the fridge kind only retires itself).
+    // Every kind is used by some level.
     for (int k = 0; k <= static_cast<int>(ItemName::SleepingToy); ++k) {
         const auto kind = static_cast<ItemName>(k);
-        if (kind == ItemName::Fridge || kind == ItemName::Door || kind == ItemName::FoodPlate ||
-            kind == ItemName::MicroOven || kind == ItemName::Chicken)
-            continue;
+        if (kind == ItemName::Chicken) continue;
         EXPECT_TRUE(used.count(kind)) << "no level uses item kind " << k;
     }
 }
