@@ -1,5 +1,6 @@
 #include "gameplay/Velmo_GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -224,6 +225,7 @@ int Velmo_GameManager::AchievedStars() {
         earnStars = 2;
     else
         earnStars = 1;
+    earnStars = std::max(1, earnStars - std::max(0, missedNeeds));
     return earnStars;
 }
 
@@ -232,7 +234,8 @@ int Velmo_GameManager::EarnCoins() {
     const int perPosition = easy ? 100 : 150;
     const int index = SelectedLevelIndex();
     std::uniform_int_distribution<int> bonus(10, 49);
-    earnCoins = (index + 1) * perPosition + bonus(random) * AchievedStars();
+    earnCoins =
+        (index + 1) * perPosition + bonus(random) * AchievedStars() + std::max(0, needBonusCoins);
     return earnCoins;
 }
 

@@ -63,6 +63,10 @@ public:
     Ref<UIText> instructionText;
     bool isTesting = false;
     int testLevelNumber = 0;
+    // The baby's calls beside the main chain (Velmo_ParallelNeed): the coins the answered
+    // ones add to the reward, and how many were ignored, each costing a star.
+    int needBonusCoins = 0;
+    int missedNeeds = 0;
 
     void ShowProgressStatus();
     float CurrentProgress() const { return currentProgressValue; }

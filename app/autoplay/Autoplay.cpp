@@ -18,6 +18,7 @@
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_ParallelNeed.h"
 #include "tasks/Velmo_PickableItem.h"
 #include "tasks/Velmo_ReferenceManager.h"
 #include "ui/VelmoScreenName.h"
@@ -343,6 +344,8 @@ bool Autoplay::InLevel() {
             if (!target) searchCooldown = 6;
         }
     }
+    // The baby's call comes first: it waits only a short while.
+    if (Velmo_ParallelNeed* need = Velmo_ParallelNeed::Calling()) target = &need->Owner();
     Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
     SceneObject* body = refs ? refs->player.Get() : nullptr;
     if (!target || !body) {

@@ -2,7 +2,8 @@
 // the pause screen is up and runs on after Resume; a level left to time out
 // fails, is revived through a rewarded video of the simulated network, and is
 // then won by the autopilot; each task done is marked by a chime, a tick in
-// place of the instruction and sparkles where its item was. (The adverts on
+// place of the instruction, sparkles where its item was and a light haptic,
+// the HUD counts the tasks, and the baby giggles or coos unless she is upset. (The adverts on
 // the way: ShippedAdvertPlayTest.)
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/Haptics.h"
+#include "platform/ui/UIText.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
@@ -65,7 +68,7 @@ TEST(ShippedLevelPlay, ALevelLeftToTimeOutFailsIsRevivedByAVideoAndThenWon) {
     EXPECT_TRUE(pilot.Results()[0].won);
 }
 
-TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
+TEST(ShippedLevelPlay, EachTaskDoneChimesTicksSparklesBuzzesAndIsCounted) {
     TestWorld world(TestWorld::Options{.realContent = true});
     ASSERT_TRUE(world.LoadScene("GamePlay"));
     world.Frames(1);
@@ -79,8 +82,16 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     ASSERT_NE(burst, nullptr);
     EXPECT_FALSE(burst->IsAlive()) << "nothing sparkles before a task is done";
 
+    const UIText* count =
+        world.FindPath("GameplayCanvas/Hud/Content/TaskCount/Text")
+            ? world.FindPath("GameplayCanvas/Hud/Content/TaskCount/Text")->GetComponent<UIText>()
+            : nullptr;
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text, "TASK 1/" + std::to_string(tasks->totalPointNumber));
+
     Autoplay pilot(world.engine(), 1, 600.0, nullptr);
     AudioSystem::Get().ClearHistory();
+    Haptics::Get().ClearRequests();
     int tasksSeen = 0;
     int point = tasks->arrayIndex;
     bool sawComplete = false;
@@ -103,10 +114,24 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
         for (const Particle& p : burst->Particles())
             if (p.age < 0.05f && (p.position - itemAt).Magnitude() < 0.3f) ++fresh;
         EXPECT_GE(fresh, 30) << "sparkles start at the item";
-        bool chimed = false;
-        for (const auto& r : AudioSystem::Get().History()) chimed = chimed || r.clip == "task_done";
+        bool chimed = false, babyAnswered = false;
+        for (const auto& r : AudioSystem::Get().History()) {
+            chimed = chimed || r.clip == "task_done";
+            babyAnswered = babyAnswered || r.clip == "baby_laugh" || r.clip == "baby_coo";
+        }
         EXPECT_TRUE(chimed);
+        // The first level's baby is cross until the cartoons are on, then she giggles.
+        EXPECT_EQ(babyAnswered, last);
         AudioSystem::Get().ClearHistory();
+        bool buzzed = false;
+        for (const Haptics::Record& h : Haptics::Get().Requests())
+            buzzed = buzzed || h.type == HapticType::LightImpact;
+        EXPECT_TRUE(buzzed);
+        Haptics::Get().ClearRequests();
+        if (!last) {
+            EXPECT_EQ(count->text, "TASK " + std::to_string(tasksSeen + 1) + "/" +
+                                       std::to_string(tasks->totalPointNumber));
+        }
         if (last) break;
     }
     EXPECT_EQ(tasksSeen, tasks->totalPointNumber);
