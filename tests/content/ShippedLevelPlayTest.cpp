@@ -82,10 +82,8 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksSparklesBuzzesAndIsCounted) {
     ASSERT_NE(burst, nullptr);
     EXPECT_FALSE(burst->IsAlive()) << "nothing sparkles before a task is done";
 
-    const UIText* count =
-        world.FindPath("GameplayCanvas/Hud/Content/TaskCount/Text")
-            ? world.FindPath("GameplayCanvas/Hud/Content/TaskCount/Text")->GetComponent<UIText>()
-            : nullptr;
+    SceneObject* countObject = world.FindPath("GameplayCanvas/Hud/Content/TaskCount/Text");
+    const UIText* count = countObject ? countObject->GetComponent<UIText>() : nullptr;
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text, "TASK 1/" + std::to_string(tasks->totalPointNumber));
 
