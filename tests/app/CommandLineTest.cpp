@@ -71,8 +71,8 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
          "--pace both plays each pace on a fresh store"},
         {"--headless --screenshot shot.png", "cannot be used with --headless"},
         {"--screenshot /no/such/folder/shot.png", "/no/such/folder is not a folder"},
-        {"--headless --autoplay --quiet --level 21",
-         "bad value '21' for --level: this content has 20 levels (expected 1 to 20)"},
+        {"--headless --autoplay --quiet --level 31",
+         "bad value '31' for --level: this content has 30 levels (expected 1 to 30)"},
         {"--headless --autoplay --quiet --level 999", "bad value '999' for --level"},
     };
     for (const Case& c : cases) {

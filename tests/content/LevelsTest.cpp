@@ -81,7 +81,7 @@ json ReadJson(const fs::path& file) {
     return in ? json::parse(in, nullptr, false) : json();
 }
 
-constexpr int kLevels = 20;
+constexpr int kLevels = 30;
 constexpr int kLevelsPerDay = 10;
 constexpr int kStartCoins = 500;
 
@@ -160,9 +160,7 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
     }
     // Every kind is used by some level.
     for (int k = 0; k <= static_cast<int>(ItemName::SleepingToy); ++k) {
-        const auto kind = static_cast<ItemName>(k);
-        if (kind == ItemName::Chicken) continue;
-        EXPECT_TRUE(used.count(kind)) << "no level uses item kind " << k;
+        EXPECT_TRUE(used.count(static_cast<ItemName>(k))) << "no level uses item kind " << k;
     }
 }
 
