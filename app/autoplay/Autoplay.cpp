@@ -164,9 +164,11 @@ Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* outp
 Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
     // The menu's Play button starts the stored next level.
     if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
-    // A guard against a run that never ends: an hour a level, much more than any needs.
-    return Autoplay(engine, options.level > 0 ? 1 : 0, 3600.0 * (options.level > 0 ? 1 : 100), out,
-                    options.pace, options.trial);
+    // A guard against a run that never ends: an hour a level, much more than any needs,
+    // and a day a level for the trial that waits out the whole limit at every task point.
+    const double perLevel = options.trial == AutoplayTrial::TimeOut ? 86400.0 : 3600.0;
+    return Autoplay(engine, options.level > 0 ? 1 : 0, perLevel * (options.level > 0 ? 1 : 100),
+                    out, options.pace, options.trial);
 }
 
 int Autoplay::Report() const {
@@ -405,7 +407,7 @@ bool Autoplay::BeforeWalking(const FirstPersonPilot::Player& p, SceneObject& tar
     if (trial == AutoplayTrial::TimeOut && point != timedOutPoint) {
         // Stand still until the clock runs out at this point, in long frames.
         pilot.Release();
-        SetStep(0.25);
+        SetStep(0.5);
         return true;
     }
     if (pilot.pace.looksRound && lookedRoundFor.Get() != &target) {

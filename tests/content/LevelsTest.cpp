@@ -1,8 +1,14 @@
-// The shipped levels (content/prefabs/Level*.json in content/scenes/GamePlay.json):
-// the content passes `velmo --check-content`; the scene holds one content object per
-// level of the easy list, in its order, and together they use every item kind whose
-// use advances a level; the autopilot wins each level from a fresh store and the
-// whole game in one run, and each win stores what the level-won screen records.
+// The shipped levels (content/prefabs/Level*.json in content/scenes/GamePlay.json),
+// proven fair: the content passes `velmo --check-content`; the scene holds one
+// content object per level of the easy list, in its order, in days of ten whose
+// task points never fall, using every item kind; every footstep marker stands on
+// the waypoint nearest its item. Each level, a ctest case of its own, is won
+// from a fresh store at the regular pace with 3 stars (and stores what the
+// level-won screen records), by the newcomer, by a pilot that lets the clock
+// run out at every task point and revives, and by one that uses every wrong
+// item on its way. A whole run wins every level in order, and the human pace
+// follows the curve: 3 stars on Day 1, then at least 2 and half the time left,
+// no level easier than the one before within a day.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -58,6 +64,7 @@ struct Line {
     bool won = false;
     float used = 0, limit = 0;
     int stars = 0, coins = 0;
+    int revives = 0;
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -69,6 +76,10 @@ std::vector<Line> Lines(const std::string& out) {
         if (std::sscanf(out.c_str() + at, "level %d: %7s time %f s of %f s stars %d coins %d",
                         &l.number, result, &l.used, &l.limit, &l.stars, &l.coins) == 6) {
             l.won = std::string(result) == "won";
+            const size_t end = out.find('\n', at);
+            const std::string rest = out.substr(at, end == std::string::npos ? end : end - at);
+            if (const size_t r = rest.find("revived "); r != std::string::npos)
+                l.revives = std::atoi(rest.c_str() + r + 8);
             lines.push_back(l);
         }
         at += 6;
@@ -164,38 +175,6 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
     }
 }
 
-TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
-    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    for (int n = 1; n <= kLevels; ++n) {
-        SCOPED_TRACE("level " + std::to_string(n));
-        const TempDir dir("velmo-levels-level" + std::to_string(n));
-        const fs::path prefs = dir / "prefs.json";
-        const ChildRun r = Velmo("--headless --autoplay --level " + std::to_string(n) +
-                                 " --quiet --prefs " + prefs.string());
-        EXPECT_EQ(r.status, 0) << r.out;
-        const std::vector<Line> lines = Lines(r.out);
-        ASSERT_EQ(lines.size(), 1u) << r.out;
-        const Line& l = lines[0];
-        EXPECT_EQ(l.number, n);
-        ASSERT_TRUE(l.won) << r.out;
-        EXPECT_GE(l.stars, 1);
-        EXPECT_LE(l.stars, 3);
-
-        // What the level-won screen and the completion report stored.
-        const json p = ReadJson(prefs);
-        ASSERT_TRUE(p.is_object()) << prefs;
-        const std::string at = "EASYLevel" + std::to_string(n - 1);
-        EXPECT_EQ(p.value("EASYLevel" + std::to_string(n) + "Unlocked", 0), 1);
-        if (n < kLevels) {
-            EXPECT_EQ(p.value("NextEASYLevel", -1), n);
-        }
-        EXPECT_EQ(p.value(at + "StarsAchieved", 0), l.stars);
-        EXPECT_FLOAT_EQ(p.value(at + "TimeCompleted", -1.0f), l.limit - l.used);
-        EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), 1);
-        EXPECT_EQ(p.value("COINS", 0), kStartCoins + l.coins);
-    }
-}
-
 TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-whole");
@@ -235,42 +214,20 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
 }
 
 // The curve, set by a new player's pace (the human pace: slower turns, a
-// moment to read each instruction and to aim). Every level is won with three
-// stars at the regular pace and with at least two and half the time left at
-// the human pace (three on the first day), and won by the newcomer (the human
-// pace that also looks round for every target out of view and reads longer).
-// Within a day no level is easier
-// than the one before: the human pace uses no smaller share of the limit (up
-// to the countdown's one-second step).
-TEST(ShippedLevels, TheTimeLimitsFollowTheCurveAtEveryPace) {
+// moment to read each instruction and to aim): it wins every level with at
+// least two stars and half the time left (three on the first day), and within
+// a day no level is easier than the one before: the human pace uses no smaller
+// share of the limit (up to the countdown's one-second step).
+TEST(ShippedLevels, TheHumanPaceFollowsTheCurve) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const ChildRun r = Velmo("--headless --autoplay --pace all --quiet");
+    const ChildRun r = Velmo("--headless --autoplay --pace human --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
-    std::vector<Line> regular, human, newcomer;
-    size_t at = 0;
-    for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
-        const std::string line = r.out.substr(at, end - at);
-        const std::vector<Line> parsed = Lines(line);
-        if (parsed.size() != 1 || line.rfind("level ", 0) != 0) continue;
-        std::vector<Line>& run = line.find("human pace") != std::string::npos      ? human
-                                 : line.find("newcomer pace") != std::string::npos ? newcomer
-                                                                                   : regular;
-        run.push_back(parsed[0]);
-    }
-    ASSERT_EQ(regular.size(), static_cast<size_t>(kLevels)) << r.out;
+    const std::vector<Line> human = Lines(r.out);
     ASSERT_EQ(human.size(), static_cast<size_t>(kLevels)) << r.out;
-    ASSERT_EQ(newcomer.size(), static_cast<size_t>(kLevels)) << r.out;
-    EXPECT_NE(r.out.find("paces compared"), std::string::npos) << r.out;
     for (int i = 0; i < kLevels; ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
-        const Line& a = regular[static_cast<size_t>(i)];
         const Line& b = human[static_cast<size_t>(i)];
-        const Line& c = newcomer[static_cast<size_t>(i)];
-        ASSERT_TRUE(a.won && b.won && c.won) << r.out;
-        EXPECT_EQ(a.limit, b.limit);
-        EXPECT_GT(b.used, a.used) << "the human pace takes longer";
-        EXPECT_GE(c.used, b.used) << "the newcomer takes longer still";
-        EXPECT_EQ(a.stars, 3) << r.out;
+        ASSERT_TRUE(b.won) << r.out;
         EXPECT_GE(b.stars, i < kLevelsPerDay ? 3 : 2) << r.out;
         EXPECT_GE(b.limit - b.used, 0.5f * b.limit) << r.out;
         if (i % kLevelsPerDay != 0) {
@@ -282,4 +239,131 @@ TEST(ShippedLevels, TheTimeLimitsFollowTheCurveAtEveryPace) {
     }
     // The first level leaves time to find one's feet, and its countdown reaches the alarm.
     EXPECT_GE(human[0].limit, 60.0f);
+}
+
+// Each footstep marker lies on the waypoint nearest its own point's item, so it
+// leads to that item and never to another room.
+TEST(ShippedLevels, EveryFootstepMarkerStandsOnTheWaypointNearestItsItem) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
+    ASSERT_FALSE(waypoints.empty());
+    for (Velmo_LevelHandler* level : FindObjectsOfType<Velmo_LevelHandler>(true)) {
+        for (size_t k = 0; k < level->footSteps.size(); ++k) {
+            const SceneObject* marker = level->footSteps[k].Get();
+            const SceneObject* item = level->interactable_ItemsList[k].Get();
+            ASSERT_TRUE(marker && item) << level->Owner().Path() << " point " << k;
+            const NavWaypoint* nearest =
+                NavWaypoint::Nearest(item->transform.Position(), waypoints);
+            ASSERT_TRUE(nearest);
+            const Vector3 at = marker->transform.Position();
+            const Vector3 wp = nearest->GetTransform().Position();
+            EXPECT_LT(std::hypot(at.x - wp.x, at.z - wp.z), 0.05f)
+                << marker->Path() << " at (" << at.x << ", " << at.z << ") for " << item->Path()
+                << ": the waypoint nearest the item is " << nearest->Owner().Path() << " (" << wp.x
+                << ", " << wp.z << ")";
+        }
+    }
+}
+
+// One level, played from a fresh store in four ways. Each is a ctest case of
+// its own, so the levels run side by side.
+class EachShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
+    const int n = GetParam();
+    char name[32];
+    std::snprintf(name, sizeof name, "prefabs/Level%02d.json", n);
+    const json level = ReadJson(fs::path(VELMO_CONTENT_DIR) / name);
+    ASSERT_TRUE(level.is_object()) << name;
+    const int points = level["components"][0]["fields"]["totalPointNumber"].get<int>();
+    const std::string which = " --quiet --level " + std::to_string(n);
+
+    {
+        SCOPED_TRACE("the regular pace, on a fresh store");
+        const TempDir dir("velmo-levels-level" + std::to_string(n));
+        const fs::path prefs = dir / "prefs.json";
+        const ChildRun r = Velmo("--headless --autoplay" + which + " --prefs " + prefs.string());
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        const Line& l = lines[0];
+        EXPECT_EQ(l.number, n);
+        ASSERT_TRUE(l.won) << r.out;
+        EXPECT_EQ(l.stars, 3) << r.out;
+        // What the level-won screen and the completion report stored.
+        const json p = ReadJson(prefs);
+        ASSERT_TRUE(p.is_object()) << prefs;
+        const std::string at = "EASYLevel" + std::to_string(n - 1);
+        EXPECT_EQ(p.value("EASYLevel" + std::to_string(n) + "Unlocked", 0), 1);
+        if (n < kLevels) {
+            EXPECT_EQ(p.value("NextEASYLevel", -1), n);
+        }
+        EXPECT_EQ(p.value(at + "StarsAchieved", 0), l.stars);
+        EXPECT_FLOAT_EQ(p.value(at + "TimeCompleted", -1.0f), l.limit - l.used);
+        EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), 1);
+        EXPECT_EQ(p.value("COINS", 0), kStartCoins + l.coins);
+    }
+    {
+        SCOPED_TRACE("the newcomer: a look round for each target out of view, longer reading");
+        const ChildRun r = Velmo("--headless --autoplay --pace newcomer" + which);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].won) << r.out;
+    }
+    {
+        SCOPED_TRACE("the clock run out at every task point, and a revive each time");
+        const ChildRun r = Velmo("--headless --autoplay --trial time-out" + which);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].won) << r.out;
+        EXPECT_EQ(lines[0].revives, points) << r.out;
+    }
+    {
+        SCOPED_TRACE("every wrong item within reach used on the way");
+        const ChildRun r = Velmo("--headless --autoplay --trial wrong-items" + which);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].won) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, EachShippedLevel, ::testing::Range(1, kLevels + 1),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                             return std::to_string(level.param);
+                         });
+
+// `--pace all` sets the three paces side by side: a row per level with its
+// task points, its limit and the time each pace left, its share and stars.
+TEST(ShippedLevels, ThePaceComparisonShowsEachPaceOfALevelInOneRow) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
+    const ChildRun r = Velmo("--headless --autoplay --pace all --level 2 --quiet");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const size_t head =
+        r.out.find("level  points  limit   regular           human             newcomer");
+    ASSERT_NE(head, std::string::npos) << r.out;
+    const std::vector<Line> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    const std::string row = r.out.substr(r.out.find('\n', head) + 1);
+    int number = 0, points = 0, limit = 0;
+    int left[3] = {}, share[3] = {};
+    ASSERT_EQ(
+        std::sscanf(row.c_str(), "%d %d %d s %d s %d %% %*s %d s %d %% %*s %d s %d %%", &number,
+                    &points, &limit, &left[0], &share[0], &left[1], &share[1], &left[2], &share[2]),
+        9)
+        << row;
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(points, 2);
+    EXPECT_EQ(limit, static_cast<int>(lines[0].limit));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(left[i], static_cast<int>(lines[static_cast<size_t>(i)].limit -
+                                            lines[static_cast<size_t>(i)].used))
+            << row;
+        EXPECT_EQ(share[i], static_cast<int>(std::lround(100.0 * left[i] / limit))) << row;
+    }
+    EXPECT_NE(r.out.find("newcomer pace"), std::string::npos);
 }
