@@ -79,6 +79,20 @@ public:
 
     const std::filesystem::path& Path() const;
 
+    // Changes that belong together (a purchase: the item and the coins it cost)
+    // made while one of these lives reach the file in one write when it goes,
+    // so a kill leaves all of them or none.
+    class Together {
+    public:
+        explicit Together(PreferenceStore& store) : prefs(store) { ++prefs.togetherDepth; }
+        ~Together();
+        Together(const Together&) = delete;
+        Together& operator=(const Together&) = delete;
+
+    private:
+        PreferenceStore& prefs;
+    };
+
     // Synced unless set otherwise.
     void SetDurability(Durability value);
     Durability GetDurability() const { return durability; }
@@ -120,8 +134,10 @@ private:
     bool writable = false;
     Durability durability = Durability::Synced;
     bool writePending = false;  // changes wait for Flush()
+    int togetherDepth = 0;      // Together scopes alive
+    bool togetherPending = false;
     std::function<void()> onWritten;
-    bool keptAside = false;     // a copy was kept before a value of another kind was replaced
+    bool keptAside = false;  // a copy was kept before a value of another kind was replaced
     mutable std::set<std::string, std::less<>> reportedMismatches;  // logged once each
     std::set<std::string, std::less<>> fromFile;  // keys whose value is still the file's
 };
