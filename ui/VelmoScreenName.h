@@ -31,6 +31,7 @@ enum class VelmoScreenName : int {
     InternetCheck = 22,
     PrivacyPolicy = 23,
     AgeChecker = 24,
+    DailyGift = 25,
 };
 
 // The enumerator's name, or its number for a value outside the enumeration.

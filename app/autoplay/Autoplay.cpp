@@ -28,8 +28,10 @@ namespace {
 
 // The buttons that lead on from the menu scene's screens, in the order a
 // player meets them; the first one that can be clicked now is.
+// The day's gift is left for the player: the autopilot's run never changes the coins
+// by the calendar.
 constexpr const char* kMenuButtons[] = {"Button_Back", "Button_AgeConfirmClicked",
-                                        "Button_PlayClicked"};
+                                        "Button_LaterClicked", "Button_PlayClicked"};
 
 // The item of the current task point is the one tagged "Usable" and shown.
 bool IsTarget(const Velmo_PickableItem& item) {
@@ -258,6 +260,16 @@ bool Autoplay::BeforeFrame() {
 
 bool Autoplay::InMenu() {
     if (clickCooldown > 0) return true;
+    // Play showed the level select: the next level's day waits for more stars.
+    if (const Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+        gui && gui->currentScreenName() == VelmoScreenName::LevelSelect) {
+        const Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+        const int next = engine.Prefs().GetInt("NextEASYLevel", 0);
+        Finish("level " + std::to_string(next + 1) + " waits for more stars (" +
+               std::to_string(levels ? const_cast<Velmo_LevelsManager*>(levels)->TotalStars() : 0) +
+               " earned)");
+        return false;
+    }
     for (const char* op : kMenuButtons) {
         if (MenuPilot::Press(op)) {
             clickCooldown = 30;  // let the screen change before looking again

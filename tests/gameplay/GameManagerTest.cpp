@@ -425,6 +425,8 @@ TEST_F(GameManagerTest, StarsRateTheShareOfTimeLeft) {
         SCOPED_TRACE(std::to_string(c.left) + " s left, " + std::to_string(c.missed) +
                      " calls missed");
         Play(0);
+        // The won screen keeps a level's best stars: each case starts from none.
+        levels->SetLevelStarsAchieved(gm().selectedLevel.get(), 0);
         gm().timer = c.left;
         gm().missedNeeds = c.missed;
         gm().needBonusCoins = c.bonus;
