@@ -11,7 +11,6 @@
 #include "TestWorld.h"
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
-#include "progress/Velmo_AppDataManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Canvas.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -215,6 +215,7 @@ TEST_F(GameplayUITest, AWinShowsTheRunsStarsCoinsAndConfetti) {
         EXPECT_FALSE(Active(card + "/Coins/Coin4"));
         EXPECT_EQ(Text("GameplayCanvas/Win/Content/Coins/Text"),
                   "● " + std::to_string(Velmo_AppDataManager::COINS()));
+        EXPECT_EQ(Active(card + "/Perfect"), c.stars == 3) << "Perfect! for three stars";
         EXPECT_EQ(Text(card + "/Header/Level"), "5");
         EXPECT_EQ(Text(card + "/Time/Value"), Velmo_GameManager::FormatToTimeString(c.timeLeft));
     }
