@@ -16,7 +16,9 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Haptics.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_ParallelNeed.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
 #include "ui/Velmo_GuideArrow.h"
@@ -138,3 +140,45 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksSparklesBuzzesAndIsCounted) {
 }
 
 }  // namespace
+
+// A call of the baby's on Day 3 shows on the HUD with its seconds while it
+// stands, and leaves it when the autopilot has answered it.
+TEST(ShippedLevelPlay, TheBabysCallShowsOnTheHudUntilItIsAnswered) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    world.Frames(2);
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    ASSERT_NE(levels, nullptr);
+    levels->currentSelectedLevel = levels->easyLevels.At(20);
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    SceneObject* panel = world.FindPath("GameplayCanvas/Hud/Content/Need");
+    SceneObject* text = world.FindPath("GameplayCanvas/Hud/Content/Need/Text");
+    ASSERT_TRUE(panel && text);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr);
+    bool seen = false, answered = false;
+    while (pilot.BeforeFrame()) {
+        world.Frames(1);
+        const Velmo_ParallelNeed* call = Velmo_ParallelNeed::Calling();
+        if (call && !seen) {
+            seen = true;
+            world.Frames(1);
+            EXPECT_TRUE(panel->ActiveInHierarchy());
+            const std::string shown = text->GetComponent<UIText>()->text;
+            EXPECT_EQ(shown.rfind("♥ " + call->instruction, 0), 0u) << shown;
+            EXPECT_NE(shown.find(" s"), std::string::npos) << shown;
+        }
+        if (seen && !call && !answered) {
+            answered = true;
+            world.Frames(1);
+            EXPECT_FALSE(panel->ActiveInHierarchy()) << "answered: the HUD lets it go";
+        }
+    }
+    EXPECT_TRUE(seen && answered);
+    ASSERT_EQ(pilot.Results().size(), 1u) << pilot.Failure();
+    EXPECT_TRUE(pilot.Results()[0].won);
+    EXPECT_EQ(pilot.Results()[0].stars, 3) << "answered, it cost no star";
+    EXPECT_GE(Velmo_GameManager::Instance->needBonusCoins, 1);
+}
