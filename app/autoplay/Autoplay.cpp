@@ -16,12 +16,14 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_ParallelNeed.h"
 #include "tasks/Velmo_PickableItem.h"
 #include "tasks/Velmo_ReferenceManager.h"
 #include "ui/VelmoScreenName.h"
+#include "ui/VelmoScreen_LevelFailed.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -263,11 +265,10 @@ bool Autoplay::InMenu() {
     // Play showed the level select: the next level's day waits for more stars.
     if (const Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
         gui && gui->currentScreenName() == VelmoScreenName::LevelSelect) {
-        const Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+        Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
         const int next = engine.Prefs().GetInt("NextEASYLevel", 0);
         Finish("level " + std::to_string(next + 1) + " waits for more stars (" +
-               std::to_string(levels ? const_cast<Velmo_LevelsManager*>(levels)->TotalStars() : 0) +
-               " earned)");
+               std::to_string(levels ? levels->TotalStars() : 0) + " earned)");
         return false;
     }
     for (const char* op : kMenuButtons) {
@@ -408,8 +409,15 @@ bool Autoplay::OnLoseScreen(Velmo_GameManager& game) {
         timedOutPoint = tasks->arrayIndex;
         ++revives;
     }
-    // A player who wants the level back watches the video for a revive.
-    if (clickCooldown == 0 && MenuPilot::Press("Button_WatchVideoClicked")) clickCooldown = 120;
+    // A player who wants the level back pays for the revive while the coins last,
+    // then watches the video for it.
+    if (clickCooldown == 0) {
+        const bool affordable =
+            Velmo_AppDataManager::COINS() >= VelmoScreen_LevelFailed::ReviveCost();
+        if ((affordable && MenuPilot::Press("Button_ReviveCoinsClicked")) ||
+            MenuPilot::Press("Button_WatchVideoClicked"))
+            clickCooldown = 120;
+    }
     return true;
 }
 
