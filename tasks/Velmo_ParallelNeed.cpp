@@ -132,6 +132,10 @@ void Velmo_ParallelNeed::Update() {
         End(State::Ignored);
         return;
     }
+    // The HUD's line changes with the whole seconds, not every frame.
+    const int whole = static_cast<int>(std::ceil(left));
+    if (whole == shownSeconds) return;
+    shownSeconds = whole;
     if (VelmoScreen_GameplayHUD* hud = VelmoScreen_GameplayHUD::Instance.Get())
         hud->ShowNeed(instruction, left);
 }
@@ -139,6 +143,7 @@ void Velmo_ParallelNeed::Update() {
 void Velmo_ParallelNeed::Call() {
     state = State::Calling;
     left = seconds;
+    shownSeconds = static_cast<int>(std::ceil(left));
     ShowLook(true);
     PlaySound(kSoundBabyCoo);
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->SoftImpact();

@@ -55,5 +55,6 @@ private:
     State state = State::Waiting;
     float waited = 0.0f;
     float left = 0.0f;
+    int shownSeconds = -1;  // the whole seconds the HUD shows
     static std::vector<Velmo_ParallelNeed*> live;
 };

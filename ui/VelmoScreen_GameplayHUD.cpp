@@ -133,6 +133,9 @@ void VelmoScreen_GameplayHUD::ShowTaskCount() {
     if (!text || !tasks || tasks->totalPointNumber < 1) return;
     // The point being played, counted from 1; the last one stays once the level is won.
     const int current = std::clamp(tasks->arrayIndex, 1, tasks->totalPointNumber);
+    if (current == countShown && tasks->totalPointNumber == countOf) return;  // nothing new
+    countShown = current;
+    countOf = tasks->totalPointNumber;
     const std::string count =
         "TASK " + std::to_string(current) + "/" + std::to_string(tasks->totalPointNumber);
     if (text->text != count) text->SetText(count);

@@ -104,6 +104,7 @@ private:
     bool seenComplete = false;
     int seenMisses = 0;
     int tasksDone = 0;
+    int countShown = -1, countOf = -1;  // what the task count shows
     std::string needShown;
     void ShowTaskCount();
     int markGeneration = 0;
