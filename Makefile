@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and a few more for developers.
-#   make play   install what is missing, build, start the game
+#   make play   install what playing needs, build the game alone, start it
 #   make test   install what is missing, build, run every test
 #   make web    the browser build in build/web/site (any static file server serves it)
 #   make web-test  the suite and the autoplay in wasm under Node, then the page in headless
@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 FUZZ_SECONDS ?= 300
 
-.PHONY: web-autoplay web-unit deps play test asan bench check-content format clean web web-test web-serve fuzz
+.PHONY: web-autoplay web-unit deps play play-deps test asan bench check-content format clean web web-test web-serve fuzz
 
 deps:
 	./scripts/install-deps.sh desktop ci
@@ -19,17 +19,27 @@ deps:
 build/release/build.ninja: CMakeLists.txt CMakePresets.json
 	cmake --preset release
 
-play: deps build/release/build.ninja
-	cmake --build build/release --target velmo -j $(JOBS)
-	./build/release/velmo $(PLAY_ARGS)
+# Playing needs neither the test libraries nor the CI tools: its own build, without tests.
+play-deps:
+	./scripts/install-deps.sh play
+
+build/play/build.ninja: CMakeLists.txt CMakePresets.json | play-deps
+	cmake --preset release -B build/play -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
+
+play: play-deps build/play/build.ninja
+	cmake --build build/play --target velmo -j $(JOBS)
+	./build/play/velmo $(PLAY_ARGS)
 
 test: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 	ctest --preset release
 	./build/release/velmo --check-content
 
-asan: deps
+# Configured once; the build itself configures again when the CMake files change.
+build/asan/build.ninja: CMakeLists.txt CMakePresets.json
 	cmake --preset asan
+
+asan: deps build/asan/build.ninja
 	cmake --build build/asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
 
@@ -49,8 +59,13 @@ fuzz:
 	cmake --build build/fuzz -j $(JOBS) --target velmo_fuzz
 	./scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The style is clang-format 14's; a clang-format of another version may format a few lines
+# otherwise.
+CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
+
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format-14 -i
+	@test -n "$(CLANG_FORMAT)" || { echo "make format: no clang-format-14 or clang-format" >&2; exit 1; }
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) -i
 
 # Debian's emscripten works offline once its node modules are on NODE_PATH.
 web:

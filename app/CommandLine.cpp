@@ -44,7 +44,8 @@ const Option kOptions[] = {
          o.version = true;
          return std::string();
      }},
-    {"--headless", nullptr, "run without a window, on a virtual clock",
+    {"--headless", nullptr,
+     "run without a window, on a virtual clock and a fresh store unless --prefs",
      [](LaunchOptions& o, const std::string&) {
          o.headless = true;
          return std::string();
@@ -74,13 +75,15 @@ const Option kOptions[] = {
          return std::string();
      }},
     {"--prefs", "PATH",
-     "the preference file (default: $VELMO_PREFS, then $XDG_DATA_HOME/velmo/prefs.json)",
+     "the preference file (default for play: $VELMO_PREFS, then "
+     "$XDG_DATA_HOME/velmo/prefs.json; the other runs use a fresh one)",
      [](LaunchOptions& o, const std::string& v) {
          if (v.empty()) return std::string("expected a file path");
          o.prefsPath = v;
          return std::string();
      }},
-    {"--content", "DIR", "the content folder (default: $VELMO_CONTENT, then the built-in one)",
+    {"--content", "DIR",
+     "the content folder (default: $VELMO_CONTENT, then the game's own: share/velmo)",
      [](LaunchOptions& o, const std::string& v) {
          if (v.empty()) return std::string("expected a folder");
          o.contentDir = v;
@@ -192,6 +195,48 @@ const Option* FindOption(const std::string& name) {
     return nullptr;
 }
 
+// Why an option given cannot act in the mode the others choose, or empty. Each would
+// otherwise be accepted and do nothing, and the player would not know.
+std::string ModeError(const LaunchOptions& o, const std::string& name, bool hasWindow) {
+    static const char* const kWindowOnly[] = {"--screenshot", "--inputs", "--size", "--uncapped"};
+    static const char* const kCheckTakes[] = {"--check-content", "--content", "--quiet"};
+    if (o.checkContent) {
+        for (const char* taken : kCheckTakes)
+            if (name == taken) return "";
+        return name + " cannot be used with --check-content, which plays nothing";
+    }
+    const bool window = hasWindow && !o.headless;
+    for (const char* only : kWindowOnly) {
+        if (name != only || window) continue;
+        if (o.headless) return name + " needs the window; it cannot be used with --headless";
+        return name + " needs the window, which this build of the game lacks";
+    }
+    if ((name == "--level" || name == "--pace" || name == "--trial") && !o.autoplay)
+        return name + " works only with --autoplay";
+    // Several paces are each played on a fresh store in turn, then set side by side: only
+    // the headless run does that, and a store named by --prefs could not be fresh for each.
+    const bool paces = o.pace == AutoplayPace::Both || o.pace == AutoplayPace::All;
+    const std::string pacesName = o.pace == AutoplayPace::Both ? "both" : "all";
+    if (name == "--pace" && paces && window)
+        return "--pace " + pacesName + " plays the paces in turn without a window; it needs " +
+               "--headless";
+    if (name == "--prefs" && paces && o.autoplay)
+        return "--pace " + pacesName +
+               " plays each pace on a fresh store; it cannot be used with --prefs";
+    if (name == "--scene" && o.autoplay)
+        return "--scene cannot be used with --autoplay, which starts at the main menu";
+    if (name == "--frames" && o.autoplay && !window)
+        return "--frames cannot be used with --headless --autoplay, which plays until its "
+               "levels are done";
+    // The window runs on the real clock unless the autopilot plays or a frame is saved.
+    if (name == "--step" && window && !o.autoplay && o.screenshotPath.empty())
+        return "--step sets the virtual clock's step; the window uses it only with --autoplay or "
+               "--screenshot";
+    if (name == "--uncapped" && !o.screenshotPath.empty())
+        return "--uncapped cannot be used with --screenshot, which is never paced";
+    return "";
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -208,8 +253,9 @@ std::string HelpText() {
     return text;
 }
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParseCommandLine(const std::vector<std::string>& args, bool hasWindow) {
     ParseResult r;
+    std::vector<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
@@ -238,11 +284,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "bad value '" + value + "' for " + name + ": " + why;
             return r;
         }
+        given.push_back(name);
     }
-    // A screenshot is drawn by the window's renderer; the headless back end has none.
-    if (r.options.headless && !r.options.screenshotPath.empty() && !r.options.help &&
-        !r.options.version)
-        r.error = "--screenshot needs the window; it cannot be used with --headless";
+    if (r.options.help || r.options.version) return r;
+    for (const std::string& name : given) {
+        r.error = ModeError(r.options, name, hasWindow);
+        if (!r.error.empty()) break;
+    }
     return r;
 }
 

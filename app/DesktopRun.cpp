@@ -9,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "app/RunStats.h"
+#include "app/ScratchStore.h"
 #include "app/autoplay/Autoplay.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopClock.h"
@@ -25,13 +26,14 @@ int RunDesktop(const LaunchOptions& given) {
     const RunStats runStats;
     LaunchOptions options = given;
     // The autopilot in the window: the same virtual steps as headless, shown
-    // at the target frame rate, on a fresh store unless --prefs names one.
-    std::optional<AutoplayStore> store;
-    if (options.autoplay) {
-        store.emplace(options);
+    // at the target frame rate.
+    // The autopilot and a screenshot play on a fresh store unless --prefs names one.
+    std::optional<ScratchStore> store;
+    if (options.autoplay || !options.screenshotPath.empty()) {
+        store.emplace(options, options.autoplay ? "autoplay" : "screenshot");
         if (!store->Ready()) return 1;
-        options.scene = "MainMenu";
     }
+    if (options.autoplay) options.scene = "MainMenu";
     DesktopOptions d;
     d.width = options.windowWidth;
     d.height = options.windowHeight;
@@ -75,7 +77,8 @@ int RunDesktop(const LaunchOptions& given) {
     }
     std::optional<Autoplay> pilot;
     if (options.autoplay) {
-        pilot.emplace(Autoplay::ForOptions(*engine, options, stdout));
+        pilot.emplace(
+            Autoplay::ForLevel(*engine, options.level, options.pace, options.trial, stdout));
         // A screenshot frame after the autopilot's end is still waited for.
         const bool shot = !d.screenshotPath.empty();
         d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/RunStats.h"
+#include "app/ScratchStore.h"
 #include "app/autoplay/Autoplay.h"
 #include "platform/adnetworks/AdNetworkSimulation.h"
 #include "platform/audio/AudioSystem.h"
@@ -17,14 +18,8 @@
 #include "platform/headless/VirtualClock.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/StringTable.h"
 #include "progress/Velmo_LevelsManager.h"
-
-#ifndef VELMO_CONTENT_DIR
-#define VELMO_CONTENT_DIR "content"
-#endif
-#ifndef VELMO_INSTALLED_CONTENT
-#define VELMO_INSTALLED_CONTENT "share/velmo"
-#endif
 
 std::filesystem::path ResolvePrefsPath(const LaunchOptions& options) {
     if (!options.prefsPath.empty()) return options.prefsPath;
@@ -32,18 +27,14 @@ std::filesystem::path ResolvePrefsPath(const LaunchOptions& options) {
     return PreferenceStore::DefaultPath();
 }
 
-std::filesystem::path ResolveContentDir(const LaunchOptions& options) {
-    if (!options.contentDir.empty()) return options.contentDir;
-    if (const char* env = std::getenv("VELMO_CONTENT"); env && *env) return env;
-    // An installed game: bin/velmo beside share/velmo, wherever the prefix is.
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path installed =
-            self.parent_path().parent_path() / VELMO_INSTALLED_CONTENT;
-        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
-    }
-    return VELMO_CONTENT_DIR;
+ContentLookup ResolveContentDir(const LaunchOptions& options) {
+    std::filesystem::path named = options.contentDir;
+    if (const char* env = std::getenv("VELMO_CONTENT"); named.empty() && env && *env) named = env;
+#ifdef VELMO_SOURCE_CONTENT
+    // The Node build runs only from its build folder, under Node's own binary.
+    if (named.empty()) named = VELMO_SOURCE_CONTENT;
+#endif
+    return named.empty() ? FindContentDir({}, RunningBinary()) : ContentLookup{named, ""};
 }
 
 namespace {
@@ -68,21 +59,35 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
     if (stderrSink < 0)
         stderrSink = Debug::AddStderrSink(options.quiet ? LogLevel::Warning : LogLevel::Info);
 
-    const std::filesystem::path prefsPath = ResolvePrefsPath(options);
-    std::error_code ec;
-    std::filesystem::create_directories(prefsPath.parent_path(), ec);
-    static int fileSink = -1;
-    if (fileSink < 0)
-        fileSink = Debug::AddFileSink((prefsPath.parent_path() / "velmo.log").string());
-
+    // The log goes beside the store, in the folder the store itself writes in, and nowhere
+    // when the store writes nowhere (--prefs /dev/null): what the store says on opening waits
+    // until that is known, then goes to the log file too.
+    struct HeldLines {
+        bool holding = true;
+        std::vector<std::string> lines;
+    };
+    auto held = std::make_shared<HeldLines>();
     auto prefs = std::make_unique<PreferenceStore>();
-    prefs->Open(prefsPath, [](const std::string& line) { Debug::LogWarning(line); });
+    prefs->Open(ResolvePrefsPath(options), [held](const std::string& line) {
+        if (held->holding)
+            held->lines.push_back(line);
+        else
+            Debug::LogWarning(line);
+    });
+    static int fileSink = -1;
+    if (const std::filesystem::path folder = prefs->Folder(); fileSink < 0 && !folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        fileSink = Debug::AddFileSink((folder / "velmo.log").string());
+    }
+    held->holding = false;
+    for (const std::string& line : held->lines) Debug::LogWarning(line);
 
     Engine::Config config;
     config.clock = std::move(clock);
     config.services = std::move(services);
     config.prefs = std::move(prefs);
-    config.contentDir = ResolveContentDir(options);
+    config.contentDir = ResolveContentDir(options).dir;
     auto engine = std::make_unique<Engine>(std::move(config));
     // The store identifier goes into links, so only the characters such an id has.
     if (const char* id = std::getenv("VELMO_BUNDLE_ID"); id && *id) {
@@ -120,7 +125,7 @@ static std::unique_ptr<Engine> MakeHeadlessEngine(const LaunchOptions& options,
 static int RunAutoplayAt(const LaunchOptions& given, const RunStats& stats,
                          std::vector<LevelResult>* results) {
     LaunchOptions options = given;
-    const AutoplayStore store(options);
+    const ScratchStore store(options, "autoplay");
     if (!store.Ready()) return 1;
     VirtualClock* clock = nullptr;
     auto engine = MakeHeadlessEngine(options, &clock);
@@ -128,7 +133,8 @@ static int RunAutoplayAt(const LaunchOptions& given, const RunStats& stats,
     // The menu scene loads first; the level scene and its prefabs are parsed meanwhile.
     SceneLoader::ReadAhead(engine->ContentDir());
     int status = 1;
-    Autoplay pilot = Autoplay::ForOptions(*engine, options, stdout);
+    Autoplay pilot =
+        Autoplay::ForLevel(*engine, options.level, options.pace, options.trial, stdout);
     pilot.FastForwardWith(clock);
     if (engine->LoadSceneNow("MainMenu")) {
         if (const std::string why = LevelChoiceError(options); !why.empty()) {
@@ -185,7 +191,8 @@ std::string LevelChoiceError(const LaunchOptions& options) {
            std::to_string(count) + " levels (" + range + ")";
 }
 
-int RunHeadless(const LaunchOptions& options) {
+int RunHeadless(const LaunchOptions& given) {
+    const LaunchOptions& options = given;
     const RunStats stats;
     AdSimulationConfig ads;
     if (std::string adsError; !ResolveAdSimulation(options, ads, adsError)) {
@@ -193,7 +200,11 @@ int RunHeadless(const LaunchOptions& options) {
         return 2;
     }
     if (options.autoplay) return RunAutoplay(options, stats);
-    auto engine = MakeHeadlessEngine(options);
+    LaunchOptions run = given;
+    const ScratchStore store(run, "headless");
+    if (!store.Ready()) return 1;
+    auto engine = MakeHeadlessEngine(run);
+    store.Relax(engine->Prefs());
     if (!engine->LoadSceneNow(options.scene)) return 1;
     for (long long f = 0; options.frames < 0 || f < options.frames; ++f) {
         engine->Frame();
@@ -203,35 +214,4 @@ int RunHeadless(const LaunchOptions& options) {
         std::printf("%s\n",
                     stats.Line(engine->Time().frameCount, engine->Time().unscaledTime).c_str());
     return 0;
-}
-
-int RunCheckContent(const LaunchOptions& options) {
-    LaunchOptions quiet = options;
-    quiet.quiet = true;
-    auto engine =
-        MakeEngine(quiet, std::make_unique<VirtualClock>(), std::make_unique<HeadlessPlatform>());
-    const std::filesystem::path scenes = engine->ContentDir() / "scenes";
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(scenes, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    if (ec) {
-        std::fprintf(stderr, "%s: cannot read the scene folder: %s\n", scenes.string().c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
-    std::sort(files.begin(), files.end());
-    int failed = 0;
-    for (const auto& file : files) {
-        std::vector<ContentError> errors;
-        if (SceneLoader::Check(*engine, file, errors)) {
-            std::printf("ok    %s\n", file.string().c_str());
-            continue;
-        }
-        ++failed;
-        std::printf("FAIL  %s\n", file.string().c_str());
-        for (const ContentError& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
-    }
-    std::printf("%zu scene files, %d with errors\n", files.size(), failed);
-    return failed == 0 && !files.empty() ? 0 : 1;
 }

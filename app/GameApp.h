@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/ContentLookup.h"
 
 class Engine;
 class Clock;
@@ -15,9 +16,8 @@ class PlatformServices;
 
 // --prefs, then $VELMO_PREFS, then the XDG data directory.
 std::filesystem::path ResolvePrefsPath(const LaunchOptions& options);
-// --content, then $VELMO_CONTENT, then share/velmo of an installed game (beside
-// the binary's bin/), then the content folder of the source tree.
-std::filesystem::path ResolveContentDir(const LaunchOptions& options);
+// --content, then $VELMO_CONTENT, then the binary's own content (see ContentLookup.h).
+ContentLookup ResolveContentDir(const LaunchOptions& options);
 
 // Makes the engine with its preference store opened and the log sinks installed.
 std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,
@@ -27,6 +27,6 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
 // or empty. A usage error, exit status 2.
 std::string LevelChoiceError(const LaunchOptions& options);
 
-// Exit statuses: 0 done, 1 the content or the run failed, 2 a bad command line.
+// Exit statuses: 0 done, 1 the content or the run failed, 2 a bad command line. The
+// content check is in ContentCheck.h.
 int RunHeadless(const LaunchOptions& options);
-int RunCheckContent(const LaunchOptions& options);

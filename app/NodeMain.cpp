@@ -10,13 +10,21 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args);
+    const ParseResult parsed = ParseCommandLine(args, false);
     if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return *code;
-    const LaunchOptions& options = parsed.options;
+    LaunchOptions options = parsed.options;
+    // Found once, before anything starts: a run never falls back on another copy.
+    const ContentLookup content = ResolveContentDir(options);
+    if (!content.error.empty()) {
+        std::fprintf(stderr, "velmo: %s\n", content.error.c_str());
+        return 1;
+    }
+    options.contentDir = content.dir.string();
     if (options.checkContent) return RunCheckContent(options);
     if (!options.headless || !options.screenshotPath.empty()) {
         std::fprintf(stderr, "velmo: this build runs only --headless, without --screenshot\n");

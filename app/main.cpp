@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/GameApp.h"
 #ifdef VELMO_HAS_DESKTOP
 #include "app/DesktopRun.h"
@@ -30,9 +31,21 @@ void KeepFreedMemoryForReuse() {
 int main(int argc, char** argv) {
     KeepFreedMemoryForReuse();
     std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args);
+#ifdef VELMO_HAS_DESKTOP
+    constexpr bool kHasWindow = true;
+#else
+    constexpr bool kHasWindow = false;
+#endif
+    const ParseResult parsed = ParseCommandLine(args, kHasWindow);
     if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return *code;
-    const LaunchOptions& options = parsed.options;
+    LaunchOptions options = parsed.options;
+    // Found once, before anything starts: a run never falls back on another copy.
+    const ContentLookup content = ResolveContentDir(options);
+    if (!content.error.empty()) {
+        std::fprintf(stderr, "velmo: %s\n", content.error.c_str());
+        return 1;
+    }
+    options.contentDir = content.dir.string();
     // Found now rather than after a minute of play: the PNG is written at the end.
     if (!options.screenshotPath.empty()) {
         const std::filesystem::path folder =
@@ -49,12 +62,6 @@ int main(int argc, char** argv) {
     if (options.checkContent) return RunCheckContent(options);
 #ifdef VELMO_HAS_DESKTOP
     if (!options.headless) return RunDesktop(options);
-#else
-    if (!options.headless && !options.screenshotPath.empty()) {
-        std::fprintf(stderr,
-                     "velmo: --screenshot needs the desktop front end, which this build lacks\n");
-        return 1;
-    }
 #endif
     return RunHeadless(options);
 }

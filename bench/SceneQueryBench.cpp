@@ -43,11 +43,13 @@ struct House {
 };
 
 House& SharedHouse() {
-    static House house;
+    // Never torn down: at exit it would go after statics made since (the
+    // lookups by type of later benchmarks), which its hooks may still ask.
+    static House* const house = new House;
     // Other benchmarks make engines of their own: a frame makes this one the
     // current engine again.
-    house.engine->Frame();
-    return house;
+    house->engine->Frame();
+    return *house;
 }
 
 // A leaf deep in the hierarchy whose world position is asked again and again;
@@ -112,13 +114,25 @@ void BM_WalkStepInHouse(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkStepInHouse);
 
-// The physics step of a frame: trigger volumes against the movers.
+// The physics step of a frame: trigger volumes against the movers. Arg 1: the
+// player's body moves a hair before each check, as while walking; 0: it stands.
 void BM_TriggerCheckInHouse(benchmark::State& state) {
-    SharedHouse();
+    House& h = SharedHouse();
     Physics& physics = Physics::Current();
-    for (auto _ : state) physics.CheckTriggers();
+    const bool moving = state.range(0) != 0;
+    if (moving && !h.body) {
+        state.SkipWithError("no player in the GamePlay scene");
+        return;
+    }
+    const Vector3 home = h.body ? h.body->transform.Position() : Vector3();
+    int k = 0;
+    for (auto _ : state) {
+        if (moving) h.body->transform.SetPosition(home + Vector3(((k++ / 50) % 2) * 0.01f, 0, 0));
+        physics.CheckTriggers();
+    }
+    if (h.body) h.body->transform.SetPosition(home);
 }
-BENCHMARK(BM_TriggerCheckInHouse);
+BENCHMARK(BM_TriggerCheckInHouse)->Arg(0)->Arg(1);
 
 // The load the game does at the start of every level: the GamePlay scene
 // replaces itself (the parse is kept, the clips are made).

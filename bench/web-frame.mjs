@@ -4,7 +4,8 @@
 //   node bench/web-frame.mjs [SITE_DIR] [RUNS] [SECONDS]
 // Each run opens the page on a fresh profile at 1280x720 (a desktop window,
 // the mouse) and at 390x844 (a phone, touch), one after the other, times the
-// first menu frame from navigation, presses into level 1 and, standing at its
+// first menu frame from navigation, presses into level 1 (timing the first
+// level frame from the press on Play that starts it) and, standing at its
 // start, records SECONDS of frames: the interval between animation frames
 // (what the player sees) and the game's own work in each main-loop step.
 // Prints each run and the medians over the runs, and the gzipped size of
@@ -66,13 +67,27 @@ async function measure(browser, url, shape, loaded) {
     await page.setViewport(shape.viewport);
     await page.goto(url);
     const firstMenuMs = await waitForMenu(page);
-    await tapIntoLevel(page, shape.touch ? undefined : (x, y) => page.mouse.click(x, y));
+    // Every press, on the page's clock, to time the level's first frame from the one that began it.
+    await page.evaluate(() => {
+      window.velmoPresses = [];
+      window.addEventListener("pointerdown", (e) => window.velmoPresses.push(e.timeStamp),
+                              { capture: true });
+    });
+    const tapped = await tapIntoLevel(page, shape.touch ? undefined : (x, y) => page.mouse.click(x, y));
+    await page.waitForFunction(() => (Module.velmoLevelFrames || []).length > 0,
+                               { timeout: 60000 });
+    // From the first press on Play (the taps go on while the menu fades out, one press each).
+    const levelMs = await page.evaluate((play) => {
+      const press = window.velmoPresses[play];
+      return press === undefined ? NaN : Module.velmoLevelFrames[0] - press;
+    }, tapped.findIndex((t) => /^play$/i.test(t.trim())));
     await sleep(1500);  // the level's start: the fade in, the first instruction
     const state = await probe(page);
     if (state.scene !== "GamePlay") throw new Error(`not in the level: ${state.scene}`);
     const { intervals, work } = await recordFrames(page);
     return {
       firstMenuMs,
+      levelMs,
       frame: { median: median(intervals), p95: p95(intervals), count: intervals.length },
       work: { median: median(work), p95: p95(work), count: work.length },
     };
@@ -95,6 +110,7 @@ async function main() {
         const r = await measure(browser, url, shape, loaded);
         results[shape.name].push(r);
         console.log(`run ${run} ${shape.name}: first menu frame ${r.firstMenuMs.toFixed(0)} ms; ` +
+                    `first level frame ${r.levelMs.toFixed(0)} ms after the press on Play; ` +
                     `frame interval median ${f(r.frame.median)} ms, p95 ${f(r.frame.p95)} ms ` +
                     `(${r.frame.count} frames); main-loop work median ${f(r.work.median)} ms, ` +
                     `p95 ${f(r.work.p95)} ms`);
@@ -113,7 +129,9 @@ async function main() {
     console.log(`  ${shape.name}: frame interval median ${m((r) => r.frame.median)} ms, ` +
                 `p95 ${m((r) => r.frame.p95)} ms; main-loop work median ${m((r) => r.work.median)} ms, ` +
                 `p95 ${m((r) => r.work.p95)} ms; first menu frame ` +
-                `${median(rs.map((r) => r.firstMenuMs)).toFixed(0)} ms after navigation (fresh profile)`);
+                `${median(rs.map((r) => r.firstMenuMs)).toFixed(0)} ms after navigation (fresh profile); ` +
+                `first level frame ${median(rs.map((r) => r.levelMs)).toFixed(0)} ms after the press on ` +
+                `Play (runs: ${rs.map((r) => r.levelMs.toFixed(0)).join(", ")})`);
   }
   const total = Object.values(loaded).reduce((a, b) => a + b, 0);
   console.log(`  the page loaded ${(total / 1024).toFixed(0)} KB gzipped: ` +

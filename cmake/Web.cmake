@@ -1,38 +1,33 @@
 # The browser build (included from CMakeLists.txt under emscripten): the game
 # as velmo.js + velmo.wasm + velmo.data (the content and the cut font) beside
 # the page, in build/<preset>/site, which any static file server can serve.
+# The font is packed at the place of the whole one in content/fonts/, so the
+# game finds it as the desktop does; its licence goes along with the content.
 #
 # The preset builds it at -O2, not for size: at -Os the game's own work in a
 # GamePlay step took 1.4 to 1.9 times as long in the browser (the README's
 # browser figures), which a phone pays in frame rate and battery, for 86 KB
 # less to download gzipped.
 
-find_path(VELMO_STB_DIR stb_truetype.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(VELMO_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
   REQUIRED)
-set(VELMO_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
-  "The font the browser build cuts to the content's characters")
+set(VELMO_FONT ${CMAKE_CURRENT_SOURCE_DIR}/content/fonts/DejaVuSans-Bold.ttf CACHE FILEPATH
+  "The game's font, which the browser build cuts to the content's characters")
 
-file(GLOB VELMO_GL_SOURCES CONFIGURE_DEPENDS platform/gl/*.cpp)
-add_library(velmo_gl OBJECT ${VELMO_GL_SOURCES})
-target_include_directories(velmo_gl SYSTEM PRIVATE ${VELMO_STB_DIR})
-target_link_libraries(velmo_gl PUBLIC velmo_platform PRIVATE velmo_warnings)
-
-file(GLOB VELMO_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_library(velmo_web OBJECT ${VELMO_WEB_SOURCES})
-target_link_libraries(velmo_web PUBLIC velmo_gl PRIVATE velmo_warnings)
+velmo_add_layer(velmo_web)
+target_link_libraries(velmo_web PUBLIC velmo_gl)
 
 set(site ${CMAKE_CURRENT_BINARY_DIR}/site)
-set(font ${CMAKE_CURRENT_BINARY_DIR}/font.ttf)
+# Not named .ttf: the whole font of the content is left out of the package by that name.
+set(font ${CMAKE_CURRENT_BINARY_DIR}/game-font.cut)
 file(GLOB_RECURSE VELMO_CONTENT_FILES CONFIGURE_DEPENDS content/*.json)
-# The code's own texts (the guide's arrows) need their glyphs too.
-set(VELMO_TEXT_SOURCE_DIRS ads app camera gameplay platform progress services tasks ui)
-set(VELMO_TEXT_SOURCES)
-foreach(dir ${VELMO_TEXT_SOURCE_DIRS})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  list(APPEND VELMO_TEXT_SOURCES ${sources})
-endforeach()
+# The code's own texts (the guide's arrows) need their glyphs too: every folder of the layers.
+set(VELMO_TEXT_SOURCE_DIRS ${VELMO_LAYER_FOLDERS})
 list(TRANSFORM VELMO_TEXT_SOURCE_DIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+set(text_globs ${VELMO_TEXT_SOURCE_DIRS})
+list(TRANSFORM text_globs APPEND /*.cpp OUTPUT_VARIABLE cpp_globs)
+list(TRANSFORM text_globs APPEND /*.h OUTPUT_VARIABLE h_globs)
+file(GLOB VELMO_TEXT_SOURCES CONFIGURE_DEPENDS ${cpp_globs} ${h_globs})
 add_custom_command(OUTPUT ${font}
   COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py ${VELMO_FONT}
           ${CMAKE_CURRENT_SOURCE_DIR}/content ${font} ${VELMO_TEXT_SOURCE_DIRS}
@@ -44,7 +39,7 @@ add_custom_command(OUTPUT ${site}/index.html
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html)
 add_custom_target(velmo_web_files DEPENDS ${font} ${site}/index.html)
 
-add_executable(velmo-web app/WebMain.cpp)
+add_executable(velmo-web app/WebMain.cpp app/WebTestProbe.cpp)
 velmo_link_layers(velmo-web velmo_game velmo_platform velmo_web velmo_gl)
 add_dependencies(velmo-web velmo_web_files)
 set_target_properties(velmo-web PROPERTIES OUTPUT_NAME velmo SUFFIX .js
@@ -62,7 +57,8 @@ target_link_options(velmo-web PRIVATE
   -lidbfs.js -lopenal
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/content@/content"
   "SHELL:--exclude-file *.md"
-  "SHELL:--preload-file ${font}@/content/font.ttf")
+  "SHELL:--exclude-file *.ttf"
+  "SHELL:--preload-file ${font}@/content/fonts/DejaVuSans-Bold.ttf")
 
 # The headless game for Node, on the host's own files (CI plays every level in
 # it, as the native build does). Node 20 cannot compile this wasm asynchronously.
@@ -98,7 +94,8 @@ if(VELMO_GTEST_SOURCES)
   # text) are compiled alone.
   add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
     ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc)
   target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_include_directories(velmo-tests-node SYSTEM PRIVATE ${VELMO_STB_DIR})
   velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
@@ -114,7 +111,9 @@ if(VELMO_GTEST_SOURCES)
   target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
     <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
   set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp ${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
   set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)

@@ -25,6 +25,7 @@
 // The manager and its HUD know each other by design: the manager starts and
 // stops the HUD's timer alert, and the HUD shows the manager's countdown in the
 // manager's own time format. It is the one loop between game files we keep.
+#include "platform/scene/StringTable.h"
 #include "ui/VelmoScreen_GameplayHUD.h"
 #include "ui/VelmoScreen_LevelWin.h"
 #include "ui/Velmo_GUIManager.h"
@@ -155,9 +156,9 @@ void Velmo_GameManager::CurrentProgress(float value) {
         isProgressShow = false;
     }
     if (UIText* text = progressText.Get()) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f%%", static_cast<double>(fill) * 100.0);
-        text->text = buffer;
+        StringTable& strings = StringTable::Get();
+        text->SetText(strings.Text(
+            "hud.progress", {{"percent", strings.Number(static_cast<double>(fill) * 100.0, 2)}}));
     }
 }
 

@@ -59,11 +59,12 @@ for round in $(seq 1 "$KILL_ROUNDS"); do
     sleep "$(printf "%d.%03d" $((wait_ms / 1000)) $((wait_ms % 1000)))"
     if kill -KILL "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
     wait "$pid" 2>/dev/null
-    # Only the store, from a write cut short its temp file, and the log; nothing set aside.
+    # Only the store, from a write cut short its temp file (prefs.json.tmp-PID-N, removed
+    # when the next game opens the store), and the log; nothing set aside.
     for entry in "$store"/* "$store"/.[!.]*; do
         [ -e "$entry" ] || continue
         case "${entry##*/}" in
-            prefs.json | prefs.json.tmp | velmo.log | velmo.log.1) ;;
+            prefs.json | prefs.json.tmp-[0-9]*-[0-9]* | velmo.log | velmo.log.1) ;;
             *) fail "unexpected file ${entry##*/} beside the store (set aside?)" ;;
         esac
     done

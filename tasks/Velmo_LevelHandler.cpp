@@ -7,6 +7,7 @@
 #include "platform/firstperson/NavWaypoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
@@ -71,6 +72,16 @@ void Velmo_LevelHandler::Validate(LoadContext& ctx, const std::string& jsonPath)
     atLeast(interactable_ItemsList.size(), static_cast<size_t>(n), "interactable_ItemsList",
             "at least ");
     atLeast(instructionText.size(), static_cast<size_t>(n), "instructionText", "at least ");
+    // An instruction is a key of the string table (a text with a space is
+    // shown as it is written, in every language).
+    if (StringTable& strings = StringTable::Get(); strings.Loaded())
+        for (size_t i = 0; i < instructionText.size(); ++i)
+            if (StringTable::LooksLikeKey(instructionText[i]) && !strings.Has(instructionText[i]))
+                ctx.Error(
+                    at + "instructionText/" + std::to_string(i),
+                    "no text for \"" + instructionText[i] + "\" in " +
+                        (strings.Folder() / (std::string(StringTable::kBaseLanguage) + ".json"))
+                            .string());
     // One entry per point plus the one applied once the last point is done.
     atLeast(playerItemState.size(), points1, "playerItemState", "at least ");
     atLeast(babyItemState.size(), points1, "babyItemState", "at least ");
@@ -210,7 +221,9 @@ void Velmo_LevelHandler::WriteInstruction() {
                         "; skipped");
         return;
     }
-    text->SetText(instructionText[static_cast<size_t>(arrayIndex)]);
+    const std::string& instruction = instructionText[static_cast<size_t>(arrayIndex)];
+    text->SetText(StringTable::LooksLikeKey(instruction) ? StringTable::Get().Text(instruction)
+                                                         : instruction);
 }
 
 void Velmo_LevelHandler::ShowFootStep() {

@@ -39,6 +39,7 @@ public:
     Ref<SceneObject> playerPosition;
     std::vector<Ref<SceneObject>> itemPosition;
     std::vector<Ref<SceneObject>> footSteps;
+    // String table keys, one a task point (a text with a space is shown as written).
     std::vector<std::string> instructionText;
     int levelNumber = 0;
     int totalPointNumber = 0;

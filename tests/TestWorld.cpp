@@ -12,6 +12,12 @@ TestWorld::TestWorld() : TestWorld(Options{}) {}
 TestWorld::TestWorld(Options options) : opts(options) {
     if (!folder.Made()) std::abort();
     std::filesystem::create_directories(folder.path / "content" / "scenes");
+    // The game's string catalogues belong to any content: fixture scenes and
+    // the game's code read their texts as the shipped game does.
+    std::error_code ec;
+    std::filesystem::copy(std::filesystem::path(VELMO_CONTENT_DIR) / "strings",
+                          folder.path / "content" / "strings", ec);
+    if (ec) std::abort();
     sink = Debug::AddSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     Boot();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A headless engine for a test: a virtual clock (1/60 s per frame), recorded
-// platform services, preferences and content in a fresh temporary folder, and
-// the log captured. Steps frames and clocks exactly.
+// platform services, preferences and content in a fresh temporary folder (with
+// the shipped string catalogues), and the log captured. Steps frames and
+// clocks exactly.
 
 #include <filesystem>
 #include <memory>

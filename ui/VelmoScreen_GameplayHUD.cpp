@@ -9,10 +9,12 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
@@ -21,7 +23,6 @@
 #include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/Velmo_GUIManager.h"
-#include "ui/Velmo_GuideArrow.h"
 #include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
@@ -114,7 +115,7 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         ShowTaskCount();
         const SceneObject* item = tasks->CurrentItem();
         seenItemPosition.reset();
-        if (item) seenItemPosition = Velmo_GuideArrow::AimPoint(*item);
+        if (item) seenItemPosition = NavRoute::AimPoint(*item);
     }
     if (game && game->isLevelComplete && alerting) StopTimerAlert();
     if (!use) use = FindObjectOfType<FirstPersonUse>();
@@ -205,12 +206,12 @@ void VelmoScreen_GameplayHUD::ShowLevelLabel() {
     Velmo_Level* level = levels->currentSelectedLevel.get();
     // The type is read first: looking the index up makes the record EASY.
     if (level->type == LevelType::FREE) {
-        label->SetText("Free Mode");
+        label->SetText(StringTable::Get().Text("hud.free_mode"));
         return;
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "LEVEL: %02d", levels->GetLevelIndex(level) + 1);
-    label->SetText(buffer);
+    StringTable& strings = StringTable::Get();
+    label->SetText(strings.Text(
+        "hud.level", {{"level", strings.Number(levels->GetLevelIndex(level) + 1, 0, 2)}}));
 }
 
 Routine VelmoScreen_GameplayHUD::PrintTimer() {

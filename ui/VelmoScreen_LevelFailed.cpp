@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
@@ -35,14 +36,14 @@ void VelmoScreen_LevelFailed::OnEnable() {
     Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
     Velmo_Level* level = levels ? levels->currentSelectedLevel.get() : nullptr;
     if (level) {
-        SetText(text_levelNumber, std::to_string(levels->GetLevelIndex(level) + 1));
+        SetText(text_levelNumber, StringTable::Get().Number(levels->GetLevelIndex(level) + 1));
         // A level never won has no best time to show (a stored time of 0 would read as one).
         const bool everWon = levels->GetLevelStarsAchieved(level) > 0;
         SetText(text_bestTime,
                 everWon ? Velmo_GameManager::FormatToTimeString(levels->GetLevelTime(level))
                         : std::string(kNoBestTime));
     }
-    SetText(text_coinsGained, "0");
+    SetText(text_coinsGained, StringTable::Get().Number(0));
     if (const Velmo_GameManager* game = Velmo_GameManager::Instance.Get())
         SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(game->timer));
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::Fail);
@@ -100,7 +101,8 @@ void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
     if (!label) return;
     if (sayingOnItsWay) return;
     watchVideoLabel = label->text;
-    label->SetText(kVideoOnItsWay);
+    watchVideoKey = label->key;
+    label->SetKey(kVideoOnItsWay);
     sayingOnItsWay = true;
     if (Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
 }
@@ -108,7 +110,12 @@ void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
 void VelmoScreen_LevelFailed::RestoreWatchVideoLabel() {
     if (!sayingOnItsWay) return;
     sayingOnItsWay = false;
-    if (UIText* label = text_watchVideo.Get()) label->SetText(watchVideoLabel);
+    UIText* label = text_watchVideo.Get();
+    if (!label) return;
+    if (!watchVideoKey.empty())
+        label->SetKey(watchVideoKey);
+    else
+        label->SetText(watchVideoLabel);
 }
 
 Routine VelmoScreen_LevelFailed::WatchVideoLabelUntilReady() {

@@ -45,7 +45,7 @@ public:
 
     static void Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t);
 
-    static constexpr const char* kVideoOnItsWay = "A VIDEO IS ON ITS WAY...";
+    static constexpr const char* kVideoOnItsWay = "lose.video_on_its_way";  // a key
 
 private:
     void SayVideoOnItsWay();
@@ -55,5 +55,6 @@ private:
     Routine CoinReviveLabelBack();
     void WriteCoinReviveLabel();
     std::string watchVideoLabel;  // as authored
+    std::string watchVideoKey;    // as authored, when it has one
     bool sayingOnItsWay = false;
 };

@@ -7,6 +7,7 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/animation/Tween.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
@@ -33,7 +34,7 @@ void VelmoScreen_LevelWin::Show(const std::shared_ptr<Velmo_Level>& level, float
     // A second result never swallows the first one's coins.
     CreditCoins();
     coinsGained = coinGained;
-    SetText(text_coinsGained, std::to_string(coinsGained));
+    SetText(text_coinsGained, StringTable::Get().Number(coinsGained));
 
     Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
     Velmo_Level* record = level.get();
@@ -47,7 +48,7 @@ void VelmoScreen_LevelWin::Show(const std::shared_ptr<Velmo_Level>& level, float
     SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(levelTime));
     if (levels && record) {
         SetText(text_bestTime, Velmo_GameManager::FormatToTimeString(levels->GetLevelTime(record)));
-        SetText(text_currentLevel, std::to_string(levels->GetLevelIndex(record) + 1));
+        SetText(text_currentLevel, StringTable::Get().Number(levels->GetLevelIndex(record) + 1));
     }
 
     if (SceneObject* badge = perfectBadge.Get()) badge->SetActive(achievedStars >= 3);

@@ -1,9 +1,11 @@
 #include "ui/VelmoScreen_Settings.h"
 
 #include "platform/scene/Application.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "services/KQMusicManager.h"
 #include "services/KQSoundManager.h"
@@ -67,6 +69,11 @@ void VelmoScreen_Settings::UpdateUI() {
     const size_t quality =
         static_cast<size_t>(static_cast<int>(Velmo_AppDataManager::GRAPHICS_QUALITY()) - 1);
     if (quality < graphicsHighlighters.size()) SetActive(graphicsHighlighters[quality], true);
+    if (UIText* label = text_language.Get()) {
+        StringTable& strings = StringTable::Get();
+        for (const StringTable::Language& l : strings.Languages())
+            if (l.code == strings.CurrentLanguage()) label->SetText(l.name);
+    }
 }
 
 void VelmoScreen_Settings::SetValueOfMusic(float value) {
@@ -125,6 +132,18 @@ void VelmoScreen_Settings::Button_VibrationOffClicked() {
     ButtonFeedback();
 }
 
+void VelmoScreen_Settings::Button_LanguageClicked() {
+    StringTable& strings = StringTable::Get();
+    const std::vector<StringTable::Language>& languages = strings.Languages();
+    if (!languages.empty()) {
+        size_t at = 0;
+        while (at < languages.size() && languages[at].code != strings.CurrentLanguage()) ++at;
+        strings.SetLanguage(languages[(at + 1) % languages.size()].code);
+    }
+    UpdateUI();
+    ButtonFeedback();
+}
+
 void VelmoScreen_Settings::Button_PrivacyClicked() {
     // Review mode: the privacy screen offers Close instead of Accept until the app restarts.
     if (Velmo_AppDataManager* appData = Velmo_AppDataManager::Instance.Get())
@@ -169,8 +188,10 @@ void VelmoScreen_Settings::Reflect(TypeBuilder<VelmoScreen_Settings>& t) {
         .Field("imageSoundProgress", &S::imageSoundProgress)
         .Field("controlHighlighters", &S::controlHighlighters)
         .Field("graphicsHighlighters", &S::graphicsHighlighters)
+        .Field("text_language", &S::text_language)
         .Field("privacyPolicyLink", &S::privacyPolicyLink)
         .Field("developerPageLink", &S::developerPageLink)
+        .Op("Button_LanguageClicked", &S::Button_LanguageClicked)
         .Op("SetValueOfMusic", &S::SetValueOfMusic)
         .Op("SetValueOfSound", &S::SetValueOfSound)
         .Op("Slider_SoundValueChanged", &S::Slider_SoundValueChanged)

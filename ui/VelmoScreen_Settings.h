@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen: music and sound volume (sliders, plus and minus
 // buttons, fill images), the vibration switch, the stored graphics quality,
-// the privacy-policy and more-games links and Close. It keeps no settings of
+// the language (a button with its name that goes on to the next one), the
+// privacy-policy and more-games links and Close. It keeps no settings of
 // its own: every refresh reads the sound, music and haptics managers and the
 // app data store, and every change is written there at once.
 
@@ -14,6 +15,7 @@
 class SceneObject;
 class UIImage;
 class UISlider;
+class UIText;
 template <typename T>
 class TypeBuilder;
 
@@ -35,6 +37,7 @@ public:
     std::vector<Ref<SceneObject>> controlHighlighters;
     // One mark per graphics quality: LOW, MEDIUM, HIGH.
     std::vector<Ref<SceneObject>> graphicsHighlighters;
+    Ref<UIText> text_language;  // the language's name, as its speakers write it
     // Where the two links lead; settings of the scene.
     std::string privacyPolicyLink = "https://velmo.example/privacy-policy";
     std::string developerPageLink = "market://dev?id=Velmo";
@@ -51,6 +54,8 @@ public:
     void Button_MusicClicked_Negtive(float volume);
     void Button_VibrationOnClicked();
     void Button_VibrationOffClicked();
+    // The next shipped language, at once for every text, and stored.
+    void Button_LanguageClicked();
     void Button_PrivacyClicked();
     void Button_MoreGameClicked();
     void Button_CloseClicked();

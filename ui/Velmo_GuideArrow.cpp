@@ -6,11 +6,13 @@
 
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/LoadContext.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
@@ -37,15 +39,9 @@ const char* Velmo_GuideArrow::Glyph(int eighth) {
 
 std::string Velmo_GuideArrow::DistanceText(float metres) {
     const long rounded = std::max(1L, std::lround(std::isfinite(metres) ? metres : 1.0f));
-    return std::to_string(rounded) + " m";
-}
-
-Vector3 Velmo_GuideArrow::AimPoint(const SceneObject& item) {
-    if (const Collider* c = item.GetComponent<Collider>()) {
-        const Bounds b = c->WorldBounds();
-        return (b.min + b.max) * 0.5f;
-    }
-    return item.transform.Position();
+    StringTable& strings = StringTable::Get();
+    return strings.Text("guide.distance",
+                        {{"metres", strings.Number(static_cast<double>(rounded))}});
 }
 
 bool Velmo_GuideArrow::HiddenBehindSolid(const Camera& camera, const SceneObject& item,
@@ -123,13 +119,13 @@ SceneObject* Velmo_GuideArrow::Target() const {
 void Velmo_GuideArrow::LateUpdate() {
     Placement p;
     const SceneObject* item = Target();
-    // Finding the main camera walks the scene: kept while it stays in use.
+    // The main camera found first is kept while it stays in use.
     if (item && (!mainCamera || !mainCamera->IsActiveAndEnabled())) mainCamera = Camera::Main();
     const Camera* camera = item ? mainCamera.Get() : nullptr;
     const UIRect* area = GetComponent<UIRect>();
     if (item && camera && area) {
         const UIRect::Box box = area->CanvasRect();
-        const Vector3 aim = AimPoint(*item);
+        const Vector3 aim = NavRoute::AimPoint(*item);
         p = Place(*camera, aim, HiddenBehindSolid(*camera, *item, aim), {box.width, box.height});
     }
     Apply(p);

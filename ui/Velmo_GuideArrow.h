@@ -47,8 +47,6 @@ public:
     Placement Place(const Camera& camera, Vector3 target, bool hidden, Vector2 size) const;
     // Whether a solid stands between the camera and `item` (aimed at `point`).
     static bool HiddenBehindSolid(const Camera& camera, const SceneObject& item, Vector3 point);
-    // Where the arrow aims on an item: the centre of its collider, else its position.
-    static Vector3 AimPoint(const SceneObject& item);
     static const char* Glyph(int eighth);
     static std::string DistanceText(float metres);
 

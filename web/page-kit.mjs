@@ -33,10 +33,12 @@ export function serve(site) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// The system's Chromium (CHROMIUM overrides it), headless, drawing WebGL2 on the CPU.
+// The system's Chromium (CHROMIUM overrides it), headless, drawing WebGL2 on the CPU,
+// its languages English unless asked (the game takes the browser's, and the
+// test taps buttons by their English labels).
 export function launch(userDataDir, extraArgs = []) {
   const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader",
-                "--autoplay-policy=no-user-gesture-required", ...extraArgs];
+                "--autoplay-policy=no-user-gesture-required", "--accept-lang=en-US", ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args,

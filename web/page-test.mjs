@@ -275,6 +275,78 @@ async function badInputPaths(browser, url) {
   }
 }
 
+// A damaged save: the game starts over and says so on the page, with the damaged copy
+// to download (not only a console line and a copy in IndexedDB no player can reach);
+// the next visit, the copy kept and the damaged file gone, says nothing.
+async function damagedSave(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const damaged = '{"COINS": 12, "LEVEL_SESSIONS": ';
+  try {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.goto(url);
+    await waitForMenu(page);
+    // The record IDBFS reads back at the next start, as the game's own writes store it.
+    await page.evaluate((text) => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/velmo");
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const t = open.result.transaction(["FILE_DATA"], "readwrite");
+        t.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100644,
+                                         contents: new TextEncoder().encode(text) }, "/velmo/prefs.json");
+        t.oncomplete = () => { open.result.close(); resolve(); };
+        t.onerror = () => reject(t.error);
+      };
+    }), damaged);
+    await page.reload();
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("damaged")).display !== "none",
+                               { timeout: 30000 }).catch(() => {});
+    const told = await page.evaluate(async () => {
+      const link = document.getElementById("damaged-download");
+      const shown = getComputedStyle(document.getElementById("damaged")).display !== "none";
+      return { shown, text: document.getElementById("damaged-text").textContent, name: link.download,
+               kept: shown && link.href.startsWith("blob:") ? await (await fetch(link.href)).text() : null };
+    });
+    if (!told.shown || !/could not be read/.test(told.text))
+      fail(`a damaged save is not told on the page: ${JSON.stringify(told)}`);
+    if (!/^prefs\.corrupt-.+\.json$/.test(told.name) || told.kept !== damaged)
+      fail(`the damaged save is not offered as it was: ${JSON.stringify(told)}`);
+    await menuShown(page, "after a damaged save");
+    await page.reload();
+    await waitForMenu(page);
+    await sleep(500);
+    if (await page.evaluate(() => getComputedStyle(document.getElementById("damaged")).display !== "none"))
+      fail("the damaged-save notice came back at the next visit");
+    console.log(`page test: a damaged save is told on the page and offered as ${told.name}; not again after`);
+  } finally {
+    await context.close();
+  }
+}
+
+// A browser set to German, on a fresh profile: the game starts in German, and
+// every character of its texts is in the packed font (a missing one is an error).
+async function germanBrowser(url) {
+  const profile = await mkdtemp(path.join(tmpdir(), "velmo-chromium-de-"));
+  const browser = await launch(profile, ["--accept-lang=de-DE,de"]);
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("console", (m) => {
+      if (m.type() === "error" || /^error: /.test(m.text())) errors.push(m.text());
+    });
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.goto(url);
+    await menuShown(page, "a browser set to German");
+    const buttons = await waitForButton(page, /^Akzeptieren$/, 15000);
+    await page.screenshot({ path: path.join(out, "menu-german.png") });
+    if (errors.length) fail(`the German page reported errors:\n${errors.join("\n")}`);
+    console.log(`page test: a browser set to German gets the game in German (${buttons.map((b) => b.text.trim() || b.name).join(", ")})`);
+  } finally {
+    await browser.close();
+    await rm(profile, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
@@ -334,6 +406,8 @@ async function main() {
     if (errors.length) fail(`the page reported errors:\n${errors.join("\n")}`);
     await mousePlayer(browser, url);
     await badInputPaths(browser, url);
+    await damagedSave(browser, url);
+    await germanBrowser(url);
     console.log(`page test: passed (screenshots in ${out})`);
   } finally {
     await browser.close();

@@ -11,6 +11,7 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/headless/VirtualClock.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -63,14 +64,6 @@ FirstPersonPilot::Pace PaceOf(AutoplayPace pace) {
     }
 }
 
-Vector3 MiddleOf(const SceneObject& o) {
-    if (const Collider* c = o.GetComponentInChildren<Collider>()) {
-        const Bounds b = c->WorldBounds();
-        return (b.min + b.max) * 0.5f;
-    }
-    return o.transform.Position();
-}
-
 bool Within(const SceneObject* hit, const SceneObject& target) {
     for (const SceneObject* o = hit; o; o = o->Parent())
         if (o == &target) return true;
@@ -83,7 +76,7 @@ bool InView(const FirstPersonPilot::Player& p, const SceneObject& target) {
     if (!p.look) return false;
     const Transform& view = p.look->GetTransform();
     const Vector3 eye = view.Position();
-    const Vector3 to = MiddleOf(target) - eye;
+    const Vector3 to = NavRoute::AimPoint(target) - eye;
     const float length = to.Magnitude();
     if (length < 1e-3f) return true;
     const float cosine = Vector3::Dot(view.Forward(), to) / length;
@@ -108,23 +101,6 @@ std::string LevelResult::Line() const {
         line += "  " + std::to_string(wrongUses) +
                 (wrongUses == 1 ? " wrong item" : " wrong items") + " used";
     return line;
-}
-
-AutoplayStore::AutoplayStore(LaunchOptions& options) {
-    if (!options.prefsPath.empty()) return;
-    folder.emplace("velmo-autoplay");
-    if (!folder->Made()) {
-        std::fprintf(stderr,
-                     "velmo: cannot make a temporary folder for the autoplay's preferences\n");
-        ready = false;
-        return;
-    }
-    options.prefsPath = (folder->path / "prefs.json").string();
-}
-
-void AutoplayStore::Relax(PreferenceStore& prefs) const {
-    if (folder && folder->Made())
-        prefs.SetDurability(PreferenceStore::Durability::UnsyncedOncePerFrame);
 }
 
 SceneObject* Autoplay::FindTarget() {
@@ -161,18 +137,19 @@ Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* outp
       timeout(timeoutSeconds),
       out(output),
       pace(playPace),
-      trial(playTrial) {
+      trial(playTrial),
+      failedLoadsAtStart(e.FailedSceneLoadCount()) {
     pilot.pace = PaceOf(pace);
 }
 
-Autoplay Autoplay::ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out) {
+Autoplay Autoplay::ForLevel(Engine& engine, int level, AutoplayPace pace, AutoplayTrial trial,
+                            std::FILE* out) {
     // The menu's Play button starts the stored next level.
-    if (options.level > 0) engine.Prefs().SetInt("NextEASYLevel", options.level - 1);
+    if (level > 0) engine.Prefs().SetInt("NextEASYLevel", level - 1);
     // A guard against a run that never ends: an hour a level, much more than any needs,
     // and a day a level for the trial that waits out the whole limit at every task point.
-    const double perLevel = options.trial == AutoplayTrial::TimeOut ? 86400.0 : 3600.0;
-    return Autoplay(engine, options.level > 0 ? 1 : 0, perLevel * (options.level > 0 ? 1 : 100),
-                    out, options.pace, options.trial);
+    const double perLevel = trial == AutoplayTrial::TimeOut ? 86400.0 : 3600.0;
+    return Autoplay(engine, level > 0 ? 1 : 0, perLevel * (level > 0 ? 1 : 100), out, pace, trial);
 }
 
 int Autoplay::Report() const {
@@ -249,6 +226,11 @@ bool Autoplay::BeforeFrame() {
         Finish("the game quit");
         return false;
     }
+    // A refused scene stays refused: pressing Play again would only repeat its errors.
+    if (engine.FailedSceneLoadCount() != failedLoadsAtStart) {
+        Finish("a scene could not be loaded (its errors are listed above)");
+        return false;
+    }
     if (clickCooldown > 0) --clickCooldown;
     if (!Application::IsFocused()) {
         // A full-screen advert has the player's attention until it closes.
@@ -293,43 +275,8 @@ bool Autoplay::InLevel() {
         revives = wrongUses = 0;
     }
     const VelmoScreenName screen = gui->currentScreenName();
-
-    if (screen == VelmoScreenName::Lose) return OnLoseScreen(*gm);
-    if (screen == VelmoScreenName::Win || gm->IsLevelFailed()) {
-        pilot.Release();
-        if (!recordedThisLevel && screen == VelmoScreenName::Win) {
-            recordedThisLevel = true;
-            LevelResult r;
-            Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
-            r.number = (levels ? levels->easyLevels.IndexOf(gm->selectedLevel.get()) : -1) + 1;
-            r.won = true;
-            r.timeLimit = gm->selectedLevel ? gm->selectedLevel->levelTime : 0.0f;
-            r.timeUsed = r.timeLimit - gm->timer;
-            r.coins = gm->EarnedCoins();
-            r.stars = gm->EarnedStars();
-            r.pace = pace;
-            r.revives = revives;
-            r.wrongUses = wrongUses;
-            if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get())
-                r.steps = tasks->totalPointNumber;
-            results.push_back(r);
-            if (out) {
-                std::fprintf(out, "%s\n", r.Line().c_str());
-                std::fflush(out);
-            }
-            const int total = levels ? levels->easyLevels.Count() : 0;
-            const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
-            if (static_cast<int>(results.size()) >= wanted) {
-                done = true;
-                return false;
-            }
-            clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
-        }
-        if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
-            MenuPilot::Press("Button_NextLevelClicked"))
-            clickCooldown = 60;
-        return true;
-    }
+    if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed())
+        return AtLevelEnd(*gm, screen);
     if (screen == VelmoScreenName::Pause) {
         if (clickCooldown == 0 && MenuPilot::Press("Button_ResumeClicked")) clickCooldown = 30;
         return true;
@@ -345,7 +292,59 @@ bool Autoplay::InLevel() {
         pilot.Release();
         return true;
     }
+    WalkToTarget();
+    return true;
+}
 
+bool Autoplay::AtLevelEnd(Velmo_GameManager& gm, VelmoScreenName screen) {
+    if (screen == VelmoScreenName::Lose) return OnLoseScreen(gm);
+    pilot.Release();
+    if (screen == VelmoScreenName::Win && !recordedThisLevel) {
+        recordedThisLevel = true;
+        if (!RecordResult(gm, true)) return false;
+        clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
+    }
+    if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
+        MenuPilot::Press("Button_NextLevelClicked"))
+        clickCooldown = 60;
+    return true;
+}
+
+bool Autoplay::RecordResult(Velmo_GameManager& gm, bool won) {
+    LevelResult r;
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    r.number = (levels ? levels->easyLevels.IndexOf(gm.selectedLevel.get()) : -1) + 1;
+    r.won = won;
+    r.timeLimit = gm.selectedLevel ? gm.selectedLevel->levelTime : 0.0f;
+    r.timeUsed = r.timeLimit - gm.timer;
+    if (won) {
+        r.coins = gm.EarnedCoins();
+        r.stars = gm.EarnedStars();
+    }
+    r.pace = pace;
+    r.revives = revives;
+    r.wrongUses = wrongUses;
+    if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get())
+        r.steps = tasks->totalPointNumber;
+    results.push_back(r);
+    if (out) {
+        std::fprintf(out, "%s\n", r.Line().c_str());
+        std::fflush(out);
+    }
+    if (!r.won) {
+        Finish("level " + std::to_string(r.number) + " was lost");
+        return false;
+    }
+    const int total = levels ? levels->easyLevels.Count() : 0;
+    const int wanted = levelsToPlay > 0 ? levelsToPlay : total;
+    if (static_cast<int>(results.size()) >= wanted) {
+        done = true;
+        return false;
+    }
+    return true;
+}
+
+void Autoplay::WalkToTarget() {
     // The target stays the target while it is tagged and shown; only then is it looked for again.
     SceneObject* target = currentTarget.Get();
     if (!target || !target->CompareTag("Usable") || !target->ActiveInHierarchy()) {
@@ -365,18 +364,17 @@ bool Autoplay::InLevel() {
     SceneObject* body = refs ? refs->player.Get() : nullptr;
     if (!target || !body) {
         pilot.Release();  // between tasks: a progress bar runs, or an item waits hidden
-        return true;
+        return;
     }
     FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
     if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
-    if (BeforeWalking(p, *target)) return true;
+    if (BeforeWalking(p, *target)) return;
     // A volume on the layer use rays pass is walked into, not aimed at.
     if (const Collider* volume = target->GetComponent<Collider>();
         volume && volume->isTrigger && target->layer == Physics::kIgnoreRaycastLayer)
         pilot.WalkInto(p, *target);
     else
         pilot.Drive(p, *target);
-    return true;
 }
 
 void Autoplay::SetStep(double seconds) {
@@ -389,18 +387,10 @@ bool Autoplay::OnLoseScreen(Velmo_GameManager& game) {
     pilot.Release();
     if (normalStep > 0.0) SetStep(normalStep);
     if (trial != AutoplayTrial::TimeOut) {
-        LevelResult r;
-        Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
-        r.number = (levels ? levels->easyLevels.IndexOf(game.selectedLevel.get()) : -1) + 1;
-        r.timeLimit = game.selectedLevel ? game.selectedLevel->levelTime : 0.0f;
-        r.timeUsed = r.timeLimit - game.timer;
-        r.pace = pace;
-        results.push_back(r);
-        if (out) {
-            std::fprintf(out, "%s\n", r.Line().c_str());
-            std::fflush(out);
+        if (!recordedThisLevel) {
+            recordedThisLevel = true;
+            RecordResult(game, false);
         }
-        Finish("level " + std::to_string(r.number) + " was lost");
         return false;
     }
     // The clock ran out at this point; the level goes on once it is revived.
@@ -473,7 +463,7 @@ SceneObject* Autoplay::WrongItemInReach(const FirstPersonPilot::Player& p,
         if (&o == &target || !o.ActiveInHierarchy() || o.layer == Physics::kIgnoreRaycastLayer)
             continue;
         if (std::find(triedAtPoint.begin(), triedAtPoint.end(), &o) != triedAtPoint.end()) continue;
-        const Vector3 to = MiddleOf(o) - eye;
+        const Vector3 to = NavRoute::AimPoint(o) - eye;
         if (to.Magnitude() > p.use->reach * 0.8f) continue;
         const auto hit = Physics::Current().Raycast(eye, to, to.Magnitude() - 0.05f,
                                                     Physics::kDefaultRaycastLayers, p.body, false);

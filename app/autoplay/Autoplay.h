@@ -9,20 +9,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "app/autoplay/AutoplayPace.h"
 #include "app/autoplay/FirstPersonPilot.h"
-#include "platform/core/TempDir.h"
-
-class Velmo_GameManager;
 
 class Engine;
-class PreferenceStore;
+class Velmo_GameManager;
 class Velmo_PickableItem;
 class VirtualClock;
+enum class VelmoScreenName : int;
 
 struct LevelResult {
     int number = 0;  // as the player reads it: 1 for the first level
@@ -42,30 +39,14 @@ struct LevelResult {
     std::string Line() const;
 };
 
-// An autoplay plays on a fresh preference store, in a temporary folder that
-// is removed afterwards, unless --prefs names the store to play on.
-class AutoplayStore {
-public:
-    // Points `options.prefsPath` at the fresh store when it names none.
-    explicit AutoplayStore(LaunchOptions& options);
-    AutoplayStore(const AutoplayStore&) = delete;
-    AutoplayStore& operator=(const AutoplayStore&) = delete;
-    bool Ready() const { return ready; }
-    // Lets the store opened on the fresh file skip the syncs and write a
-    // frame's changes together: nothing of it outlives the run, so a crash
-    // could lose nothing worth keeping. A store named by --prefs is left durable.
-    void Relax(PreferenceStore& prefs) const;
-
-private:
-    std::optional<TempDir> folder;  // none when --prefs names the store
-    bool ready = true;
-};
+// An autoplay plays on a fresh store of its own unless --prefs names one (ScratchStore).
 
 class Autoplay {
 public:
-    // The run that --autoplay [--level N] asks for, on an engine whose store
-    // is open: level N is selected so the menu's Play button starts it.
-    static Autoplay ForOptions(Engine& engine, const LaunchOptions& options, std::FILE* out);
+    // The run that --autoplay [--level N] [--pace] [--trial] asks for, on an engine whose
+    // store is open: level N (0: all) is selected so the menu's Play button starts it.
+    static Autoplay ForLevel(Engine& engine, int level, AutoplayPace pace, AutoplayTrial trial,
+                             std::FILE* out);
 
     // `levelsToPlay` > 0 stops after that many levels have been played from the
     // start (the caller selects the level); 0 plays every level of the list.
@@ -92,6 +73,12 @@ public:
 private:
     bool InMenu();
     bool InLevel();
+    // On the won or lost screen (or once the level has failed): the level's line, then Next.
+    bool AtLevelEnd(Velmo_GameManager& gm, VelmoScreenName screen);
+    // Adds the level's result; false once the run is over (lost, or every level played).
+    bool RecordResult(Velmo_GameManager& gm, bool won);
+    // Towards the next usable item, and uses it once it is in reach.
+    void WalkToTarget();
     void Finish(std::string why);
     SceneObject* FindTarget();
     // The level-failed screen: a loss ends the run, except in the time-out trial, which revives.
@@ -110,6 +97,7 @@ private:
     std::FILE* out;
     AutoplayPace pace;
     AutoplayTrial trial;
+    uint64_t failedLoadsAtStart;  // refused loads before the run began are not its own
     FirstPersonPilot pilot;
     VirtualClock* fastClock = nullptr;
     double normalStep = 0.0;

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
-#include "platform/firstperson/NavWaypoint.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
@@ -18,21 +14,6 @@ namespace {
 float FlatDistance(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-// Where to aim at an object: the middle of its collider, else its origin.
-Vector3 AimPoint(const SceneObject& target) {
-    if (const Collider* c = target.GetComponentInChildren<Collider>()) {
-        const Bounds b = c->WorldBounds();
-        return (b.min + b.max) * 0.5f;
-    }
-    return target.transform.Position();
-}
-
-bool Within(const SceneObject* hit, const SceneObject& target) {
-    for (const SceneObject* o = hit; o; o = o->Parent())
-        if (o == &target) return true;
-    return false;
 }
 
 }  // namespace
@@ -47,16 +28,8 @@ void FirstPersonPilot::Release() {
 
 void FirstPersonPilot::WalkInto(const Player& p, SceneObject& target) {
     if (!p.body || !p.look) return;
-    Vector3 goal = AimPoint(target);
-    if (routeFor.Get() != &target) {
-        routeFor = &target;
-        PlanRoute(p, goal);
-    }
     const Vector3 at = p.body->transform.Position();
-    while (!route.empty() && (!route.front() || FlatDistance(route.front()->transform.Position(),
-                                                             at) < arriveDistance))
-        route.erase(route.begin());
-    const Vector3 next = route.empty() ? goal : route.front()->transform.Position();
+    const Vector3 next = route.NextWaypoint(*p.body, target, NavRoute::AimPoint(target));
     const Vector3 dir = next - at;
     const float left = TurnTowards(p, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0.0f);
     Input::Current().FeedStick(GamepadStick::Left,
@@ -93,48 +66,6 @@ float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) 
     return step;
 }
 
-bool FirstPersonPilot::CanSee(const Player& p, Vector3 from, Vector3 to,
-                              const SceneObject* target) const {
-    const Vector3 d = to - from;
-    const float len = d.Magnitude();
-    if (len < 1e-3f) return true;
-    const auto hit = Physics::Current().Raycast(from, d, len - 0.05f,
-                                                Physics::kDefaultRaycastLayers, p.body, false);
-    return !hit || (target && Within(&hit->collider->Owner(), *target));
-}
-
-void FirstPersonPilot::PlanRoute(const Player& p, Vector3 goal) {
-    route.clear();
-    const Vector3 at = p.body->transform.Position();
-    // Start from the nearest waypoint in plain sight, end at the one nearest the goal.
-    // Nearest first (the scene's order among equals), so only the lines of
-    // sight up to the first clear one are cast.
-    struct Candidate {
-        NavWaypoint* waypoint;
-        Vector3 position;
-        float distance;
-    };
-    std::vector<Candidate> candidates;
-    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
-    for (NavWaypoint* w : waypoints) {
-        const Vector3 wp = w->GetTransform().Position();
-        candidates.push_back({w, wp, FlatDistance(wp, at)});
-    }
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-    NavWaypoint* start = nullptr;
-    for (const Candidate& c : candidates) {
-        if (c.distance >= 1e9f) break;
-        if (CanSee(p, at + Vector3(0, 1.0f, 0), c.position + Vector3(0, 1.0f, 0))) {
-            start = c.waypoint;
-            break;
-        }
-    }
-    NavWaypoint* end = NavWaypoint::Nearest(goal, waypoints);
-    for (NavWaypoint* w : NavWaypoint::Path(start, end, waypoints)) route.emplace_back(&w->Owner());
-}
-
 bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
     Input& in = Input::Current();
     if (useDown) {  // a press is a down and an up, a frame apart
@@ -144,22 +75,19 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
     }
     if (!p.body || !p.look || !p.use) return false;
     const Vector3 eye = p.look->GetTransform().Position();
-    const Vector3 aim = AimPoint(target);
+    const Vector3 aim = NavRoute::AimPoint(target);
     const Vector3 to = aim - eye;
     const float flat = FlatDistance(aim, eye);
     const float yaw = std::atan2(to.x, to.z) * Mathf::Rad2Deg;
     const float vertical = std::atan2(to.y, std::max(flat, 1e-3f)) * Mathf::Rad2Deg;
 
-    if (routeFor.Get() != &target) {
-        routeFor = &target;
-        PlanRoute(p, aim);
-    }
+    route.Towards(*p.body, target, aim);
 
     // Close enough and in sight: stop, aim, use.
     const bool inReach = to.Magnitude() < p.use->reach * 0.9f;
-    if (inReach && CanSee(p, eye, aim, &target)) {
+    if (inReach && NavRoute::InSight(*p.body, eye, aim, &target)) {
         in.FeedStick(GamepadStick::Left, {0, 0});
-        route.clear();
+        route.Arrive();
         const float left = TurnTowards(p, yaw, vertical);
         if (p.use->Aimed() == &target) {  // the use reaches only the tagged object itself
             if (left < 3.0f || p.look->minimumVertical == p.look->maximumVertical) {
@@ -185,12 +113,7 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
     // Walk: through the waypoints, then straight to the item.
     aimedSeconds = 0.0f;
     const Vector3 at = p.body->transform.Position();
-    while (!route.empty() && (!route.front() || FlatDistance(route.front()->transform.Position(),
-                                                             at) < arriveDistance))
-        route.erase(route.begin());
-    // Skip ahead when the item itself is in sight from here.
-    if (!route.empty() && CanSee(p, eye, aim, &target) && to.Magnitude() < 4.0f) route.clear();
-    const Vector3 next = route.empty() ? aim : route.front()->transform.Position();
+    const Vector3 next = route.NextStop(*p.body, eye, target, aim);
     const Vector3 dir = next - at;
     const float walkYaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
     const float left = TurnTowards(p, walkYaw, 0.0f);
@@ -203,7 +126,7 @@ bool FirstPersonPilot::Drive(const Player& p, SceneObject& target) {
         stuckSeconds += dt;
         if (stuckSeconds > 1.0f) {
             stuckSeconds = 0.0f;
-            PlanRoute(p, aim);
+            route.Replan(*p.body, aim);
         }
     } else {
         stuckSeconds = 0.0f;

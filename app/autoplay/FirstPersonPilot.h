@@ -4,15 +4,12 @@
 // action goes through the Input service as a player's keys, stick and mouse
 // would; nothing is moved, teleported or called directly.
 
-#include <vector>
-
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/firstperson/NavRoute.h"
 
 class SceneObject;
 class FirstPersonLook;
 class FirstPersonUse;
-class NavWaypoint;
 
 class FirstPersonPilot {
 public:
@@ -38,7 +35,6 @@ public:
         static Pace Newcomer() { return {1000.0f, 120.0f, 0.4f, 2.0f, true}; }
     };
     Pace pace;
-    float arriveDistance = 0.35f;
 
     // Feeds this frame's input to walk to `target`, aim at it and use it.
     // Returns true in the frame that it presses use.
@@ -54,18 +50,11 @@ public:
     bool LookRound(const Player& player);
 
 private:
-    enum class Mode { Walk, Aim };
-    void PlanRoute(const Player& player, Vector3 goal);
     // Feeds mouse movement that turns the view towards yaw/vertical, at most
     // as far as the pace allows this frame; returns the remaining difference in degrees.
     float TurnTowards(const Player& player, float yaw, float vertical);
-    // Nothing stands between the two points; hitting `target` itself (a solid
-    // item whose middle is aimed at) counts as seeing it.
-    bool CanSee(const Player& player, Vector3 from, Vector3 to,
-                const SceneObject* target = nullptr) const;
 
-    Ref<SceneObject> routeFor;
-    std::vector<Ref<SceneObject>> route;  // waypoints still to walk through
+    NavRoute route;  // the way to the item being walked to
     bool useDown = false;
     Vector3 lastPosition;
     float stuckSeconds = 0.0f;

@@ -156,7 +156,11 @@ public:
 
 private:
     void Run() {
-        const std::vector<Ref<Animator>> snapshot = live;  // events may enable or disable animators
+        // A copy, as events may enable or disable animators; its buffer is kept
+        // for the next frame (taken out while stepping, so a step inside a step
+        // would make its own).
+        std::vector<Ref<Animator>> snapshot = std::move(kept);
+        snapshot.assign(live.begin(), live.end());
         const TimeState& t = engine.Time();
         for (const Ref<Animator>& r : snapshot) {
             Animator* a = r.Get();
@@ -164,11 +168,14 @@ private:
             a->Step(a->updateMode == UpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
         }
         std::erase_if(live, [](const Ref<Animator>& r) { return !r; });
+        snapshot.clear();
+        kept = std::move(snapshot);
     }
 
     Engine& engine;
     int hook = 0;
     std::vector<Ref<Animator>> live;
+    std::vector<Ref<Animator>> kept;
 };
 
 void Animator::OnEnable() {
@@ -177,6 +184,8 @@ void Animator::OnEnable() {
     const int start = defaultState.empty() ? 0 : FindState(defaultState);
     current = -1;
     if (start >= 0 && start < static_cast<int>(states.size())) Enter(start);
+    ResolveTransitions();
+    resolvedState = -1;  // tracks are looked up again too
     Engine::Current().Service<Stepper>().Add(*this);
 }
 
@@ -292,10 +301,21 @@ void Animator::Apply(int state) {
     const double length = s.Length();
     double t = stateTime;
     if (s.loop && length > 0.0) t = std::fmod(t, length);
-    std::vector<float> values;
-    for (const Track& track : s.tracks) {
-        const PropertyTarget* target = FindPropertyTarget(track.property);
-        SceneObject* object = ResolveTarget(track.object);
+    std::vector<float>& values = poseValues;  // kept: a pose is applied every frame
+    if (resolvedState != state || resolvedTracks != s.tracks.data() ||
+        resolved.size() != s.tracks.size() ||
+        resolvedHierarchy != Owner().GetEngine().HierarchyVersion())
+        ResolveTracks(state);
+    for (size_t at = 0; at < s.tracks.size(); ++at) {
+        const Track& track = s.tracks[at];
+        ResolvedTrack& r = resolved[at];
+        if (!r.property) r.property = FindPropertyTarget(track.property);
+        SceneObject* object = r.object.Get();
+        if (!object) {
+            object = ResolveTarget(track.object);
+            r.object = object;
+        }
+        const PropertyTarget* target = r.property;
         if (!target || !object || track.keys.empty()) continue;
         const size_t n = static_cast<size_t>(target->size);
         // Content is checked when the scene loads; a key of the wrong size is still skipped, never
@@ -315,6 +335,39 @@ void Animator::Apply(int state) {
             values[i] = a[i + 1] + (b[i + 1] - a[i + 1]) * std::clamp(u, 0.0f, 1.0f);
         target->apply(*object, values);
     }
+}
+
+void Animator::ResolveTracks(int state) {
+    const std::vector<Track>& tracks = states[static_cast<size_t>(state)].tracks;
+    resolved.resize(tracks.size());
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        resolved[k].property = FindPropertyTarget(tracks[k].property);
+        resolved[k].object = ResolveTarget(tracks[k].object);
+    }
+    resolvedState = state;
+    resolvedTracks = tracks.data();
+    resolvedHierarchy = Owner().GetEngine().HierarchyVersion();
+}
+
+void Animator::ResolveTransitions() {
+    firstOfName.resize(states.size());
+    for (size_t i = 0; i < states.size(); ++i) firstOfName[i] = FindState(states[i].name);
+    resolvedTransitions.resize(transitions.size());
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const Transition& t = transitions[i];
+        ResolvedTransition& r = resolvedTransitions[i];
+        r.from = t.from.empty() ? -1 : FindState(t.from);
+        r.to = FindState(t.to);
+        r.parameter = -1;
+        for (size_t q = 0; q < parameters.size(); ++q)
+            if (parameters[q].name == t.when) r.parameter = static_cast<int>(q);
+    }
+    transitionStatesSeen = states.data();
+    transitionsSeen = transitions.data();
+    parametersSeen = parameters.data();
+    transitionListSizes[0] = states.size();
+    transitionListSizes[1] = transitions.size();
+    transitionListSizes[2] = parameters.size();
 }
 
 void Animator::EnterFromStep(int state) {
@@ -346,18 +399,23 @@ void Animator::Step(double seconds) {
             if (!IsActiveAndEnabled()) return;
         }
     }
-    const std::string_view name = states[static_cast<size_t>(current)].name;
-    for (const Transition& t : transitions) {
-        if (!t.from.empty() ? t.from != name : t.to == name) continue;
-        Parameter* p = nullptr;
-        for (Parameter& q : parameters)
-            if (q.name == t.when) p = &q;
-        if (!p) continue;
+    if (transitionStatesSeen != states.data() || transitionsSeen != transitions.data() ||
+        parametersSeen != parameters.data() || transitionListSizes[0] != states.size() ||
+        transitionListSizes[1] != transitions.size() || transitionListSizes[2] != parameters.size())
+        ResolveTransitions();
+    if (current < 0 || current >= static_cast<int>(firstOfName.size()))
+        return;  // a handler changed the states
+    const int name = firstOfName[static_cast<size_t>(current)];
+    for (size_t i = 0; i < transitions.size(); ++i) {
+        const Transition& t = transitions[i];
+        const ResolvedTransition& r = resolvedTransitions[i];
+        if (!t.from.empty() ? r.from != name : r.to == name) continue;
+        if (r.parameter < 0) continue;
+        Parameter* p = &parameters[static_cast<size_t>(r.parameter)];
         const bool holds = p->kind == ParameterKind::Trigger ? p->value : p->value == t.value;
         if (!holds) continue;
         if (p->kind == ParameterKind::Trigger) p->value = false;
-        const int to = FindState(t.to);
-        if (to >= 0) EnterFromStep(to);
+        if (r.to >= 0) EnterFromStep(r.to);
         break;
     }
     if (!IsActiveAndEnabled() || current < 0) return;

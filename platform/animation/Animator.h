@@ -29,6 +29,7 @@
 // ([r, g, b, a]) are built in; other parts of the engine add their own with
 // AddPropertyTarget.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -132,8 +133,39 @@ private:
     void FireEvents(int state, double from, double to, bool entered);
     void Apply(int state);
     SceneObject* ResolveTarget(const std::string& path) const;
+    void ResolveTracks(int state);
 
     int current = -1;
     double stateTime = 0.0;
-    bool fresh = true;  // the state was entered and has not been stepped yet
+    bool fresh = true;              // the state was entered and has not been stepped yet
+    std::vector<float> poseValues;  // Apply's values of one track, kept between frames
+    // The property and object of each of one state's tracks, looked up by name
+    // once rather than every frame. Worked out again when another state plays,
+    // when the hierarchy changed order (an object moved to another parent), and
+    // per track while its object or property is missing (one destroyed, or not
+    // there yet), so a track finds what a lookup by name would find.
+    struct ResolvedTrack {
+        const PropertyTarget* property = nullptr;  // stable: the registry's nodes stay put
+        Ref<SceneObject> object;
+    };
+    std::vector<ResolvedTrack> resolved;
+    // Each transition's states and parameter by index, found by name once:
+    // the per-frame check compared every name. Made again when a list is
+    // replaced and at each enable. A state stands for the first of its name,
+    // so a check by index gives what the check by name gave.
+    struct ResolvedTransition {
+        int from = -1;       // the first state named `from`; -1: none (or `from` empty)
+        int to = -1;         // the first state named `to`
+        int parameter = -1;  // the last parameter named `when`
+    };
+    void ResolveTransitions();
+    std::vector<ResolvedTransition> resolvedTransitions;
+    std::vector<int> firstOfName;  // per state, the first state of the same name
+    const State* transitionStatesSeen = nullptr;
+    const Transition* transitionsSeen = nullptr;
+    const Parameter* parametersSeen = nullptr;
+    size_t transitionListSizes[3] = {0, 0, 0};
+    int resolvedState = -1;
+    const Track* resolvedTracks = nullptr;  // the state's track list seen, to notice a new one
+    uint64_t resolvedHierarchy = 0;
 };

@@ -194,7 +194,8 @@ bool ReadEnvelope(Reader& r, const Json& j, const std::string& path, Envelope& e
     return ok;
 }
 
-bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate, Layer& l) {
+// The layer's "kind"; false (reported) when it has none that is known.
+bool ReadLayerKind(Reader& r, const Json& j, const std::string& path, Layer& l) {
     if (!j.is_object()) {
         r.ctx.Error(path, "expected a layer object, got " + Describe(j));
         return false;
@@ -203,22 +204,56 @@ bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate
         r.ctx.Error(path, "needs \"kind\" (tone, sweep, noise or sequence)");
         return false;
     }
-    if (!r.Choice<LayerKind>(j, "kind", path,
-                             {{"tone", LayerKind::Tone},
-                              {"sweep", LayerKind::Sweep},
-                              {"noise", LayerKind::Noise},
-                              {"sequence", LayerKind::Sequence}},
-                             l.kind))
+    return r.Choice<LayerKind>(j, "kind", path,
+                               {{"tone", LayerKind::Tone},
+                                {"sweep", LayerKind::Sweep},
+                                {"noise", LayerKind::Noise},
+                                {"sequence", LayerKind::Sequence}},
+                               l.kind);
+}
+
+// A sequence's "notes"; false (reported) when the list itself is unusable, so nothing more of
+// the layer is read. A bad note is reported and clears `ok`.
+bool ReadNotes(Reader& r, const Json& j, const std::string& path, double nyquist, Layer& l,
+               bool& ok) {
+    if (!j.contains("notes") || !j["notes"].is_array() || j["notes"].empty()) {
+        r.ctx.Error(path + "/notes", "expected a list of [note, beats], e.g. [[\"C5\", 1]]");
         return false;
-    const double nyquist = sampleRate / 2.0;
-    bool ok = true;
+    }
+    if (j["notes"].size() > kMaxNotes) {
+        r.ctx.Error(path + "/notes", "at most " + std::to_string(kMaxNotes) + " notes");
+        return false;
+    }
+    for (size_t i = 0; i < j["notes"].size(); ++i) {
+        const Json& n = j["notes"][i];
+        const std::string at = path + "/notes/" + std::to_string(i);
+        Note note;
+        if (!n.is_array() || n.size() != 2 || !NoteFrequency(n[0], note.frequency) ||
+            note.frequency > nyquist || !n[1].is_number() || !std::isfinite(n[1].get<double>()) ||
+            n[1].get<double>() <= 0.0 || n[1].get<double>() > 64.0) {
+            r.ctx.Error(at,
+                        "expected [note, beats]: a note such as \"C5\", \"F#4\", \"rest\" or a "
+                        "MIDI number 0..127, and beats above 0 up to 64");
+            ok = false;
+            continue;
+        }
+        note.beats = n[1].get<double>();
+        l.notes.push_back(note);
+    }
+    return true;
+}
+
+// The keys only one kind of layer has, and the check that no other is there. False when
+// nothing more of the layer can be read.
+bool ReadKindFields(Reader& r, const Json& j, const std::string& path, double nyquist, Layer& l,
+                    bool& ok) {
     switch (l.kind) {
         case LayerKind::Tone:
             ok &= r.Keys(j, path,
                          {"kind", "start", "duration", "gain", "wave", "frequency", "envelope",
                           "vibrato", "lowpass", "highpass", "repeat", "every", "pitchStep"});
             ok &= r.Number(j, "frequency", path, 20.0, nyquist, l.frequency, true);
-            break;
+            return true;
         case LayerKind::Sweep:
             ok &= r.Keys(
                 j, path,
@@ -228,7 +263,7 @@ bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate
             ok &= r.Number(j, "to", path, 20.0, nyquist, l.to, true);
             ok &= r.Choice<bool>(j, "curve", path, {{"linear", false}, {"exponential", true}},
                                  l.exponential);
-            break;
+            return true;
         case LayerKind::Noise:
             ok &= r.Keys(j, path,
                          {"kind", "start", "duration", "gain", "color", "seed", "envelope",
@@ -239,41 +274,20 @@ bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate
                 ok &= r.Number(j, "seed", path, 0.0, 4294967295.0, seed);
                 l.seed = static_cast<uint32_t>(seed);
             }
-            break;
+            return true;
         case LayerKind::Sequence:
             ok &= r.Keys(j, path,
                          {"kind", "start", "gain", "wave", "tempo", "notes", "envelope", "vibrato",
                           "lowpass", "highpass", "repeat", "every"});
             ok &= r.Number(j, "tempo", path, 10.0, 1000.0, l.tempo);
-            if (!j.contains("notes") || !j["notes"].is_array() || j["notes"].empty()) {
-                r.ctx.Error(path + "/notes",
-                            "expected a list of [note, beats], e.g. [[\"C5\", 1]]");
-                return false;
-            }
-            if (j["notes"].size() > kMaxNotes) {
-                r.ctx.Error(path + "/notes", "at most " + std::to_string(kMaxNotes) + " notes");
-                return false;
-            }
-            for (size_t i = 0; i < j["notes"].size(); ++i) {
-                const Json& n = j["notes"][i];
-                const std::string at = path + "/notes/" + std::to_string(i);
-                Note note;
-                if (!n.is_array() || n.size() != 2 || !NoteFrequency(n[0], note.frequency) ||
-                    note.frequency > nyquist || !n[1].is_number() ||
-                    !std::isfinite(n[1].get<double>()) || n[1].get<double>() <= 0.0 ||
-                    n[1].get<double>() > 64.0) {
-                    r.ctx.Error(
-                        at,
-                        "expected [note, beats]: a note such as \"C5\", \"F#4\", \"rest\" or a "
-                        "MIDI number 0..127, and beats above 0 up to 64");
-                    ok = false;
-                    continue;
-                }
-                note.beats = n[1].get<double>();
-                l.notes.push_back(note);
-            }
-            break;
+            return ReadNotes(r, j, path, nyquist, l, ok);
     }
+    return true;
+}
+
+// Timing, level, filters and repeats, which every kind may have.
+bool ReadSharedFields(Reader& r, const Json& j, const std::string& path, double nyquist, Layer& l) {
+    bool ok = true;
     if (l.kind != LayerKind::Sequence)
         ok &= r.Number(j, "duration", path, 1e-4, AudioSynth::kMaxSeconds, l.duration, true);
     if (l.kind != LayerKind::Noise)
@@ -296,20 +310,29 @@ bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate
     }
     ok &= r.Number(j, "every", path, 0.0, AudioSynth::kMaxSeconds, l.every);
     ok &= r.Number(j, "pitchStep", path, 0.1, 10.0, l.pitchStep);
+    return ok;
+}
+
+bool ReadVibrato(Reader& r, const Json& v, const std::string& at, Layer& l) {
+    if (!v.is_object()) {
+        r.ctx.Error(at, "expected {\"rate\": Hz, \"depth\": fraction}, got " + Describe(v));
+        return false;
+    }
+    bool ok = r.Keys(v, at, {"rate", "depth"});
+    ok &= r.Number(v, "rate", at, 0.0, 100.0, l.vibratoRate, true);
+    ok &= r.Number(v, "depth", at, 0.0, 1.0, l.vibratoDepth, true);
+    return ok;
+}
+
+bool ReadLayer(Reader& r, const Json& j, const std::string& path, int sampleRate, Layer& l) {
+    if (!ReadLayerKind(r, j, path, l)) return false;
+    const double nyquist = sampleRate / 2.0;
+    bool ok = true;
+    if (!ReadKindFields(r, j, path, nyquist, l, ok)) return false;
+    ok &= ReadSharedFields(r, j, path, nyquist, l);
     if (j.contains("envelope"))
         ok &= ReadEnvelope(r, j["envelope"], path + "/envelope", l.envelope);
-    if (j.contains("vibrato")) {
-        const Json& v = j["vibrato"];
-        const std::string at = path + "/vibrato";
-        if (!v.is_object()) {
-            r.ctx.Error(at, "expected {\"rate\": Hz, \"depth\": fraction}, got " + Describe(v));
-            ok = false;
-        } else {
-            ok &= r.Keys(v, at, {"rate", "depth"});
-            ok &= r.Number(v, "rate", at, 0.0, 100.0, l.vibratoRate, true);
-            ok &= r.Number(v, "depth", at, 0.0, 1.0, l.vibratoDepth, true);
-        }
-    }
+    if (j.contains("vibrato")) ok &= ReadVibrato(r, j["vibrato"], path + "/vibrato", l);
     return ok;
 }
 

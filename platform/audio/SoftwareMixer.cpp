@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 float Approach(float value, float target, float step) {
@@ -12,9 +13,26 @@ float Approach(float value, float target, float step) {
 }
 }  // namespace
 
-SoftwareMixer::SoftwareMixer(int outputRate)
+SoftwareMixer::SoftwareMixer(int outputRate) : SoftwareMixer(outputRate, Tuning{}) {}
+
+SoftwareMixer::SoftwareMixer(int outputRate, Tuning tuning)
     : rate(std::max(1, outputRate)),
-      rampStep(static_cast<float>(1.0 / (kRampSeconds * static_cast<double>(rate)))) {}
+      headroom(std::isfinite(tuning.headroom) ? std::clamp(tuning.headroom, 0.0f, 1.0f) : 1.0f),
+      rampStep(static_cast<float>(1.0 / (kRampSeconds * static_cast<double>(rate)))),
+      releaseStep(static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * rate)))),
+      lookahead(
+          std::isfinite(tuning.lookaheadSeconds)
+              ? static_cast<int>(std::lround(std::clamp(tuning.lookaheadSeconds, 0.0, 0.1) * rate))
+              : 0),
+      delayed(static_cast<size_t>(lookahead) * 2, 0.0f),
+      lowest(static_cast<size_t>(lookahead) + 1),
+      held(static_cast<size_t>(lookahead), 1.0f),
+      heldSum(lookahead) {}
+
+SoftwareMixer::Levels SoftwareMixer::TakeLevels() {
+    std::lock_guard<std::mutex> guard(lock);
+    return std::exchange(levels, Levels{});
+}
 
 int SoftwareMixer::VoiceCount() const {
     std::lock_guard<std::mutex> guard(lock);
@@ -65,12 +83,12 @@ void SoftwareMixer::Render(float* out, int frames) {
     int moving = frames;
     if (master == masterTarget) {
         // No ramp under way (nearly always): no chain of frames to walk.
-        std::fill(masterGains.begin(), masterGains.begin() + frames, master);
+        std::fill(masterGains.begin(), masterGains.begin() + frames, master * headroom);
         if (paused) moving = 0;
     } else {
         for (int f = 0; f < frames; ++f) {
             master = Approach(master, masterTarget, rampStep);
-            masterGains[static_cast<size_t>(f)] = master;
+            masterGains[static_cast<size_t>(f)] = master * headroom;
             if (paused && master <= 0.0f) {
                 moving = f;
                 break;
@@ -87,7 +105,63 @@ void SoftwareMixer::Render(float* out, int frames) {
         else
             ++it;
     }
-    for (size_t i = 0; i < count * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
+}
+
+void SoftwareMixer::Limit(float* out, int frames) {
+    const auto window = static_cast<size_t>(lookahead);
+    const size_t ring = lowest.size();
+    float gain = limiterGain;
+    float peakBefore = levels.peakBefore, peakAfter = levels.peakAfter;
+    for (int f = 0; f < frames; ++f, ++framesIn) {
+        float* frame = out + 2 * f;
+        // A number that is not one (from a broken clip) is silence, not a stuck limiter.
+        for (int c = 0; c < 2; ++c)
+            if (!std::isfinite(frame[c])) frame[c] = 0.0f;
+        const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+        peakBefore = std::max(peakBefore, peak);
+        const float need = peak > kCeiling ? kCeiling / peak : 1.0f;
+        // The lowest need of this frame and the `lookahead` before it: what
+        // fell out of that window goes first, so the ring always has room.
+        // (Wrapped by hand: a division a frame would cost more than the rest.)
+        const auto at = [&](size_t i) { return i >= ring ? i - ring : i; };
+        while (lowestCount > 0 && lowest[lowestHead].frame < framesIn - lookahead) {
+            lowestHead = at(lowestHead + 1);
+            --lowestCount;
+        }
+        while (lowestCount > 0 && lowest[at(lowestHead + lowestCount - 1)].gain >= need)
+            --lowestCount;
+        lowest[at(lowestHead + lowestCount)] = {framesIn, need};
+        ++lowestCount;
+        float target = lowest[lowestHead].gain;
+        float left = frame[0], right = frame[1];
+        if (window > 0) {
+            // Each of the last `lookahead` lows covers the frame that goes out
+            // now, so their mean is at most its need, and it moves smoothly.
+            heldSum += static_cast<double>(target) - held[ringAt];
+            held[ringAt] = target;
+            target = static_cast<float>(heldSum / static_cast<double>(window));
+            left = std::exchange(delayed[2 * ringAt], frame[0]);
+            right = std::exchange(delayed[2 * ringAt + 1], frame[1]);
+            if (++ringAt == window) ringAt = 0;
+        }
+        // Down as far as needed at once; back up slowly, and to exactly 1 once
+        // within a hair of it, or it would creep on for ever.
+        const float rise = gain > 0.9999f ? 1.0f : gain + (1.0f - gain) * releaseStep;
+        gain = std::min(target, rise);
+        if (gain < 1.0f) {
+            ++levels.limitedFrames;
+            left *= gain;
+            right *= gain;
+        }
+        // The mean can round a hair above the need.
+        frame[0] = std::clamp(left, -kCeiling, kCeiling);
+        frame[1] = std::clamp(right, -kCeiling, kCeiling);
+        peakAfter = std::max({peakAfter, std::fabs(frame[0]), std::fabs(frame[1])});
+    }
+    limiterGain = gain;
+    levels.peakBefore = peakBefore;
+    levels.peakAfter = peakAfter;
 }
 
 void SoftwareMixer::MixVoice(Voice& v, float* out, const float* masterGain, int frames) const {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/AtomicFile.h"
+
 namespace {
 struct SinkEntry {
     int id;
@@ -96,10 +98,13 @@ public:
     }
 
 private:
-    // Appends to a regular file only, never waiting on a FIFO (or writing to a device).
+    // Appends to a regular file only, never waiting on a FIFO (or writing to a device), and
+    // never through a link: one planted at the log's name would send the lines elsewhere.
     bool OpenFile() {
+        AtomicFile::IgnoreFileSizeSignal();  // a full log under a size limit stops logging only
         const int fd =
-            ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+            ::open(path.c_str(),
+                   O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
         if (fd < 0) return false;
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -25,8 +25,8 @@ public:
     // Installs a sink that writes to stderr (with the level as a prefix for
     // warnings and errors); `minimum` filters the quieter lines out.
     static int AddStderrSink(LogLevel minimum = LogLevel::Info);
-    // Appends to `path`, a regular file; returns -1 when it cannot be opened. A file that
-    // reaches `maxBytes` becomes `path`.1 (replacing the one before) and a new one is started.
+    // Appends to `path`, a regular file and not a link; returns -1 when it cannot be opened. A file
+    // that reaches `maxBytes` becomes `path`.1 (replacing the one before) and a new one is started.
     static constexpr std::size_t kMaxLogFileBytes = 1u << 20;
     static int AddFileSink(const std::string& path, std::size_t maxBytes = kMaxLogFileBytes);
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/ScenePool.h"
+
 class Object;
 
 // Shared between an object and every Ref to it; outlives the object.
@@ -27,7 +29,9 @@ public:
     // Made when the first Ref is taken: most objects of a loaded scene never
     // get one, and a load makes thousands of them.
     const std::shared_ptr<ObjectLife>& Life() const {
-        if (!life) life = std::make_shared<ObjectLife>(ObjectLife{const_cast<Object*>(this)});
+        if (!life)
+            life = std::allocate_shared<ObjectLife>(ScenePoolAllocator<ObjectLife>(),
+                                                    ObjectLife{const_cast<Object*>(this)});
         return life;
     }
     // True from the moment destruction is requested until the object is gone.

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "platform/core/PreferenceFormat.h"
 
 // The player's saved settings and progress: named integers, floats and strings kept in one
 // human-readable JSON object on disk.
@@ -14,7 +14,8 @@
 // Every change is written through at once and atomically (temp file, fsync, rename, fsync of
 // the folder), so a crash or kill at any moment leaves either the old or the new file. A file
 // that cannot be understood is never overwritten: it is moved aside under a new name and the
-// store starts from defaults. Failures to write are logged and never thrown; the value stays
+// store starts from defaults. Failures to write (a full disk, a file size limit) are logged
+// once until a write works again, never thrown, and leave the old file whole; the value stays
 // in memory so the running game behaves the same.
 //
 // A value of another kind than the one asked for reads as that kind where this is exact (a
@@ -31,8 +32,9 @@
 // A throw-away store (the autoplay's, in a temporary folder) may skip the syncs; see
 // Durability. Its writes stay atomic.
 //
-// One store per file and one thread: the temp file has a fixed name, so two processes writing
-// the same file at once are not supported (a game runs one instance).
+// One thread per store. Two processes writing one file (the game started twice) never fail
+// each other's writes, and a reader only ever finds a whole file; the last write wins whole.
+// Temp files that killed writers left are removed when the store is opened.
 class PreferenceStore {
 public:
     using LogFn = std::function<void(const std::string&)>;
@@ -78,6 +80,11 @@ public:
     void DeleteAll();
 
     const std::filesystem::path& Path() const;
+    // The folder the store writes its file in (behind a link, that of the file it leads to),
+    // or empty while it keeps its values in memory only (the path is a folder, a device, a
+    // file it cannot read...). What belongs beside the store, the game's log, goes there and
+    // nowhere else.
+    std::filesystem::path Folder() const;
 
     // Changes that belong together (a purchase: the item and the coins it cost)
     // made while one of these lives reach the file in one write when it goes,
@@ -107,15 +114,11 @@ public:
     static std::filesystem::path DefaultPath();
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = PreferenceFormat::Value;
 
     void Set(std::string_view key, Value value);
     void Save();
     void Write();
-    // Writes `text` to `target` atomically (or, `fresh`, to a new file of that name); the
-    // failure, or empty.
-    std::string WriteFile(const std::filesystem::path& target, const std::string& text,
-                          bool fresh) const;
     // Before a value that reads as nothing the game asks for is replaced: a copy of the store
     // as it is, once per open. False (and the store memory-only) when no copy could be made.
     bool KeepAsideBeforeReplacing(const std::string& key);
@@ -126,10 +129,11 @@ private:
 
     std::filesystem::path path;
     LogFn log;
-    std::map<std::string, Value, std::less<>> values;
+    PreferenceFormat::Values values;
     // False while the file may differ from `values` (a write failed), so the next change
     // rewrites it even if that change alone would be a no-op.
     bool inSync = true;
+    std::string lastFailure;  // of the writes failing since the last that worked, told once
     // False when the file on disk must not be replaced (unreadable, or could not be set aside).
     bool writable = false;
     Durability durability = Durability::Synced;

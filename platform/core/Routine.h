@@ -10,7 +10,10 @@
 // deactivated.
 
 #include <coroutine>
+#include <cstddef>
 #include <memory>
+
+#include "platform/core/ScenePool.h"
 
 class Component;
 class RoutineScheduler;
@@ -27,6 +30,12 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
 class Routine {
 public:
     struct promise_type {
+        // Frames from the pool: routines start all the time (a timer restarts
+        // itself every second), and a frame is a block of a few hundred bytes.
+        static void* operator new(std::size_t size) { return ScenePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            ScenePool::Free(frame, size);
+        }
         RoutineState* state = nullptr;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -50,7 +50,7 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(ScenePoolAllocator<RoutineState>());
     Routine::Handle h = routine.Release();
     h.promise().state = state.get();
     state->frame = h;

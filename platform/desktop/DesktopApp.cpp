@@ -21,6 +21,7 @@
 #include "platform/desktop/FrameLimiter.h"
 #include "platform/desktop/KeyBindings.h"
 #include "platform/desktop/SdlAudioMixer.h"
+#include "platform/desktop/SystemFonts.h"
 #include "platform/gl/AdOverlay.h"
 #include "platform/gl/GLRenderer.h"
 #include "platform/gl/PngImage.h"
@@ -35,17 +36,6 @@ namespace {
 // Marks the window events that a script pushed, so a fixed-step run can tell
 // them from the display's own focus changes.
 constexpr Sint32 kScriptedMark = 0x5C71;
-// The game's font from the system's font package (the browser build packs a cut of the same).
-std::filesystem::path SystemFont() {
-    const char* candidates[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    };
-    for (const char* c : candidates)
-        if (std::filesystem::exists(c)) return c;
-    Debug::LogError("no DejaVu Sans font (install fonts-dejavu-core); text is not drawn");
-    return candidates[0];
-}
 // How long the loop keeps running after the focus went, so the pause screen shows.
 constexpr double kRunOnAfterFocusLoss = 0.5;
 // Without vsync and without a target from the game, this many frames a second.
@@ -118,7 +108,14 @@ bool DesktopApp::OpenWindow(std::string& error) {
     if (!window->Open(w, error)) return false;
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
-    text = std::make_unique<StbTextRasterizer>(SystemFont());
+    // The game's own font, from its content; the system's for what it lacks.
+    auto font = std::make_unique<StbTextRasterizer>(
+        engine.ContentDir() / StbTextRasterizer::kGameFont, SystemFontFor);
+    if (!font->Ready()) {
+        error = "the game's font " + font->Error();
+        return false;
+    }
+    text = std::move(font);
     ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
     if (!ui->Init(error)) return false;
     stats.glRenderer = window->RendererName();

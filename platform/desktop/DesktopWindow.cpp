@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/desktop/WindowIcon.h"
+
 DesktopWindow::~DesktopWindow() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -40,6 +42,7 @@ bool DesktopWindow::Open(const Options& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    SetWindowIcon(window);
     context = SDL_GL_CreateContext(window);
     if (!context) {
         error = std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError();

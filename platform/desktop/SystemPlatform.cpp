@@ -5,11 +5,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "platform/core/Debug.h"
+#include "platform/scene/StringTable.h"
 
 extern char** environ;
 
@@ -64,4 +66,13 @@ NetworkReachability SystemPlatform::Reachability() const {
     freeifaddrs(list);
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork
               : NetworkReachability::NotReachable;
+}
+
+std::vector<std::string> SystemPlatform::PreferredLanguages() const {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string_view(v ? v : "");
+    };
+    return StringTable::LocaleLanguages(env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"),
+                                        env("LANG"));
 }

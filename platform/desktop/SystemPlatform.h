@@ -16,6 +16,8 @@ public:
     // Openers that exited with a failure (no browser, no handler for the scheme).
     int TakeLateLinkFailures() override;
     NetworkReachability Reachability() const override;
+    // From LANGUAGE, LC_ALL, LC_MESSAGES and LANG, as gettext reads them.
+    std::vector<std::string> PreferredLanguages() const override;
     ~SystemPlatform() override;
     bool quit = false;
 

@@ -12,9 +12,14 @@
 
 #include "platform/core/Debug.h"
 
-struct StbTextRasterizer::FontInfo {
+struct StbTextRasterizer::Face {
+    std::vector<unsigned char> bytes;
     stbtt_fontinfo info;
     int ascent = 0, descent = 0, lineGap = 0;
+    bool Has(char32_t cp) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0; }
+    float Scale(int pixelSize) const {
+        return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
+    }
 };
 
 namespace {
@@ -43,40 +48,77 @@ std::u32string Decode(const std::string& s) {
 }
 }  // namespace
 
-StbTextRasterizer::StbTextRasterizer(const std::filesystem::path& fontFile) : fontPath(fontFile) {
-    std::ifstream in(fontFile, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    auto f = std::make_unique<FontInfo>();
-    if (bytes.empty() || stbtt_GetFontOffsetForIndex(bytes.data(), 0) < 0 ||
-        !stbtt_InitFont(&f->info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
-        Debug::LogError(fontFile.string() + ": not a readable TrueType font; text is not drawn");
-        return;
+std::unique_ptr<StbTextRasterizer::Face> StbTextRasterizer::Open(const std::filesystem::path& file,
+                                                                 std::string& why) {
+    auto f = std::make_unique<Face>();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = file.string() + ": cannot be opened";
+        return nullptr;
+    }
+    f->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = f->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&f->info, f->bytes.data(), offset)) {
+        why = file.string() + ": not a readable TrueType font";
+        return nullptr;
     }
     stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
-    font = f.release();
+    return f;
 }
 
-StbTextRasterizer::~StbTextRasterizer() {
-    delete font;
+StbTextRasterizer::StbTextRasterizer(const std::filesystem::path& fontFile, FallbackFinder fallback)
+    : fontPath(fontFile), findFallback(std::move(fallback)) {
+    if (auto face = Open(fontFile, error)) faces.push_back(std::move(face));
+}
+
+StbTextRasterizer::~StbTextRasterizer() = default;
+
+const StbTextRasterizer::Face& StbTextRasterizer::FaceFor(char32_t cp) {
+    const Face& own = *faces.front();
+    if (cp <= U' ' || own.Has(cp)) return own;
+    if (auto it = faceOf.find(cp); it != faceOf.end()) return *faces[it->second];
+    size_t index = 0;
+    if (findFallback) {
+        const std::filesystem::path file = findFallback(cp);
+        if (!file.empty()) {
+            auto known = facePaths.find(file);
+            if (known == facePaths.end()) {
+                std::string why;
+                size_t opened = 0;  // none
+                if (auto face = Open(file, why)) {
+                    faces.push_back(std::move(face));
+                    opened = faces.size() - 1;
+                } else {
+                    Debug::LogWarning(why + "; not used for missing characters");
+                }
+                known = facePaths.emplace(file, opened).first;
+            }
+            if (known->second != 0 && faces[known->second]->Has(cp)) index = known->second;
+        }
+    }
+    faceOf.emplace(cp, index);
+    return *faces[index];
 }
 
 float StbTextRasterizer::Advance(const std::u32string& text, size_t from, size_t to,
-                                 float scale) const {
+                                 int pixelSize) {
     float x = 0;
     for (size_t i = from; i < to; ++i) {
+        const Face& face = FaceFor(text[i]);
+        const float scale = face.Scale(pixelSize);
         int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&font->info, static_cast<int>(text[i]), &advance, &bearing);
+        stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(text[i]), &advance, &bearing);
         x += static_cast<float>(advance) * scale;
-        if (i + 1 < to)
+        if (i + 1 < to && &FaceFor(text[i + 1]) == &face)
             x += static_cast<float>(stbtt_GetCodepointKernAdvance(
-                     &font->info, static_cast<int>(text[i]), static_cast<int>(text[i + 1]))) *
+                     &face.info, static_cast<int>(text[i]), static_cast<int>(text[i + 1]))) *
                  scale;
     }
     return x;
 }
 
 std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32string& text,
-                                                              float scale, int wrapWidth) const {
+                                                              int pixelSize, int wrapWidth) {
     std::vector<Line> lines;
     size_t start = 0;
     while (start <= text.size()) {
@@ -87,18 +129,18 @@ std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32stri
         while (true) {
             size_t cut = end;
             if (wrapWidth > 0 &&
-                Advance(text, lineStart, end, scale) > static_cast<float>(wrapWidth)) {
+                Advance(text, lineStart, end, pixelSize) > static_cast<float>(wrapWidth)) {
                 size_t best = std::u32string::npos;
                 for (size_t i = lineStart + 1; i < end; ++i)
                     if (text[i] == U' ' &&
-                        Advance(text, lineStart, i, scale) <= static_cast<float>(wrapWidth))
+                        Advance(text, lineStart, i, pixelSize) <= static_cast<float>(wrapWidth))
                         best = i;
                 if (best == std::u32string::npos) best = text.find(U' ', lineStart + 1);
                 if (best != std::u32string::npos && best < end) cut = best;
             }
             Line l;
             l.text = text.substr(lineStart, cut - lineStart);
-            l.width = Advance(l.text, 0, l.text.size(), scale);
+            l.width = Advance(l.text, 0, l.text.size(), pixelSize);
             lines.push_back(std::move(l));
             if (cut == end) break;
             lineStart = cut + 1;  // the space that broke the line is not drawn
@@ -110,32 +152,50 @@ std::vector<StbTextRasterizer::Line> StbTextRasterizer::Lines(const std::u32stri
 
 void StbTextRasterizer::ReportMissingGlyphs(const std::u32string& text) {
     for (const char32_t cp : text) {
-        if (cp <= U' ' || stbtt_FindGlyphIndex(&font->info, static_cast<int>(cp)) != 0) continue;
+        if (cp <= U' ' || FaceFor(cp).Has(cp)) continue;
         if (!reportedMissing.insert(cp).second) continue;
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-        Debug::LogError(fontPath.string() + ": no glyph for " + code + "; it is drawn blank");
+        Debug::LogError(fontPath.string() + ": no glyph for " + code +
+                        (findFallback ? " here or in the system's fonts" : "") +
+                        "; it is drawn blank");
     }
 }
 
 Vector2 StbTextRasterizer::Measure(const std::string& text, int pixelSize) {
-    if (!font) return {};
-    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    if (faces.empty()) return {};
+    const Face& font = *faces.front();
+    const float scale = font.Scale(pixelSize);
     const std::u32string t = Decode(text);
-    const float lineHeight = static_cast<float>(font->ascent - font->descent) * scale;
-    return {std::ceil(Advance(t, 0, t.size(), scale)), std::ceil(lineHeight)};
+    const float lineHeight = static_cast<float>(font.ascent - font.descent) * scale;
+    return {std::ceil(Advance(t, 0, t.size(), pixelSize)), std::ceil(lineHeight)};
+}
+
+Vector2 StbTextRasterizer::MeasureWrapped(const std::string& text, int pixelSize, int wrapWidth) {
+    if (faces.empty() || text.empty()) return {};
+    const Face& font = *faces.front();
+    const float scale = font.Scale(pixelSize);
+    const std::vector<Line> lines = Lines(Decode(text), pixelSize, wrapWidth);
+    const float lineHeight = static_cast<float>(font.ascent - font.descent) * scale;
+    const float lineStep = lineHeight + static_cast<float>(font.lineGap) * scale;
+    float widest = 0;
+    for (const Line& l : lines) widest = std::max(widest, l.width);
+    return {std::ceil(widest),
+            std::ceil(lineStep * static_cast<float>(lines.size() - 1) + lineHeight)};
 }
 
 bool StbTextRasterizer::Render(const std::string& text, int pixelSize, int wrapWidth,
                                RgbaImage& out) {
-    if (!font || text.empty()) return false;
-    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    if (faces.empty() || text.empty()) return false;
+    // The lines are spaced by the game's font, whichever face draws a glyph.
+    const Face& font = *faces.front();
+    const float lineScale = font.Scale(pixelSize);
     const std::u32string decoded = Decode(text);
     ReportMissingGlyphs(decoded);
-    const std::vector<Line> lines = Lines(decoded, scale, wrapWidth);
-    const float ascent = static_cast<float>(font->ascent) * scale;
-    const float lineHeight = static_cast<float>(font->ascent - font->descent) * scale;
-    const float lineStep = lineHeight + static_cast<float>(font->lineGap) * scale;
+    const std::vector<Line> lines = Lines(decoded, pixelSize, wrapWidth);
+    const float ascent = static_cast<float>(font.ascent) * lineScale;
+    const float lineHeight = static_cast<float>(font.ascent - font.descent) * lineScale;
+    const float lineStep = lineHeight + static_cast<float>(font.lineGap) * lineScale;
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.width);
     const int w = std::max(1, static_cast<int>(std::ceil(widest)) + 1);
@@ -150,17 +210,20 @@ bool StbTextRasterizer::Render(const std::string& text, int pixelSize, int wrapW
         const float baseline = ascent + lineStep * static_cast<float>(n);
         for (size_t i = 0; i < l.text.size(); ++i) {
             const int cp = static_cast<int>(l.text[i]);
+            const Face& face = FaceFor(l.text[i]);
+            const stbtt_fontinfo* info = &face.info;
+            const float scale = face.Scale(pixelSize);
             int advance = 0, bearing = 0;
-            stbtt_GetCodepointHMetrics(&font->info, cp, &advance, &bearing);
+            stbtt_GetCodepointHMetrics(info, cp, &advance, &bearing);
             const float shift = x - std::floor(x);
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetCodepointBitmapBoxSubpixel(&font->info, cp, scale, scale, shift, 0, &x0, &y0,
-                                                &x1, &y1);
+            stbtt_GetCodepointBitmapBoxSubpixel(info, cp, scale, scale, shift, 0, &x0, &y0, &x1,
+                                                &y1);
             const int gw = x1 - x0, gh = y1 - y0;
             if (gw > 0 && gh > 0) {
                 glyph.assign(static_cast<size_t>(gw) * gh, 0);
-                stbtt_MakeCodepointBitmapSubpixel(&font->info, glyph.data(), gw, gh, gw, scale,
-                                                  scale, shift, 0, cp);
+                stbtt_MakeCodepointBitmapSubpixel(info, glyph.data(), gw, gh, gw, scale, scale,
+                                                  shift, 0, cp);
                 const int ox = static_cast<int>(std::floor(x)) + x0;
                 const int oy = static_cast<int>(std::lround(baseline)) + y0;
                 for (int gy = 0; gy < gh; ++gy) {
@@ -175,9 +238,9 @@ bool StbTextRasterizer::Render(const std::string& text, int pixelSize, int wrapW
                 }
             }
             x += static_cast<float>(advance) * scale;
-            if (i + 1 < l.text.size())
-                x += static_cast<float>(stbtt_GetCodepointKernAdvance(
-                         &font->info, cp, static_cast<int>(l.text[i + 1]))) *
+            if (i + 1 < l.text.size() && &FaceFor(l.text[i + 1]) == &face)
+                x += static_cast<float>(
+                         stbtt_GetCodepointKernAdvance(info, cp, static_cast<int>(l.text[i + 1]))) *
                      scale;
         }
     }

@@ -22,4 +22,7 @@ public:
     virtual bool Render(const std::string& text, int pixelSize, int wrapWidth, RgbaImage& out) = 0;
     // Width and height the text takes on one line at that size.
     virtual Vector2 Measure(const std::string& text, int pixelSize) = 0;
+    // The same, broken as Render breaks it to fit `wrapWidth`: the widest line
+    // (wider than `wrapWidth` when a word is) and the height of all the lines.
+    virtual Vector2 MeasureWrapped(const std::string& text, int pixelSize, int wrapWidth) = 0;
 };

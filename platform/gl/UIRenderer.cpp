@@ -7,6 +7,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Matrix4x4.h"
 #include "platform/gl/PngImage.h"
+#include "platform/gl/TextFit.h"
 #include "platform/gl/TextRasterizer.h"
 #include "platform/gl/TextureLibrary.h"
 #include "platform/scene/Engine.h"
@@ -232,11 +233,27 @@ Vector2 UIRenderer::MeasureText(const std::string& text, float pixelSize) {
 void UIRenderer::Text(const std::string& text, const Rect& box, float pixelSize, Color c,
                       int align) {
     if (text.empty() || c.a <= 0.0f) return;
-    const int size = static_cast<int>(std::lround(pixelSize));
+    int size = static_cast<int>(std::lround(pixelSize));
     if (size < 4) return;
     // Wrap only text that does not fit on one line.
-    const Vector2 one = MeasureText(text, pixelSize);
-    const bool wrap = text.find('\n') != std::string::npos || one.x > box.w + 1.0f;
+    Vector2 one = MeasureText(text, pixelSize);
+    bool wrap = text.find('\n') != std::string::npos || one.x > box.w + 1.0f;
+    if (wrap) {
+        // Too long for its box even when wrapped (a longer language): drawn smaller.
+        const std::string key = std::to_string(size) + "/" + std::to_string(box.w) + "/" +
+                                std::to_string(box.h) + "/" + text;
+        auto fit = fittedSizes.find(key);
+        if (fit == fittedSizes.end()) {
+            if (fittedSizes.size() > 1024) fittedSizes.clear();
+            fit =
+                fittedSizes.emplace(key, TextFit::Size(rasterizer, text, size, box.w, box.h)).first;
+        }
+        if (fit->second != size) {
+            size = fit->second;
+            one = MeasureText(text, static_cast<float>(size));
+            wrap = text.find('\n') != std::string::npos || one.x > box.w + 1.0f;
+        }
+    }
     const TextTexture* t =
         TextureForText(text, size, wrap ? std::max(1, static_cast<int>(box.w)) : 0);
     if (!t) return;

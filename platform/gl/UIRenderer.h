@@ -79,4 +79,5 @@ private:
     int width = 1, height = 1;
     uint64_t frame = 0;
     std::unordered_map<std::string, TextTexture> texts;
+    std::unordered_map<std::string, int> fittedSizes;  // the size each wrapped text is drawn at
 };

@@ -8,11 +8,13 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    Physics::Current().Add(*this);
+    GetEngine().Service<Physics>().Add(*this);
 }
 
 void Collider::OnDisable() {
-    Physics::Current().Remove(*this);
+    // The world it is in, not the current engine's: the two differ when an
+    // engine goes while another is current.
+    if (world) world->Remove(*this);
 }
 
 Vector3 Collider::WorldCenter() const {

@@ -19,22 +19,31 @@ int32_t ColliderGrid::CellOf(float v) {
 
 void ColliderGrid::Set(uint32_t slot, const Bounds& b, bool everywhere) {
     if (slot >= spans.size()) spans.resize(slot + 1);
-    Unplace(slot);
-    Span& s = spans[slot];
-    s.present = true;
-    ++slotCount;
     const float x0 = b.min.x - kPad, z0 = b.min.z - kPad, x1 = b.max.x + kPad, z1 = b.max.z + kPad;
     // NaN bounds fail these too.
     const bool placeable = x0 >= -kFarthest && z0 >= -kFarthest && x1 <= kFarthest &&
                            z1 <= kFarthest && x0 <= x1 && z0 <= z1;
+    Span next;
+    next.present = true;
     if (placeable && !everywhere) {
-        s.x0 = CellOf(x0), s.z0 = CellOf(z0), s.x1 = CellOf(x1), s.z1 = CellOf(z1);
-        const int64_t count = (static_cast<int64_t>(s.x1) - s.x0 + 1) * (s.z1 - s.z0 + 1);
+        next.x0 = CellOf(x0), next.z0 = CellOf(z0), next.x1 = CellOf(x1), next.z1 = CellOf(z1);
+        const int64_t count =
+            (static_cast<int64_t>(next.x1) - next.x0 + 1) * (next.z1 - next.z0 + 1);
         everywhere = count > kMaxCells;
     }
-    s.everywhere = everywhere || !placeable;
+    next.everywhere = everywhere || !placeable;
+    if (next.everywhere) next.x1 = next.x0 - 1;
+    const Span& was = spans[slot];
+    // A body moving within its cells, the common case, stays where it is.
+    if (was.present && was.everywhere == next.everywhere &&
+        (next.everywhere ||
+         (was.x0 == next.x0 && was.z0 == next.z0 && was.x1 == next.x1 && was.z1 == next.z1)))
+        return;
+    Unplace(slot);
+    Span& s = spans[slot];
+    s = next;
+    ++slotCount;
     if (s.everywhere) {
-        s.x1 = s.x0 - 1;
         everywhereSlots.push_back(slot);
         return;
     }

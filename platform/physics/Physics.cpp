@@ -70,6 +70,7 @@ void Physics::Add(Collider& c) {
     if (c.world == this) return;
     if (c.world) c.world->Remove(c);
     c.world = this;
+    ++changes;
     c.slot = colliders.size();
     colliders.push_back(&c);
     kept.push_back(Kept{});
@@ -83,6 +84,7 @@ void Physics::Remove(Collider& c) {
     // one by one, and closing each gap at once shifted all later slots each time.
     colliders[c.slot] = nullptr;
     ++holes;
+    ++changes;
     Unlink(c);
 }
 
@@ -118,6 +120,7 @@ void Physics::Unlink(Collider& c) {
 void Physics::MarkMoved(size_t slot) const {
     if (kept[slot].moved) return;
     kept[slot].moved = true;
+    ++changes;
     movedSlots.push_back(slot);
 }
 
@@ -241,6 +244,9 @@ void Physics::CheckTriggers() {
         sceneLoadsSeen = engine.SceneLoadCount();
         bodiesChanged = true;  // objects may have moved under other parents
     }
+    if (!bodiesChanged && changes == changesChecked &&
+        colliderValueWrites.load(std::memory_order_relaxed) == valueWritesSeen)
+        return;  // the same pairs touch as at the last check, and none is new
     CloseHoles();
     if (bodiesChanged) {
         bodiesChanged = false;
@@ -256,7 +262,8 @@ void Physics::CheckTriggers() {
     movers.erase(std::unique(movers.begin(), movers.end()), movers.end());
     for (size_t m : movers) kept[m].moving = true;
     touchingNow.clear();
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> entered = std::move(enteredKept);
+    entered.clear();
     // The pairs whose kept boxes meet, found through the index: a moving
     // trigger against what is near it, a mover against the still triggers
     // near it. They are taken in order of (trigger, other) slots, the order
@@ -293,6 +300,8 @@ void Physics::CheckTriggers() {
     for (size_t m : movers) kept[m].moving = false;
     std::sort(touchingNow.begin(), touchingNow.end());
     touching.swap(touchingNow);
+    // What the handlers below move, enable or disable is new to the next check.
+    changesChecked = changes;
     for (auto& [tr, other] : entered) {
         auto notify = [](Collider* at, Collider* with) {
             SceneObject& obj = at->Owner();
@@ -305,4 +314,6 @@ void Physics::CheckTriggers() {
         if (tr && other) notify(tr.Get(), other.Get());
         if (tr && other) notify(other.Get(), tr.Get());
     }
+    entered.clear();
+    enteredKept = std::move(entered);
 }

@@ -61,6 +61,8 @@ public:
     // A rigid body came or went: which colliders move is worked out again.
     void BodiesChanged() { bodiesChanged = true; }
 
+    // A trigger check with nothing moved, come or gone since the last one
+    // finds the same pairs touching and none new, so it ends at once.
     void CheckTriggers();
 
 private:
@@ -86,6 +88,10 @@ private:
     mutable std::vector<Kept> kept;
     mutable std::vector<size_t> movedSlots;
     mutable uint64_t valueWritesSeen = 0;
+    // Counts the colliders that joined, left or moved; the trigger check
+    // notes the count it saw.
+    mutable uint64_t changes = 0;
+    uint64_t changesChecked = ~uint64_t{0};
     // The kept bounds by place: ray casts, push-outs and the trigger check
     // ask it for the colliders near them instead of going through them all.
     // Made again at the next question when slots were renumbered.
@@ -104,6 +110,9 @@ private:
     std::vector<size_t> movers;
     std::vector<uint32_t> nearSlots;
     std::vector<std::pair<size_t, size_t>> pairs;  // (trigger, other) slots
+    // The pairs that began to touch, for their handlers; taken out while they
+    // run, so a check inside a handler makes its own.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> enteredKept;
     Ref<Collider> characterBody;
     // Which colliders move, kept between frames: finding out walks each
     // collider's parents for a Rigidbody, too slow to do every frame.

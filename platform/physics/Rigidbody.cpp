@@ -4,11 +4,11 @@
 #include "platform/scene/TypeBuilder.h"
 
 void Rigidbody::OnEnable() {
-    Physics::Current().BodiesChanged();
+    GetEngine().Service<Physics>().BodiesChanged();
 }
 
 void Rigidbody::OnDisable() {
-    Physics::Current().BodiesChanged();
+    GetEngine().Service<Physics>().BodiesChanged();
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -21,21 +22,29 @@ std::span<const EnumName> EnumNames(CameraClearFlags) {
     return kClearNames;
 }
 
+double ListOrderKey(const Camera& camera) {
+    return camera.depth;
+}
+
+void Camera::OnEnable() {
+    ComponentList<Camera>::In(GetEngine()).Join(*this);
+}
+
+void Camera::OnDisable() {
+    ComponentList<Camera>::In(GetEngine()).Leave(*this);
+}
+
 Camera* Camera::Main() {
     const Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
-    const std::vector<Camera*> all = AllInDrawOrder(*engine);
+    const std::vector<Camera*>& all = AllInDrawOrder(*engine);
     for (Camera* c : all)
         if (c->Owner().CompareTag("MainCamera")) return c;
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<Camera*> Camera::AllInDrawOrder(const Engine& engine) {
-    std::vector<Camera*> out = engine.FindObjectsOfType<Camera>(false);
-    std::erase_if(out, [](const Camera* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+const std::vector<Camera*>& Camera::AllInDrawOrder(const Engine& engine) {
+    return ComponentList<Camera>::Of(engine);
 }
 
 bool Camera::Sees(int layer) const {

@@ -25,6 +25,10 @@ enum class CameraClearFlags {
 };
 std::span<const EnumName> EnumNames(CameraClearFlags);
 
+class Camera;
+// Cameras are kept in draw order: by depth, lowest first (see ComponentList).
+double ListOrderKey(const Camera& camera);
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
@@ -36,10 +40,16 @@ public:
     Color skyTopColor{0.36f, 0.55f, 0.82f, 1.0f};
     int cullingMask = -1;  // bit N set: objects of layer N are drawn
 
-    // The first enabled camera tagged "MainCamera", else the first enabled camera.
+    // The first enabled camera tagged "MainCamera" in draw order, else the
+    // first enabled camera; of the current engine.
     static Camera* Main();
-    // Enabled cameras on active objects, lowest depth first (scene order among equals).
-    static std::vector<Camera*> AllInDrawOrder(const Engine& engine);
+    // Enabled cameras on active objects, lowest depth first (scene order among
+    // equals). Kept as cameras are enabled and disabled: no walk of the scene,
+    // no allocation. Valid until a camera is enabled or disabled.
+    static const std::vector<Camera*>& AllInDrawOrder(const Engine& engine);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     bool Sees(int layer) const;
     // Valid planes whatever the content says: near > 0, far > near, fov in (1, 179).

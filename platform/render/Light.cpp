@@ -1,5 +1,6 @@
 #include "platform/render/Light.h"
 
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(Light);
@@ -13,6 +14,18 @@ constexpr EnumName kLightNames[] = {
 
 std::span<const EnumName> EnumNames(LightType) {
     return kLightNames;
+}
+
+const std::vector<Light*>& Light::AllEnabled(const Engine& engine) {
+    return ComponentList<Light>::Of(engine);
+}
+
+void Light::OnEnable() {
+    ComponentList<Light>::In(GetEngine()).Join(*this);
+}
+
+void Light::OnDisable() {
+    ComponentList<Light>::In(GetEngine()).Leave(*this);
 }
 
 void Light::Validate(LoadContext& ctx, const std::string& jsonPath) const {

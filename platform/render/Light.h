@@ -5,10 +5,12 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
+class Engine;
 struct EnumName;
 template <typename T>
 class TypeBuilder;
@@ -26,6 +28,14 @@ public:
 
     // How many point lights the back ends light each mesh with (the nearest win).
     static constexpr int kMaxPointLights = 4;
+
+    // Enabled lights on active objects, in scene order. Kept as lights are
+    // enabled and disabled: no walk of the scene, no allocation. Valid until
+    // a light is enabled or disabled.
+    static const std::vector<Light*>& AllEnabled(const Engine& engine);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<Light>& t);

@@ -2,9 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/TypeBuilder.h"
 
 VELMO_REGISTER_COMPONENT(MeshRenderer);
+
+const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled(const Engine& engine) {
+    return ComponentList<MeshRenderer>::Of(engine);
+}
+
+void MeshRenderer::OnEnable() {
+    ComponentList<MeshRenderer>::In(GetEngine()).Join(*this);
+}
+
+void MeshRenderer::OnDisable() {
+    ComponentList<MeshRenderer>::In(GetEngine()).Leave(*this);
+}
 
 Material& MeshRenderer::material() {
     if (materials.empty()) materials.emplace_back();

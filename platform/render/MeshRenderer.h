@@ -10,6 +10,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/scene/Component.h"
 
+class Engine;
 template <typename T>
 class TypeBuilder;
 
@@ -24,6 +25,14 @@ public:
     void AddMaterial(const Material& m);
     // Removes every material named `name`; returns how many went.
     int RemoveMaterial(const std::string& name);
+
+    // Enabled renderers on active objects, in scene order (the order they are
+    // drawn in). Kept as renderers are enabled and disabled: no walk of the
+    // scene, no allocation. Valid until a renderer is enabled or disabled.
+    static const std::vector<MeshRenderer*>& AllEnabled(const Engine& engine);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<MeshRenderer>& t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -29,6 +30,18 @@ float ParticleEmitter::Random01() {
     rng ^= rng >> 27;
     const uint64_t r = rng * 2685821657736338717ull;
     return static_cast<float>(r >> 40) / static_cast<float>(1ull << 24);
+}
+
+const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled(const Engine& engine) {
+    return ComponentList<ParticleEmitter>::Of(engine);
+}
+
+void ParticleEmitter::OnEnable() {
+    ComponentList<ParticleEmitter>::In(GetEngine()).Join(*this);
+}
+
+void ParticleEmitter::OnDisable() {
+    ComponentList<ParticleEmitter>::In(GetEngine()).Leave(*this);
 }
 
 void ParticleEmitter::Awake() {

@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
+class Engine;
 struct EnumName;
 template <typename T>
 class TypeBuilder;
@@ -71,7 +72,14 @@ public:
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
 
+    // Enabled emitters on active objects, in scene order. Kept as emitters are
+    // enabled and disabled: no walk of the scene, no allocation. Valid until an
+    // emitter is enabled or disabled.
+    static const std::vector<ParticleEmitter*>& AllEnabled(const Engine& engine);
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<ParticleEmitter>& t);

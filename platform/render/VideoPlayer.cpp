@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -167,6 +168,18 @@ void VideoPlayer::Stop() {
     playing = false;
     paused = false;
     time = 0.0;
+}
+
+const std::vector<VideoPlayer*>& VideoPlayer::AllEnabled(const Engine& engine) {
+    return ComponentList<VideoPlayer>::Of(engine);
+}
+
+void VideoPlayer::OnEnable() {
+    ComponentList<VideoPlayer>::In(GetEngine()).Join(*this);
+}
+
+void VideoPlayer::OnDisable() {
+    ComponentList<VideoPlayer>::In(GetEngine()).Leave(*this);
 }
 
 void VideoPlayer::Awake() {

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Component.h"
 
+class Engine;
 template <typename T>
 class TypeBuilder;
 
@@ -43,7 +44,14 @@ public:
     static void RenderFrame(const std::string& clipName, int64_t frame, std::vector<uint8_t>& rgba);
     static const std::vector<std::string>& ClipNames();
 
+    // Enabled players on active objects, in scene order. Kept as players are
+    // enabled and disabled: no walk of the scene, no allocation. Valid until a
+    // player is enabled or disabled.
+    static const std::vector<VideoPlayer*>& AllEnabled(const Engine& engine);
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
     static void Reflect(TypeBuilder<VideoPlayer>& t);

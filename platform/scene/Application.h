@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, WindowsPlayer, OSXPlayer };
 enum class NetworkReachability {
@@ -24,6 +25,9 @@ public:
     // Links handed on that the opener later failed to open, since the last call.
     virtual int TakeLateLinkFailures() { return 0; }
     virtual NetworkReachability Reachability() const = 0;
+    // The languages the player's system asks for, best first, as it names them
+    // ("de_DE.UTF-8", "pt-BR"); none where it does not say.
+    virtual std::vector<std::string> PreferredLanguages() const { return {}; }
 };
 
 struct ApplicationState {

@@ -7,6 +7,10 @@
 
 Component::~Component() = default;
 
+Engine& Component::GetEngine() const {
+    return owner->GetEngine();
+}
+
 Transform& Component::GetTransform() const {
     return owner->transform;
 }
@@ -18,7 +22,7 @@ std::string_view Component::TypeName() const {
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
-    if (Engine* e = Engine::TryCurrent()) e->OnEnabledChanged(*this);
+    if (owner) owner->GetEngine().OnEnabledChanged(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -19,8 +19,9 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "platform/scene/ScenePool.h"
+#include "platform/core/ScenePool.h"
 
+class Engine;
 class SceneObject;
 class Transform;
 class Collider;
@@ -50,6 +51,8 @@ public:
     virtual void Validate(LoadContext& /*ctx*/, const std::string& /*jsonPath*/) const {}
 
     SceneObject& Owner() const { return *owner; }
+    // The engine of its object.
+    Engine& GetEngine() const;
     Transform& GetTransform() const;
     const TypeInfo* Type() const { return type; }
     std::string_view TypeName() const;
@@ -85,6 +88,7 @@ public:
         int updateSlot = -1;
         int lateUpdateSlot = -1;
         int startSlot = -1;  // index in the engine's start list while a Start is pending
+        int listSlot = -1;   // index in the ComponentList of its type while on it
         std::vector<std::shared_ptr<RoutineState>> routines;
     };
     EngineState& Engine_() { return engineState; }

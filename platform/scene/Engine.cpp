@@ -36,6 +36,11 @@ Engine::Engine(Config config)
 }
 
 Engine::~Engine() {
+    // The hooks that run now belong to this engine's objects and ask for the
+    // current engine: it is this one while they run, whichever was current
+    // before (a benchmark's long-lived scene outlives the engines made after it).
+    Engine* const before = current;
+    current = this;
     // Objects first, with their hooks, while services and preferences still exist.
     std::vector<SceneObject*> all = roots;
     for (SceneObject* o : all) {
@@ -55,7 +60,7 @@ Engine::~Engine() {
         serviceList.pop_back();
         going.reset();
     }
-    if (current == this) current = nullptr;
+    current = before == this ? nullptr : before;
 }
 
 // ---------------------------------------------------------------- objects
@@ -63,6 +68,7 @@ Engine::~Engine() {
 SceneObject* Engine::CreateStaged(std::string name, SceneObject* parent) {
     auto made = std::make_unique<SceneObject>(std::move(name));
     SceneObject* o = made.get();
+    o->engine = this;
     o->ownedSlot = owned.size();
     owned.push_back(std::move(made));
     if (parent) {
@@ -113,6 +119,38 @@ void Engine::ForEachObject(const std::function<void(SceneObject&)>& visit) const
         for (SceneObject* c : o.children) walk(*c);
     };
     for (SceneObject* r : roots) walk(*r);
+}
+
+bool Engine::InSceneOrder(const Component& a, const Component& b) const {
+    const SceneObject* x = a.owner;
+    const SceneObject* y = b.owner;
+    if (x == y) {
+        for (const auto& c : x->components) {
+            if (c.get() == &a) return &a != &b;
+            if (c.get() == &b) return false;
+        }
+        return false;
+    }
+    auto depth = [](const SceneObject* o) {
+        int d = 0;
+        for (; o->parent; o = o->parent) ++d;
+        return d;
+    };
+    int dx = depth(x), dy = depth(y);
+    // An object comes before everything under it.
+    for (; dx > dy; --dx)
+        if ((x = x->parent) == y) return false;
+    for (; dy > dx; --dy)
+        if ((y = y->parent) == x) return true;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    for (const SceneObject* s : x->parent ? x->parent->children : roots) {
+        if (s == x) return true;
+        if (s == y) return false;
+    }
+    return false;
 }
 
 SceneObject* Engine::Find(std::string_view name) const {
@@ -196,6 +234,7 @@ void Engine::OnActiveChanged(SceneObject& o) {
 
 void Engine::OnParentChanged(SceneObject& o) {
     if (!o.inScene) return;
+    ++hierarchyVersion;
     std::erase(roots, &o);
     if (!o.parent) roots.push_back(&o);
     Propagate(o, o.parent ? o.parent->activeInHierarchy : true);
@@ -515,6 +554,7 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, const std::string&
     if (!SceneLoader::Stage(*this, file, staged, found)) {
         for (const ContentError& e : found) Debug::LogError(e.ToString());
         Debug::LogError("Scene '" + name + "' was not loaded: its file has errors");
+        ++failedSceneLoads;
         if (errors) *errors = std::move(found);
         return false;
     }

@@ -91,6 +91,13 @@ public:
     const std::vector<SceneObject*>& Roots() const { return roots; }
     // Depth-first over every object of the scene, inactive ones included.
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    // Whether `a` comes before `b` in a depth-first pass over the scene (an
+    // object's components in their order, then its children): the order of
+    // FindObjectsOfType. Both must be on objects in the scene.
+    bool InSceneOrder(const Component& a, const Component& b) const;
+    // Changes whenever objects already in the scene change their order in it
+    // (one moved to another parent); what is kept in scene order sorts again then.
+    uint64_t HierarchyVersion() const { return hierarchyVersion; }
     // The first active object named `name` (a path "A/B" is matched from the root).
     SceneObject* Find(std::string_view name) const;
     template <typename T>
@@ -111,6 +118,8 @@ public:
     const std::filesystem::path& ContentDir() const { return contentDir; }
     // Counts scene loads, so a service can tell that one happened.
     uint64_t SceneLoadCount() const { return sceneLoads; }
+    // Counts the loads refused for their errors, so a driver can stop instead of asking again.
+    uint64_t FailedSceneLoadCount() const { return failedSceneLoads; }
 
     // ---- frames ----
     void Frame();
@@ -184,7 +193,9 @@ private:
     std::string pendingScene;
     bool hasPendingScene = false;
     uint64_t sceneLoads = 0;
+    uint64_t failedSceneLoads = 0;
     double sceneLoadTime = 0.0;
+    uint64_t hierarchyVersion = 0;
 
     std::vector<Component*> startList;
     std::vector<Component*> updateList;

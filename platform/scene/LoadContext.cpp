@@ -6,6 +6,13 @@ std::string ContentError::ToString() const {
     return jsonPath.empty() ? file + ": " + message : file + ": " + jsonPath + ": " + message;
 }
 
+void LoadContext::CountUntold() {
+    if (untold++ == 0) errors.push_back({file, "", ""});
+    errors.back().message = "and " + std::to_string(untold) + " more problem" +
+                            (untold == 1 ? "" : "s") + " (only the first " +
+                            std::to_string(kMaxErrors) + " are listed)";
+}
+
 void LoadContext::CheckNeeds() {
     for (const NeedEntry& n : needs)
         if (resolvedKinds.contains(n.kind) && !provided.contains({n.kind, n.name}))

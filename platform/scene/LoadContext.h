@@ -23,10 +23,20 @@ class LoadContext {
 public:
     explicit LoadContext(std::string fileName) : file(std::move(fileName)) {}
 
+    // The first kMaxErrors problems are kept; the rest are counted in one last entry, so a
+    // file that goes wrong everywhere (prefabs multiply its problems) floods neither the
+    // output nor memory.
+    static constexpr size_t kMaxErrors = 100;
     void Error(const std::string& jsonPath, const std::string& message) {
-        errors.push_back({file, jsonPath, message});
+        if (errors.size() < kMaxErrors)
+            errors.push_back({file, jsonPath, message});
+        else
+            CountUntold();
     }
     bool HasErrors() const { return !errors.empty(); }
+    // Once problems are only counted, a walk of the file may as well stop: nothing it finds
+    // would be told.
+    bool ErrorsFull() const { return untold > 0; }
     const std::vector<ContentError>& Errors() const { return errors; }
     const std::string& File() const { return file; }
 
@@ -102,11 +112,13 @@ private:
         return pathBuffers[buffersInUse++];
     }
     void GiveBackBuffer() { --buffersInUse; }
+    void CountUntold();
 
     std::string file;
     std::deque<std::string> pathBuffers;  // a deque: taken buffers stay where they are
     size_t buffersInUse = 0;
     std::vector<ContentError> errors;
+    size_t untold = 0;  // problems past kMaxErrors
     std::vector<std::function<void()>> deferred;
     struct NeedEntry {
         std::string kind, name, jsonPath, who;

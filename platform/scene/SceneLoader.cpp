@@ -1,69 +1,21 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <condition_variable>
-#include <ctime>
 #include <map>
-#include <mutex>
-#include <optional>
-#include <set>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/scene/ContentFile.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ParseCache.h"
+#include "platform/scene/SceneTemplate.h"
 #include "platform/scene/TypeBuilder.h"
 
 namespace {
 
 using namespace std::string_view_literals;
-
-// A file's objects as an error-free load of it built them, kept so that the
-// next load of the same text builds them again without walking the JSON or
-// looking up a key: each object's own values decoded, its components' types,
-// and for each authored field its reader with the value it reads. Valid while
-// the scene file and every prefab file it used parse to the same kept values.
-struct SceneTemplate {
-    struct Part {
-        const TypeInfo* type;
-        int enabled;  // -1: not authored
-        size_t firstField, fieldCount;
-        std::string path;  // the component's JSON path, for its validation
-    };
-    struct Object {
-        int parent;  // index of an earlier object; -1 for a root
-        std::string name;
-        bool active;
-        std::string tag;
-        int layer;
-        Vector3 position;
-        Quaternion rotation;
-        Vector3 scale;
-        size_t firstPart = 0, partCount = 0, childCount = 0;
-    };
-    std::filesystem::path contentDir;
-    std::shared_ptr<const Json> scene;
-    std::vector<std::pair<std::filesystem::path, std::shared_ptr<const Json>>> prefabs;
-    std::vector<Object> objects;  // parents before their children, in file order
-    std::vector<Part> parts;
-    std::vector<FieldRead> fields;
-    // Object paths that references named -> the object, looked up by view.
-    struct PathHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view path) const {
-            return std::hash<std::string_view>{}(path);
-        }
-    };
-    std::unordered_map<std::string, int, PathHash, std::equal_to<>> references;
-};
 
 struct Staging {
     Engine& engine;
@@ -80,159 +32,18 @@ struct Staging {
     int objectDepth = 0;                 // levels of children above the object being read
     SceneTemplate* recording = nullptr;  // what this walk builds, kept
     std::unordered_map<const SceneObject*, int> recorded;  // object -> its index there
+    size_t objectCount = 0;
+    bool stopped = false;  // past a limit: nothing more is read
 };
 
 constexpr int kMaxPrefabDepth = 8;
 // Levels of children, prefabs' included: far beyond a furnished house (7), and
 // low enough that nothing that walks the hierarchy runs out of stack.
 constexpr int kMaxObjectDepth = 100;
-
-// What stat says of a file; any write to it changes the change time.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{}, changed{};
-    static FileStamp Of(const struct stat& info) {
-        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    }
-    bool operator==(const FileStamp& o) const {
-        auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return device == o.device && inode == o.inode && size == o.size &&
-               same(modified, o.modified) && same(changed, o.changed);
-    }
-};
-
-// Parsed files, kept between loads: a level restart reads the same large
-// scene and prefab files again, and parsing is most of a load. An entry is
-// used only while the file's text is the same, so an edited file is read anew.
-// The text is compared unless the file's stamp is unchanged and the file had
-// already been left alone for a while when it was read: a write after that
-// read would have moved its change time, whatever the clock's granularity
-// (the rule git uses against "racily clean" files).
-struct ParsedFile {
-    std::string text;
-    std::shared_ptr<const Json> json;
-    FileStamp stamp;
-    bool settled = false;
-};
-
-constexpr time_t kSettledSeconds = 2;
-
-time_t WallSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec;
-}
-time_t (*wallClock)() = WallSeconds;
-
-// The kept parses, shared by the loads and by the threads that read files
-// ahead of them. One party at a time works on a file (it is "in flight"), so
-// an entry does not change while its file is being read.
-class ParseCache {
-public:
-    static ParseCache& Get() {
-        // Never destroyed: freeing every kept parse at exit is work for
-        // nothing. The readers are still stopped before the process ends.
-        static ParseCache* cache = new ParseCache;
-        static struct Stopper {
-            ~Stopper() { cache->StopReadingAhead(); }
-        } stopper;
-        return *cache;
-    }
-    ~ParseCache() { StopReadingAhead(); }
-
-    std::shared_ptr<const Json> Read(const std::filesystem::path& file, ContentReadError& error);
-    void ReadAhead(std::vector<std::filesystem::path> list, int threadCount);
-    void StopReadingAhead();
-
-private:
-    void ReadQueued();
-
-    std::mutex mutex;
-    std::condition_variable landed;  // a file is no longer in flight
-    std::map<std::string, ParsedFile, std::less<>> files;
-    std::set<std::string, std::less<>> inFlight;
-    std::vector<std::filesystem::path> queue;
-    size_t nextQueued = 0;
-    bool stopping = false;
-    std::vector<std::thread> readers;
-};
-
-std::shared_ptr<const Json> ParseCache::Read(const std::filesystem::path& file,
-                                             ContentReadError& error) {
-    thread_local std::string text;  // one buffer per thread for every file it reads
-    const std::string& key = file.native();
-    std::unique_lock lock(mutex);
-    landed.wait(lock, [&] { return !inFlight.contains(key); });
-    inFlight.insert(key);
-    const auto known = files.find(key);
-    ParsedFile* entry = known != files.end() ? &known->second : nullptr;
-    lock.unlock();
-    std::shared_ptr<const Json> result;
-    std::optional<ParsedFile> made;
-    struct stat info {};
-    if (entry && entry->settled && ::stat(file.c_str(), &info) == 0 &&
-        FileStamp::Of(info) == entry->stamp) {
-        result = entry->json;
-    } else if (std::string why; !ContentFile::ReadText(file, text, why, info)) {
-        error.message = "cannot read the file: " + why;
-    } else {
-        const time_t now = wallClock();
-        const bool settled = info.st_mtim.tv_sec + kSettledSeconds < now &&
-                             info.st_ctim.tv_sec + kSettledSeconds < now;
-        if (entry && entry->text == text) {
-            entry->stamp = FileStamp::Of(info);
-            entry->settled = settled;
-            result = entry->json;
-        } else {
-            auto parsed = std::make_shared<Json>();
-            if (ContentFile::ParseJson(text, *parsed, error)) {
-                result = std::move(parsed);
-                made = ParsedFile{text, result, FileStamp::Of(info), settled};
-            }
-        }
-    }
-    lock.lock();
-    if (made) files[key] = std::move(*made);
-    inFlight.erase(key);
-    lock.unlock();
-    landed.notify_all();
-    return result;
-}
-
-void ParseCache::ReadAhead(std::vector<std::filesystem::path> list, int threadCount) {
-    StopReadingAhead();
-    std::lock_guard lock(mutex);
-    stopping = false;
-    queue = std::move(list);
-    nextQueued = 0;
-    for (int i = 0; i < threadCount; ++i) readers.emplace_back([this] { ReadQueued(); });
-}
-
-void ParseCache::ReadQueued() {
-    for (;;) {
-        std::filesystem::path file;
-        {
-            std::lock_guard lock(mutex);
-            if (stopping || nextQueued == queue.size()) return;
-            file = queue[nextQueued++];
-        }
-        ContentReadError ignored;  // the load that needs the file reports its problems
-        Read(file, ignored);
-    }
-}
-
-void ParseCache::StopReadingAhead() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    for (std::thread& t : readers) t.join();
-    readers.clear();
-}
+// Objects in one scene, prefabs' included: 57 times the gameplay scene's 1,752, and far below
+// what prefabs of prefabs can multiply into within the nesting limit (8 levels of 10
+// children each would make 11 million).
+constexpr size_t kMaxSceneObjects = 100'000;
 
 std::shared_ptr<const Json> ReadJsonFile(const std::filesystem::path& file,
                                          ContentReadError& error) {
@@ -246,7 +57,6 @@ bool IsPrefabName(const std::string& name) {
     return true;
 }
 
-// The object entry of content/prefabs/NAME.json, or null after reporting why not.
 // The object entry of content/prefabs/NAME.json, or null after reporting why
 // not under `path`/prefab.
 const Json* LoadPrefab(Staging& s, const std::string& name, const std::string& path) {
@@ -444,6 +254,13 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
     if (objectName.find('/') != std::string::npos)
         s.ctx.Error(path + "/name", "an object name cannot hold '/'");
 
+    if (++s.objectCount > kMaxSceneObjects) {
+        s.ctx.Error(path, "the scene makes more than " + std::to_string(kMaxSceneObjects) +
+                              " objects, prefabs' children included (prefabs that hold many "
+                              "of each other?)");
+        s.stopped = true;
+        return;
+    }
     SceneObject* o = s.engine.CreateStaged(std::move(objectName), parent);
     if (!parent) s.roots.push_back(o);
     s.engine.ReserveStaged(*o, k.components.Size(), k.children.Size());
@@ -495,6 +312,10 @@ void BuildObject(Staging& s, SceneObject* parent, const ObjectKeys& k, const std
 }
 
 void ReadObject(Staging& s, SceneObject* parent, const Json& j, const std::string& entryPath) {
+    if (s.stopped || s.ctx.ErrorsFull()) {
+        s.stopped = true;
+        return;
+    }
     if (!j.is_object()) return s.ctx.Error(entryPath, "expected an object, got " + DescribeJson(j));
     if (s.objectDepth >= kMaxObjectDepth)
         return s.ctx.Error(entryPath, "objects nest deeper than " +
@@ -557,49 +378,6 @@ SceneObject* FindStaged(const std::vector<SceneObject*>& roots, std::string_view
     return at;
 }
 
-// The kept templates, by scene file. Loads run on the main thread; the lock
-// only keeps a second engine's load (a test's) from seeing a half-made map.
-class TemplateCache {
-public:
-    static TemplateCache& Get() {
-        static TemplateCache* cache = new TemplateCache;  // never destroyed, as the parses
-        return *cache;
-    }
-    // The template for `file` while it still describes what the files hold.
-    std::shared_ptr<const SceneTemplate> Find(const Engine& engine,
-                                              const std::filesystem::path& file,
-                                              const std::shared_ptr<const Json>& scene) {
-        std::shared_ptr<const SceneTemplate> t;
-        {
-            std::lock_guard lock(mutex);
-            const auto it = templates.find(file.native());
-            if (it == templates.end()) return nullptr;
-            t = it->second;
-        }
-        bool current = t->scene == scene && t->contentDir == engine.ContentDir();
-        for (size_t i = 0; current && i < t->prefabs.size(); ++i) {
-            ContentReadError ignored;  // a walk of the file reports it
-            current = ReadJsonFile(t->prefabs[i].first, ignored) == t->prefabs[i].second;
-        }
-        if (current) return t;
-        // Gone before the walk that replaces it, with the old parses it held:
-        // the walk then builds in the memory they free.
-        Keep(file, nullptr);
-        return nullptr;
-    }
-    void Keep(const std::filesystem::path& file, std::shared_ptr<const SceneTemplate> t) {
-        std::lock_guard lock(mutex);
-        if (t)
-            templates[file.native()] = std::move(t);
-        else
-            templates.erase(file.native());
-    }
-
-private:
-    std::mutex mutex;
-    std::map<std::string, std::shared_ptr<const SceneTemplate>, std::less<>> templates;
-};
-
 // Builds the objects of `t` as the walk that made it did, in the same order,
 // so that references, validation and hooks see what a walk would give them.
 void Replay(Staging& s, const SceneTemplate& t, std::vector<SceneObject*>& made,
@@ -636,6 +414,44 @@ void Replay(Staging& s, const SceneTemplate& t, std::vector<SceneObject*>& made,
     }
 }
 
+// Walks the scene file's objects as a first load does, recording what it builds.
+void WalkScene(Staging& s, const Json& root) {
+    if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
+        return s.ctx.Error("", "expected {\"objects\": [...]} at the top");
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects")
+            s.ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
+    const Json& list = root["objects"];
+    for (size_t i = 0; i < list.size(); ++i)
+        ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
+}
+
+// Each component checks what it was given, in the order they were read.
+void ValidateStaged(Staging& s, const SceneTemplate* prepared,
+                    const std::vector<Component*>& replayed) {
+    if (prepared) {
+        for (size_t i = 0; i < replayed.size(); ++i)
+            replayed[i]->Validate(s.ctx, prepared->parts[i].path);
+        return;
+    }
+    std::string at;
+    for (const Staging::Staged& c : s.components) {
+        at.assign(s.componentPaths, c.pathAt, c.pathSize);
+        c.component->Validate(s.ctx, at);
+    }
+}
+
+// Only a file that loads cleanly is kept: a walk reports every problem.
+void KeepRecording(Staging& s, const std::filesystem::path& file,
+                   std::shared_ptr<SceneTemplate> recording) {
+    if (s.ctx.HasErrors()) return TemplateCache::Get().Keep(file, nullptr);
+    const std::filesystem::path prefabDir = s.engine.ContentDir() / "prefabs";
+    for (const auto& [name, json] : s.prefabs)
+        recording->prefabs.emplace_back(prefabDir / (name + ".json"), json);
+    s.recorded.clear();
+    TemplateCache::Get().Keep(file, std::move(recording));
+}
+
 }  // namespace
 
 bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
@@ -647,10 +463,9 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
         errors.push_back({file.string(), readError.jsonPath, readError.message});
         return false;
     }
-    const Json& root = *parsed;
 
     std::vector<SceneObject*> roots;
-    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0, nullptr, {}};
+    Staging s{engine, ctx, roots, {}, {}, {}, 0, 0, nullptr, {}, 0, false};
     // Buffers kept from the last load: a level restart loads the same file
     // again, and growing these anew (or one large block each) was a large part
     // of its allocation cost. Taken, not shared, should a load ever nest.
@@ -663,7 +478,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     thread_local std::vector<SceneObject*> madeObjects;
     thread_local std::vector<Component*> madeParts;
     const std::shared_ptr<const SceneTemplate> prepared =
-        TemplateCache::Get().Find(engine, file, parsed);
+        TemplateCache::Get().Find(engine.ContentDir(), file, parsed);
     std::shared_ptr<SceneTemplate> recording;
     if (prepared) {
         Replay(s, *prepared, madeObjects, madeParts);
@@ -677,16 +492,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
         recording->contentDir = engine.ContentDir();
         recording->scene = parsed;
         s.recording = recording.get();
-        if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
-            ctx.Error("", "expected {\"objects\": [...]} at the top");
-        } else {
-            for (auto it = root.begin(); it != root.end(); ++it)
-                if (it.key() != "objects")
-                    ctx.Error("/" + it.key(), "unknown key at the top (known: objects)");
-            const Json& list = root["objects"];
-            for (size_t i = 0; i < list.size(); ++i)
-                ReadObject(s, nullptr, list[i], "/objects/" + std::to_string(i));
-        }
+        WalkScene(s, *parsed);
         ctx.findObject = [&](std::string_view path) {
             SceneObject* o = FindStaged(roots, path);
             const auto index = o ? s.recorded.find(o) : s.recorded.end();
@@ -696,33 +502,11 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
         };
     }
     ctx.RunDeferred();
-    std::string at;
-    if (!ctx.HasErrors()) {
-        if (prepared) {
-            for (size_t i = 0; i < madeParts.size(); ++i)
-                madeParts[i]->Validate(ctx, prepared->parts[i].path);
-        } else {
-            for (const Staging::Staged& c : s.components) {
-                at.assign(s.componentPaths, c.pathAt, c.pathSize);
-                c.component->Validate(ctx, at);
-            }
-        }
-    }
+    if (!ctx.HasErrors()) ValidateStaged(s, prepared.get(), madeParts);
     if (!ctx.HasErrors()) ctx.CheckNeeds();
     keptComponents = std::move(s.components);
     keptPaths = std::move(s.componentPaths);
-    if (!prepared) {
-        // Only a file that loads cleanly is kept: a walk reports every problem.
-        if (!ctx.HasErrors()) {
-            const std::filesystem::path prefabDir = engine.ContentDir() / "prefabs";
-            for (const auto& [name, json] : s.prefabs)
-                recording->prefabs.emplace_back(prefabDir / (name + ".json"), json);
-            s.recorded.clear();
-            TemplateCache::Get().Keep(file, std::move(recording));
-        } else {
-            TemplateCache::Get().Keep(file, nullptr);
-        }
-    }
+    if (!prepared) KeepRecording(s, file, std::move(recording));
 
     if (ctx.HasErrors()) {
         engine.DiscardStaged(roots);
@@ -734,11 +518,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
 }
 
 void SceneLoader::ReadAhead(const std::filesystem::path& contentDir) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    // A wasm build without threads cannot start readers: each file is parsed when asked for.
-    (void)contentDir;
-    return;
-#endif
+    if constexpr (!ParseCache::kReadsAhead) return;
     std::vector<std::pair<std::uintmax_t, std::filesystem::path>> found;
     for (const char* folder : {"scenes", "prefabs"}) {
         std::error_code ec;
@@ -761,7 +541,7 @@ void SceneLoader::StopReadingAhead() {
 }
 
 void SceneLoader::SetWallClock(time_t (*now)()) {
-    wallClock = now ? now : WallSeconds;
+    ParseCache::SetWallClock(now);
 }
 
 bool SceneLoader::Check(Engine& engine, const std::filesystem::path& file,

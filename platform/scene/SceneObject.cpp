@@ -12,7 +12,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;
-    if (Engine* e = Engine::TryCurrent()) e->OnActiveChanged(*this);
+    engine->OnActiveChanged(*this);
 }
 
 SceneObject* SceneObject::GetChild(int index) const {
@@ -34,7 +34,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
         transform.SetPosition(worldPos);
         transform.SetRotation(worldRot);
     }
-    if (Engine* e = Engine::TryCurrent()) e->OnParentChanged(*this);
+    engine->OnParentChanged(*this);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
@@ -56,7 +56,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component, bool hasUpd
     c->engineState.hasUpdate = hasUpdate;
     c->engineState.hasLateUpdate = hasLateUpdate;
     components.push_back(std::move(component));
-    if (Engine* e = Engine::TryCurrent()) e->OnAttached(*c);
+    engine->OnAttached(*c);
     return c;
 }
 

@@ -10,9 +10,10 @@
 
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/ScenePool.h"
+#include "platform/core/ScenePool.h"
 #include "platform/scene/Transform.h"
 
+class Engine;
 struct TypeInfo;
 struct Value;
 
@@ -35,6 +36,9 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
+
+    // The engine that made this object and runs its hooks.
+    Engine& GetEngine() const { return *engine; }
 
     SceneObject* Parent() const { return parent; }
     int ChildCount() const { return static_cast<int>(children.size()); }
@@ -74,6 +78,7 @@ private:
     template <typename T>
     void Collect(std::vector<T*>& out, bool includeInactive) const;
 
+    Engine* engine = nullptr;
     bool activeSelf = true;
     bool activeInHierarchy = false;  // set by the engine when the object joins a scene
     bool inScene = false;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/core/Math.h"
+#include "platform/core/ScenePool.h"
 
 class SceneObject;
 class Transform;
@@ -149,6 +150,11 @@ private:
     // elements, empty groups), and a scene's objects stay small and close
     // together for the per-frame steps that never look at transforms.
     struct Cache {
+        // From the scene pool: a load makes one for most of its objects.
+        static void* operator new(std::size_t size) { return ScenePool::Allocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept {
+            ScenePool::Free(block, size);
+        }
         WorldValues world;
         Affine worldToLocal;  // for InverseTransformPoint, made on first use
         bool inverseStale = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIPointerTarget.h"
@@ -132,18 +133,28 @@ Component* Canvas::InteractableAt(Vector2 canvasPoint) const {
     return nullptr;
 }
 
-std::vector<Canvas*> Canvas::ActiveCanvases() {
-    std::vector<Canvas*> all;
-    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>())
-        if (c->IsActiveAndEnabled()) all.push_back(c);
-    std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    return all;
+double ListOrderKey(const Canvas& canvas) {
+    return canvas.sortingOrder;
+}
+
+void Canvas::OnEnable() {
+    ComponentList<Canvas>::In(GetEngine()).Join(*this);
+}
+
+void Canvas::OnDisable() {
+    ComponentList<Canvas>::In(GetEngine()).Leave(*this);
+}
+
+const std::vector<Canvas*>& Canvas::ActiveCanvases() {
+    return ActiveCanvases(Engine::Current());
+}
+
+const std::vector<Canvas*>& Canvas::ActiveCanvases(const Engine& engine) {
+    return ComponentList<Canvas>::Of(engine);
 }
 
 Component* Canvas::FindInteractableAtScreen(Vector2 screenPixels) {
-    const std::vector<Canvas*> canvases = ActiveCanvases();
+    const std::vector<Canvas*>& canvases = ActiveCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Vector2 p = (*it)->ScreenToCanvas(screenPixels);
         // A canvas covers the whole window: whatever it has on top there decides.

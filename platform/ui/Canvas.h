@@ -33,6 +33,10 @@ class TypeBuilder;
 enum class CanvasMatchMode : int { MatchWidthOrHeight = 0, Expand = 1 };
 std::span<const EnumName> EnumNames(CanvasMatchMode);
 
+class Canvas;
+// Canvases are kept in drawing order: by sorting order first (see ComponentList).
+double ListOrderKey(const Canvas& canvas);
+
 class Canvas : public Component {
 public:
     static constexpr float kReferenceWidth = 1280.0f;
@@ -67,8 +71,11 @@ public:
     // the canvases (the advert banner) is then dimmed and takes no clicks.
     static void SetPopUpOpen(bool open);
     static bool PopUpOpen();
-    // Active canvases in drawing order.
-    static std::vector<Canvas*> ActiveCanvases();
+    // Active canvases in drawing order, of the current engine or of `engine`.
+    // Kept as canvases are enabled and disabled: no walk of the scene, no
+    // allocation. Valid until a canvas is enabled or disabled.
+    static const std::vector<Canvas*>& ActiveCanvases();
+    static const std::vector<Canvas*>& ActiveCanvases(const Engine& engine);
     // Over every canvas, the top-most first.
     static Component* FindInteractableAtScreen(Vector2 screenPixels);
 
@@ -79,6 +86,8 @@ public:
     static void PointerMove(Vector2 screenPixels);
     static void PointerUp(Vector2 screenPixels);
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
     static void Reflect(TypeBuilder<Canvas>& t);

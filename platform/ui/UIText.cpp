@@ -12,11 +12,55 @@ std::span<const EnumName> EnumNames(TextAlignment) {
     return kAlignments;
 }
 
+void UIText::SetText(std::string value) {
+    text = std::move(value);
+    key.clear();
+}
+
+void UIText::SetKey(std::string value) {
+    key = std::move(value);
+    Resolve();
+}
+
+void UIText::Resolve() {
+    if (key.empty()) return;
+    StringTable& strings = StringTable::Get();
+    text = strings.Text(key);
+    if (!listening && IsActiveAndEnabled()) {
+        strings.AddListener(this);
+        listening = true;
+    }
+}
+
+void UIText::OnEnable() {
+    Resolve();
+}
+
+void UIText::OnDisable() {
+    if (!listening) return;
+    listening = false;
+    if (StringTable* strings = Engine::Current().FindService<StringTable>())
+        strings->RemoveListener(this);
+}
+
+void UIText::OnLanguageChanged() {
+    Resolve();
+}
+
 void UIText::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (fontSize <= 0 || fontSize > 1000)
         ctx.Error(jsonPath + "/fields/fontSize", "expected a font size in 1..1000");
     if (static_cast<int>(alignment) < 0 || static_cast<int>(alignment) > 2)
         ctx.Error(jsonPath + "/fields/alignment", "expected Left, Center or Right");
+    // A key is checked where the content has a string table (a fixture may have none).
+    if (!key.empty()) {
+        StringTable& strings = StringTable::Get();
+        if (strings.Loaded() && !strings.Has(key))
+            ctx.Error(jsonPath + "/fields/key",
+                      "no text for \"" + key + "\" in " +
+                          (strings.Folder() / (std::string(StringTable::kBaseLanguage) + ".json"))
+                              .string());
+    }
 }
 
 void UIText::Reflect(TypeBuilder<UIText>& t) {
@@ -25,7 +69,9 @@ void UIText::Reflect(TypeBuilder<UIText>& t) {
         .Field("fontSize", &UIText::fontSize)
         .Field("alignment", &UIText::alignment)
         .Field("raycastTarget", &UIText::raycastTarget)
-        .Op("SetText", &UIText::SetText);
+        .Field("key", &UIText::key)
+        .Op("SetText", &UIText::SetText)
+        .Op("SetKey", &UIText::SetKey);
 }
 
 VELMO_REGISTER_COMPONENT(UIText);

@@ -31,6 +31,12 @@ EM_JS(void, ReportFirstMenuFrame, (), {
     Module.velmoFirstMenuFrame = performance.now();
     if (Module.velmoOnFirstFrame) Module.velmoOnFirstFrame();
 });
+
+// Tells the page (the benchmark) when the first frame of each level scene was drawn.
+EM_JS(void, ReportLevelFrame, (), {
+    Module.velmoLevelFrames = Module.velmoLevelFrames || [];
+    Module.velmoLevelFrames.push(performance.now());
+});
 // clang-format on
 }  // namespace
 
@@ -75,7 +81,14 @@ bool WebApp::Open(std::string& error) {
     engine.App().runInBackground = false;
     ads = std::make_unique<AdOverlay>(engine);
     ads->TakeOverViewer();
-    text = std::make_unique<StbTextRasterizer>(engine.ContentDir() / "font.ttf");
+    // The packed cut of the game's font has every character the content uses.
+    auto font =
+        std::make_unique<StbTextRasterizer>(engine.ContentDir() / StbTextRasterizer::kGameFont);
+    if (!font->Ready()) {
+        error = "the game's font " + font->Error();
+        return false;
+    }
+    text = std::move(font);
     SizeCanvas();
     if (!OpenGraphics(error)) return false;
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, OnContextLost);
@@ -130,6 +143,11 @@ void WebApp::Frame() {
     if (!menuShown && engine.ActiveSceneName() == "MainMenu" && !contextLost) {
         menuShown = true;
         ReportFirstMenuFrame();
+    }
+    if (levelReportedAt != engine.SceneLoadCount() && engine.ActiveSceneName() == "GamePlay" &&
+        !contextLost) {
+        levelReportedAt = engine.SceneLoadCount();
+        ReportLevelFrame();
     }
 }
 

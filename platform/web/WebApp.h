@@ -10,6 +10,7 @@
 
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,4 +64,5 @@ private:
     bool visible = true;
     double hiddenAt = 0;
     bool menuShown = false;
+    uint64_t levelReportedAt = 0;  // the scene load whose first level frame was reported
 };

@@ -10,6 +10,12 @@ namespace {
 EM_JS(void, OpenInNewTab, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
+// The browser's languages, best first, joined by commas (a tag has none), into `out`.
+EM_JS(void, BrowserLanguages, (char* out, int size), {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                 : [navigator.language || ""];
+    stringToUTF8(list.join(","), out, size);
+});
 EM_JS(void, Vibrate, (int milliseconds), {
     if (navigator.vibrate) navigator.vibrate(milliseconds);
 });
@@ -48,6 +54,20 @@ bool WebPlatform::OpenURL(const std::string& url) {
 NetworkReachability WebPlatform::Reachability() const {
     return BrowserOnline() ? NetworkReachability::ReachableViaLocalAreaNetwork
                            : NetworkReachability::NotReachable;
+}
+
+std::vector<std::string> WebPlatform::PreferredLanguages() const {
+    char buffer[512] = {};
+    BrowserLanguages(buffer, sizeof buffer);
+    std::vector<std::string> out;
+    const std::string all = buffer;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find(',', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) out.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
 }
 
 void WebPlatform::Play(HapticType type) {

@@ -2,6 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include <filesystem>
+#include <set>
+
 namespace {
 // JavaScript inside: not for clang-format.
 // clang-format off
@@ -118,7 +121,31 @@ EM_JS(void, SyncStoreOut, (), {
     };
     run();
 });
+// The page offers the kept copy as a download: a file of the page's memory. No path:
+// the damaged file could not be set aside and stays as it was.
+EM_JS(void, OfferSetAside, (const char* path, const char* name), {
+    var file = UTF8ToString(path);
+    var url = null;
+    if (file) try {
+        url = URL.createObjectURL(new Blob([FS.readFile(file)], {type : "application/json"}));
+    } catch (e) {
+        console.warn("velmo: the damaged save cannot be offered for download (" + e + ")");
+    }
+    if (Module.velmoSetAside) Module.velmoSetAside(UTF8ToString(name), url);
+});
 // clang-format on
+
+// The names of the copies the store has set aside beside `file` (NAME.corrupt-STAMP.json).
+std::set<std::string> KeptCopies(const std::filesystem::path& file) {
+    std::set<std::string> names;
+    const std::string prefix = file.stem().string() + ".corrupt-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.insert(name);
+    }
+    return names;
+}
 }  // namespace
 
 void WebStorage::Mount() {
@@ -135,4 +162,18 @@ void WebStorage::SyncOut() {
 
 bool WebStorage::Persistent() {
     return StorePersistent() != 0;
+}
+
+void WebStorage::OpenStore(PreferenceStore& prefs, PreferenceStore::LogFn log) {
+    const std::filesystem::path file = std::filesystem::path(kFolder) / "prefs.json";
+    const std::set<std::string> before = KeptCopies(file);
+    if (prefs.Open(file, std::move(log))) return;
+    for (const std::string& name : KeptCopies(file))
+        if (!before.count(name)) {
+            OfferSetAside((file.parent_path() / name).c_str(), name.c_str());
+            SyncOut();  // the stored copy too, should the page close before the first save
+            return;
+        }
+    // Left where it is, unreadable: this visit plays on memory alone.
+    OfferSetAside("", "");
 }

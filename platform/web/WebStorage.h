@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/core/PreferenceStore.h"
+
 class WebStorage {
 public:
     static constexpr const char* kFolder = "/velmo";
@@ -23,4 +25,8 @@ public:
     static void SyncOut();
     // False when IndexedDB refused: nothing will outlive the page.
     static bool Persistent();
+    // Opens `prefs` on the folder's file. A damaged file that the store sets aside is told
+    // on the page with a link to download the kept copy, which would otherwise sit in
+    // IndexedDB where no player can reach it.
+    static void OpenStore(PreferenceStore& prefs, PreferenceStore::LogFn log);
 };

@@ -3,13 +3,11 @@
 // --check-content` reports it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 #include "AdsRig.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 
 namespace {
@@ -45,24 +43,6 @@ TEST(AdsManagerContent, TheStartDateMustBeACalendarDate) {
     }
 }
 
-struct VelmoRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the built binary with fixed test arguments and captures stdout+stderr.
-VelmoRun RunVelmo(const std::string& env, const std::string& args) {
-    const std::string cmd = env + " " + std::string(VELMO_BINARY) + " " + args + " 2>&1";
-    VelmoRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
 TEST(AdsManagerContent, CheckContentReportsABadStartDateOrShowWait) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     struct Case {
@@ -80,8 +60,7 @@ TEST(AdsManagerContent, CheckContentReportsABadStartDateOrShowWait) {
         TestWorld world;  // for its temporary folder
         world.WriteScene("Ads", AdsRig::Scene("", c.fields));
         const std::string dir = (world.Dir() / "content").string();
-        const VelmoRun r = RunVelmo("", "--check-content --content " + dir + " --prefs " +
-                                            (world.Dir() / "prefs.json").string());
+        const VelmoRun r = RunVelmo("--check-content --content " + dir);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_NE(r.out.find("FAIL"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.path), std::string::npos) << r.out;
@@ -103,15 +82,14 @@ TEST(AdsManagerContent, BadAdSettingsAreOneLineAndStatus2) {
         {"VELMO_ADS=bogus", "--headless --scene Empty --frames 1", "in $VELMO_ADS"},
     };
     for (const Case& c : cases) {
-        const VelmoRun r = RunVelmo(c.env, std::string(c.args) + prefs);
+        const VelmoRun r = RunVelmo(std::string(c.args) + prefs, c.env);
         EXPECT_EQ(r.status, 2) << c.args << " -> " << r.out;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << " -> " << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.args << " -> " << r.out;
     }
-    const VelmoRun good = RunVelmo("VELMO_ADS=bogus",
-                                   "--ads second:fill=0 --headless --scene Empty "
-                                   "--frames 1 --quiet" +
-                                       prefs);
+    const VelmoRun good =
+        RunVelmo("--ads second:fill=0 --headless --scene Empty --frames 1 --quiet" + prefs,
+                 "VELMO_ADS=bogus");
     EXPECT_EQ(good.status, 0) << "--ads wins over the environment: " << good.out;
 }
 

@@ -11,7 +11,6 @@
 // no level easier than the one before within a day.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/TempDir.h"
@@ -40,23 +40,6 @@ using json = nlohmann::json;
 using ItemName = Velmo_PickableItem::ItemName;
 
 namespace {
-
-struct ChildRun {
-    int status = -1;
-    std::string out;
-};
-
-ChildRun Velmo(const std::string& args) {
-    ChildRun r;
-    const std::string cmd = std::string(VELMO_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
 
 // One line of the autopilot's report.
 struct Line {
@@ -100,8 +83,7 @@ constexpr int kStartCoins = 500;
 
 TEST(ShippedLevels, ShippedContentPassesTheContentCheck) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const TempDir dir("velmo-levels-check");
-    const ChildRun r = Velmo("--check-content --prefs " + (dir / "p.json").string());
+    const VelmoRun r = RunVelmo("--check-content");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string scene = (fs::path(VELMO_CONTENT_DIR) / "scenes/GamePlay.json").string();
     EXPECT_NE(r.out.find("ok    " + scene), std::string::npos) << r.out;
@@ -178,8 +160,8 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
 TEST(ShippedLevels, AWholeRunWinsEveryLevelInOrder) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-whole");
-    const ChildRun r =
-        Velmo("--headless --autoplay --quiet --prefs " + (dir / "prefs.json").string());
+    const VelmoRun r =
+        RunVelmo("--headless --autoplay --quiet --prefs " + (dir / "prefs.json").string());
     EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<Line> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), static_cast<size_t>(kLevels)) << r.out;
@@ -198,9 +180,9 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const TempDir dir("velmo-levels-two-runs");
     const std::string prefs = " --prefs " + (dir / "prefs.json").string();
-    const ChildRun first = Velmo("--headless --autoplay --quiet --level 1" + prefs);
+    const VelmoRun first = RunVelmo("--headless --autoplay --quiet --level 1" + prefs);
     ASSERT_EQ(first.status, 0) << first.out;
-    const ChildRun second = Velmo("--headless --autoplay --quiet --level 2" + prefs);
+    const VelmoRun second = RunVelmo("--headless --autoplay --quiet --level 2" + prefs);
     ASSERT_EQ(second.status, 0) << second.out;
     const std::vector<Line> a = Lines(first.out), b = Lines(second.out);
     ASSERT_EQ(a.size(), 1u);
@@ -220,7 +202,7 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
 // share of the limit (up to the countdown's one-second step).
 TEST(ShippedLevels, TheHumanPaceFollowsTheCurve) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const ChildRun r = Velmo("--headless --autoplay --pace human --quiet");
+    const VelmoRun r = RunVelmo("--headless --autoplay --pace human --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<Line> human = Lines(r.out);
     ASSERT_EQ(human.size(), static_cast<size_t>(kLevels)) << r.out;
@@ -284,7 +266,7 @@ TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
         SCOPED_TRACE("the regular pace, on a fresh store");
         const TempDir dir("velmo-levels-level" + std::to_string(n));
         const fs::path prefs = dir / "prefs.json";
-        const ChildRun r = Velmo("--headless --autoplay" + which + " --prefs " + prefs.string());
+        const VelmoRun r = RunVelmo("--headless --autoplay" + which + " --prefs " + prefs.string());
         EXPECT_EQ(r.status, 0) << r.out;
         const std::vector<Line> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
@@ -307,7 +289,7 @@ TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
     }
     {
         SCOPED_TRACE("the newcomer: a look round for each target out of view, longer reading");
-        const ChildRun r = Velmo("--headless --autoplay --pace newcomer" + which);
+        const VelmoRun r = RunVelmo("--headless --autoplay --pace newcomer" + which);
         EXPECT_EQ(r.status, 0) << r.out;
         const std::vector<Line> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
@@ -315,7 +297,7 @@ TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
     }
     {
         SCOPED_TRACE("the clock run out at every task point, and a revive each time");
-        const ChildRun r = Velmo("--headless --autoplay --trial time-out" + which);
+        const VelmoRun r = RunVelmo("--headless --autoplay --trial time-out" + which);
         EXPECT_EQ(r.status, 0) << r.out;
         const std::vector<Line> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
@@ -324,7 +306,7 @@ TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
     }
     {
         SCOPED_TRACE("every wrong item within reach used on the way");
-        const ChildRun r = Velmo("--headless --autoplay --trial wrong-items" + which);
+        const VelmoRun r = RunVelmo("--headless --autoplay --trial wrong-items" + which);
         EXPECT_EQ(r.status, 0) << r.out;
         const std::vector<Line> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
@@ -341,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Level, EachShippedLevel, ::testing::Range(1, kLevels + 
 // task points, its limit and the time each pace left, its share and stars.
 TEST(ShippedLevels, ThePaceComparisonShowsEachPaceOfALevelInOneRow) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const ChildRun r = Velmo("--headless --autoplay --pace all --level 2 --quiet");
+    const VelmoRun r = RunVelmo("--headless --autoplay --pace all --level 2 --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
     const size_t head =
         r.out.find("level  points  limit   regular           human             newcomer");

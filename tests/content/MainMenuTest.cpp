@@ -6,10 +6,7 @@
 // hit-testing.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "ads/AdmobImplementation.h"
 #include "ads/AdsManager.h"
@@ -96,15 +94,10 @@ public:
     // `velmo --check-content` on this world's content folder: its exit status
     // (-1 when it could not run) and, in `out`, what it printed.
     int CheckContent(std::string& out) {
-        const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                                (world.Dir() / "content").string() + " --prefs " +
-                                (world.Dir() / "check.json").string() + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        std::array<char, 512> buf{};
-        while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-        const int raw = pclose(p);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const VelmoRun run =
+            RunVelmo("--check-content --content " + (world.Dir() / "content").string());
+        out += run.out;
+        return run.status;
     }
 
     TestWorld world{TestWorld::Options{false, 1.0 / 64}};

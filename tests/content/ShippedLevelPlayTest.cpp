@@ -13,6 +13,7 @@
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/firstperson/NavRoute.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Haptics.h"
 #include "platform/ui/UIText.h"
@@ -21,7 +22,6 @@
 #include "tasks/Velmo_ParallelNeed.h"
 #include "ui/VelmoScreenName.h"
 #include "ui/Velmo_GUIManager.h"
-#include "ui/Velmo_GuideArrow.h"
 
 namespace {
 
@@ -97,8 +97,7 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksSparklesBuzzesAndIsCounted) {
     bool sawComplete = false;
     Vector3 itemAt;
     while (pilot.BeforeFrame()) {
-        if (const SceneObject* item = tasks->CurrentItem())
-            itemAt = Velmo_GuideArrow::AimPoint(*item);
+        if (const SceneObject* item = tasks->CurrentItem()) itemAt = NavRoute::AimPoint(*item);
         world.Frames(1);
         const bool last = Velmo_GameManager::Instance->isLevelComplete;
         const bool done = tasks->arrayIndex > point || (last && !sawComplete);

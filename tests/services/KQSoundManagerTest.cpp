@@ -1,12 +1,11 @@
 // The sound-effect player: stored volume, kinds and entries, the clip draw, content checks.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <map>
 
 #include "TestWorld.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/PreferenceStore.h"
@@ -257,15 +256,10 @@ TEST_F(KQSoundManagerScenes, CheckContentReportsAnEntryWithoutClipsAndAMissingKi
     const std::string coins = R"({"type": 2, "clips": ["tick"]})";
     scene.erase(scene.find(coins), coins.size() + 2);  // and the list now lacks the coins
     world.WriteScene("MainMenu", scene);
-    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                            (world.Dir() / "content").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    const VelmoRun run =
+        RunVelmo("--check-content --content " + (world.Dir() / "content").string());
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 1) << out;
     EXPECT_NE(out.find("FAIL"), std::string::npos) << out;
     EXPECT_NE(
         out.find(

@@ -2,12 +2,8 @@
 // example from start to win, what the start leaves alone, footstep markers,
 // the reset of stale targets, and the tables the load refuses.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-
 #include "TaskLevelRig.h"
+#include "VelmoRun.h"
 #include "WasmSkip.h"
 #include "platform/animation/Animator.h"
 #include "progress/Velmo_AppDataManager.h"
@@ -245,15 +241,10 @@ TEST_F(LevelHandlerTest, CheckContentReportsABadTable) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     WriteLevel(json::array({Item("A", "Feader", {-2, 1.2f, 2}), Item("B", "Feader", {2, 1.2f, 2})}),
                Sequence({"A", "B"}, {{"babyStae", {"Idle", "Idle"}}}));
-    const std::string cmd = std::string(VELMO_BINARY) + " --check-content --content " +
-                            (world.Dir() / "content").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    const VelmoRun run =
+        RunVelmo("--check-content --content " + (world.Dir() / "content").string());
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 1) << out;
     EXPECT_NE(out.find("FAIL"), std::string::npos) << out;
     EXPECT_NE(out.find("GamePlay.json"), std::string::npos) << out;
     EXPECT_NE(out.find("/components/0/fields/babyStae"), std::string::npos) << out;

@@ -92,9 +92,9 @@ TEST(VelmoScreen_LevelFailed, WithNoVideoReadyTheButtonSaysOneIsOnItsWayUntilOne
     rig.Get<UIText>("Lose/Content/VideoLabel").SetText("WATCH A VIDEO");
     Fail(rig);
     rig.Click("Lose/Content/Video");
-    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), VelmoScreen_LevelFailed::kVideoOnItsWay);
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "A VIDEO IS ON ITS WAY...");
     rig.world().RunFor(1.5);  // that load fails too: it still says so
-    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), VelmoScreen_LevelFailed::kVideoOnItsWay);
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "A VIDEO IS ON ITS WAY...");
 
     rig.ads.Configure("viewer:close=1");
     rig.Click("Lose/Content/Video");  // the retry that fills
@@ -107,7 +107,7 @@ TEST(VelmoScreen_LevelFailed, WithNoVideoReadyTheButtonSaysOneIsOnItsWayUntilOne
     rig.ads.Configure("first:rewarded.showfail=1");
     rig.Click("Lose/Content/Video");
     rig.world().Frames(2);
-    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), VelmoScreen_LevelFailed::kVideoOnItsWay);
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "A VIDEO IS ON ITS WAY...");
     rig.world().RunFor(3.0);
     EXPECT_TRUE(rig.gm().IsLevelFailed());
     EXPECT_EQ(rig.Screen(), VelmoScreenName::Lose);

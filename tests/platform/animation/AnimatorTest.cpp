@@ -188,6 +188,40 @@ TEST_F(AnimatorTest, BoolsDriveADoorOnAChildFromAnyState) {
     EXPECT_NEAR(Quaternion::Angle(hinge.localRotation, Quaternion::Identity()), 0.0f, 0.01f);
 }
 
+// The objects a track writes are looked up once, not every frame: what it finds
+// must still be what a lookup by path would find after objects move or go.
+TEST_F(AnimatorTest, ATrackFindsItsObjectAgainAfterTheHierarchyChanges) {
+    world.WriteScene("Arm", R"({"objects": [{"name": "Body", "children": [
+        {"name": "Arm", "children": [{"name": "Hand"}]}, {"name": "Pocket"}], "components": [
+      {"type": "AnimatorTestProbe"},
+      {"type": "Animator", "fields": {"states": [{"name": "Wave", "loop": true,
+        "tracks": [{"object": "Arm/Hand", "property": "localPosition",
+                    "keys": [[0, 0, 0, 1], [1, 0, 0, 1]]}]}]}}]}]})");
+    ASSERT_TRUE(world.LoadScene("Arm"));
+    Engine& engine = world.engine();
+    SceneObject* arm = engine.Find("Body/Arm");
+    SceneObject* pocket = engine.Find("Body/Pocket");
+    SceneObject* first = arm->GetChild(0);
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(first->transform.localPosition.Get().z, 1.0f);
+
+    // Moved away, with another of its name in its place: the new one is written.
+    first->SetParent(pocket);
+    first->transform.localPosition = Vector3{0, 0, 0};
+    SceneObject* second = engine.CreateObject("Hand", arm);
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(first->transform.localPosition.Get().z, 0.0f);
+    EXPECT_FLOAT_EQ(second->transform.localPosition.Get().z, 1.0f);
+
+    // Gone, and a third made later: the track waits for it, then writes it.
+    engine.Destroy(second);
+    world.Frames(2);
+    SceneObject* third = engine.CreateObject("Hand", arm);
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(third->transform.localPosition.Get().z, 1.0f);
+    EXPECT_FLOAT_EQ(first->transform.localPosition.Get().z, 0.0f);
+}
+
 TEST_F(AnimatorTest, LoopingStatesFireTheirEventsEachPass) {
     world.WriteScene("Bob", R"({"objects": [{"name": "Baby", "components": [
       {"type": "AnimatorTestProbe"},

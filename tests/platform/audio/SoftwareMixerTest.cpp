@@ -1,5 +1,5 @@
 // The software mixer both windowed back ends play, rendered without a device:
-// ramps, the pause, ends and loops, resampling, channels and the clamp.
+// ramps, the pause, ends and loops, resampling, channels and the limiter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +52,7 @@ protected:
         }
         return largest;
     }
-    SoftwareMixer mixer{kRate};
+    SoftwareMixer mixer{kRate, SoftwareMixer::kUnscaled};  // frame n out is frame n of the voices
 };
 
 }  // namespace
@@ -156,7 +156,7 @@ TEST_F(SoftwareMixerTest, ResamplesByTheClipsRateAndThePitchFromTheGivenPlace) {
         {1000, 1.0f, -3.0, 0, 1.0}, {1000, 100.0f, 0.0, 0, 8.0},  // pitch held to 8
     };
     for (const Case& c : cases) {
-        SoftwareMixer m(kRate);
+        SoftwareMixer m(kRate, SoftwareMixer::kUnscaled);
         AudioVoice v = Voice(1, Slope(1000, c.clipRate));
         v.pitch = c.pitch;
         v.position = c.startSeconds;
@@ -178,14 +178,67 @@ TEST_F(SoftwareMixerTest, StereoKeepsItsSidesMonoSoundsInBothAndMoreUseTheFirstT
     EXPECT_NEAR(Render(10, 1).back(), 0.3f - 0.25f + 0.2f, 1e-6);
 }
 
-TEST_F(SoftwareMixerTest, TheSumIsClampedToTheOutputRange) {
+TEST_F(SoftwareMixerTest, ALoudSumIsTurnedDownUnderFullScaleThenTheGainComesBack) {
     const auto loud = Clip(std::vector<float>(100, 0.8f));
     const auto low = Clip(std::vector<float>(100, -0.8f));
     mixer.Mix({Voice(1, loud, true), Voice(2, loud, true)}, false);
-    EXPECT_EQ(Render(10).back(), 1.0f);
+    for (float x : Render(50)) EXPECT_LE(x, SoftwareMixer::kCeiling);
+    EXPECT_FLOAT_EQ(Render(10).back(), SoftwareMixer::kCeiling) << "turned down, not silenced";
     mixer.Mix({Voice(3, low, true), Voice(4, low, true)}, false);
-    Render(10);
-    EXPECT_EQ(Render(10).back(), -1.0f);
+    for (float x : Render(50)) EXPECT_GE(x, -SoftwareMixer::kCeiling);
+    SoftwareMixer::Levels levels = mixer.TakeLevels();
+    EXPECT_NEAR(levels.peakBefore, 1.6f, 1e-5);
+    EXPECT_FLOAT_EQ(levels.peakAfter, SoftwareMixer::kCeiling);
+    EXPECT_GT(levels.limitedFrames, 90);
+
+    // A quiet voice alone: the gain climbs back (0.15 s a step of e) and then leaves it as it is.
+    const auto quiet = Clip(std::vector<float>(100, 0.5f));
+    mixer.Mix({Voice(5, quiet, true)}, false);
+    const std::vector<float> back = Render(static_cast<int>(kRate * 0.1));
+    EXPECT_LT(back.back(), 0.5f) << "no jump back up";
+    for (size_t i = 10; i < back.size(); ++i) EXPECT_GE(back[i], back[i - 1] - 1e-6f);
+    Render(kRate * 2);
+    mixer.TakeLevels();
+    EXPECT_EQ(Render(10).back(), 0.5f);
+    EXPECT_EQ(mixer.TakeLevels().limitedFrames, 0);
+}
+
+// With its lookahead the limiter is down before a peak arrives: a wave over
+// the ceiling keeps its shape (scaled, its tops never cut flat), delayed by
+// the lookahead.
+TEST(SoftwareMixerLimiter, ScalesAWaveInsteadOfCuttingItsTops) {
+    constexpr int rate = 48000;
+    SoftwareMixer mixer(rate, {SoftwareMixer::kLookaheadSeconds, 1.0f});
+    const int lookahead = static_cast<int>(std::lround(SoftwareMixer::kLookaheadSeconds * rate));
+    std::vector<float> wave(rate);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = 0.7f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 *
+                                                     static_cast<double>(i) / rate));
+    const auto sine = std::make_shared<AudioClip>("sine", rate, 1, wave);
+    std::vector<float> out(static_cast<size_t>(rate) * 2);
+    mixer.Render(out.data(), 256);  // the device's own fade in from silence
+    mixer.Mix({Voice(1, sine, true), Voice(2, sine, true)}, false);
+    mixer.Render(out.data(), rate);
+    const SoftwareMixer::Levels levels = mixer.TakeLevels();
+    EXPECT_NEAR(levels.peakBefore, 1.4f, 1e-3);
+    EXPECT_LE(levels.peakAfter, SoftwareMixer::kCeiling);
+    // Past the start the gain holds still (a period is far shorter than the
+    // release), so each frame out is the sum `lookahead` frames before, scaled.
+    const auto in = [&](size_t f) { return 2.0f * wave[f - static_cast<size_t>(lookahead)]; };
+    const size_t from = static_cast<size_t>(rate) / 2, to = from + 2000;
+    double cross = 0, square = 0;
+    for (size_t f = from; f < to; ++f) {
+        cross += static_cast<double>(out[f * 2]) * in(f);
+        square += static_cast<double>(in(f)) * in(f);
+    }
+    const auto scale = static_cast<float>(cross / square);
+    float worst = 0.0f, top = 0.0f;
+    for (size_t f = from; f < to; ++f) {
+        worst = std::max(worst, std::fabs(out[f * 2] - in(f)*scale));
+        top = std::max(top, std::fabs(out[f * 2]));
+    }
+    EXPECT_LT(worst, 1e-3f) << "the wave is scaled as a whole, not bent at its tops";
+    EXPECT_GT(top, 0.93f);
 }
 
 TEST_F(SoftwareMixerTest, NumbersThatAreNoneStayInsideTheClipAndTheRange) {
@@ -205,4 +258,43 @@ TEST_F(SoftwareMixerTest, NumbersThatAreNoneStayInsideTheClipAndTheRange) {
     mixer.Mix(voices, false);
     for (int block = 0; block < 10; ++block)
         for (float x : Render(64)) ASSERT_TRUE(x >= -1.0f && x <= 1.0f) << x;
+}
+
+// As the windowed back ends play it: the sum at half, late by the lookahead.
+TEST(SoftwareMixerLimiter, TheSumIsTakenWithHeadroomSoAFewLoudSoundsFitUnderTheCeiling) {
+    constexpr int rate = 48000;
+    SoftwareMixer mixer(rate);
+    const auto loud = std::make_shared<AudioClip>("loud", rate, 1, std::vector<float>(rate, 0.6f));
+    mixer.Mix({Voice(1, loud, true), Voice(2, loud, true), Voice(3, loud, true)}, false);
+    std::vector<float> out(static_cast<size_t>(rate / 10) * 2);
+    mixer.Render(out.data(), rate / 10);
+    EXPECT_FLOAT_EQ(out.back(), 1.8f * SoftwareMixer::kHeadroom);
+    EXPECT_EQ(mixer.TakeLevels().limitedFrames, 0);
+    const int lookahead = static_cast<int>(std::lround(SoftwareMixer::kLookaheadSeconds * rate));
+    for (int f = 0; f < lookahead; ++f) EXPECT_EQ(out[static_cast<size_t>(f) * 2], 0.0f);
+    EXPECT_GT(out[static_cast<size_t>(lookahead) * 2], 0.0f);
+}
+
+// Loud noise in bursts, far over the ceiling: the gain (not the last clamp)
+// keeps every frame under it, so hardly a frame sits at the ceiling itself.
+TEST(SoftwareMixerLimiter, NoiseBurstsStayUnderTheCeilingByTheGainAlone) {
+    constexpr int rate = 48000;
+    SoftwareMixer mixer(rate, {SoftwareMixer::kLookaheadSeconds, 1.0f});
+    std::vector<float> noise(static_cast<size_t>(rate));
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < noise.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float loud = (i / 4000) % 2 ? 2.5f : 0.3f;  // bursts of 1/12 s
+        noise[i] = loud * (static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f);
+    }
+    mixer.Mix({Voice(1, std::make_shared<AudioClip>("noise", rate, 1, noise), true)}, false);
+    std::vector<float> out(static_cast<size_t>(rate) * 2);
+    for (int block = 0; block < 4; ++block) mixer.Render(out.data(), rate);
+    int atTheCeiling = 0;
+    for (float x : out) {
+        ASSERT_LE(std::fabs(x), SoftwareMixer::kCeiling);
+        if (std::fabs(x) >= SoftwareMixer::kCeiling - 1e-6f) ++atTheCeiling;
+    }
+    EXPECT_LT(atTheCeiling, rate / 100);
+    EXPECT_GT(mixer.TakeLevels().peakBefore, 2.0f);
 }

@@ -50,4 +50,18 @@ TEST(DebugLogFile, AFifoOrADeviceAtItsNameIsNotOpened) {
     EXPECT_EQ(Debug::AddFileSink("/dev/null"), -1);
 }
 
+TEST(DebugLogFile, ALinkAtItsNameIsNotFollowed) {
+    TempDir dir("velmo-log");
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, dir / "velmo.log");
+    const int sink = Debug::AddFileSink((dir / "velmo.log").string());
+    if (sink >= 0) {
+        Debug::Log("a line for the log");
+        Debug::RemoveSink(sink);
+    }
+    EXPECT_EQ(sink, -1);
+    EXPECT_EQ(ReadAll(victim), "precious");
+}
+
 }  // namespace

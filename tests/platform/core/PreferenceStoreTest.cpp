@@ -424,14 +424,16 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeCreatedKeepsValuesInMemory) {
     EXPECT_EQ(logLines.size(), 1u) << AllLog();
 }
 
-// Stands in for a full disk: the kernel refuses to grow any file past the limit.
+// Stands in for a full disk: the kernel refuses to grow any file past the limit. SIGXFSZ is
+// left at its default, as `ulimit -f` in a shell leaves it, which kills the process at the
+// first write past the limit unless the store has it ignored.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &savedAction);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &byDefault, &savedAction);
         rlimit limited = saved;
         limited.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limited);
@@ -562,13 +564,52 @@ TEST_P(EveryDurabilityTest, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});  // no temp left behind
     EXPECT_EQ(store.GetString("name"), longName);
     ASSERT_EQ(logLines.size(), 1u) << AllLog();
-    EXPECT_NE(logLines[0].find(file.string()), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[0].find("could not save '" + file.string() + "' (write: File too large)"),
+              std::string::npos)
+        << logLines[0];
+
+    {
+        // The same failure again is not told again.
+        FileSizeLimit limit(before.size() + 8);
+        store.SetInt("COINS", 600);
+        store.Flush();
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(logLines.size(), 1u) << AllLog();
 
     store.SetInt("COINS", 500);
     store.Flush();
+    EXPECT_EQ(logLines.size(), 1u) << AllLog();
     PreferenceStore reopened;
     reopened.Open(file, Logger());
     EXPECT_EQ(reopened.GetString("name"), longName);
+}
+
+// The folder the store writes in is where the game puts its log: none at all for a path the
+// store refuses (`--prefs /dev/null`, `--prefs /`), so nothing lands beside such a path.
+TEST_F(PreferenceStoreTest, ItsFolderIsWhereItWritesAndNoneWhereItDoesNot) {
+    const fs::path elsewhere = dir.path / "elsewhere";
+    fs::create_directory(elsewhere);
+    WriteBytes(file, R"({"COINS": 900})");
+    fs::create_symlink(elsewhere / "real.json", dir.path / "linked.json");
+    fs::create_directory(dir.path / "folder.json");
+    struct Case {
+        fs::path prefs;
+        fs::path folder;  // empty: none
+    } cases[] = {
+        {file, dir.path},
+        {dir.path / "new" / "prefs.json", dir.path / "new"},  // made at the first write
+        {dir.path / "linked.json", elsewhere},
+        {dir.path / "folder.json", {}},
+        {dir.path / "folder.json" / "", {}},
+        {"/", {}},
+        {"/dev/null", {}},
+    };
+    for (const Case& c : cases) {
+        PreferenceStore store;
+        store.Open(c.prefs, Logger());
+        EXPECT_EQ(store.Folder(), c.folder) << c.prefs;
+    }
 }
 
 TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsLeftAlone) {
@@ -637,6 +678,9 @@ public:
     ChildGuard(const ChildGuard&) = delete;
     ChildGuard& operator=(const ChildGuard&) = delete;
 
+    // The child was reaped elsewhere.
+    void Forget() { pid = -1; }
+
     int Reap() {
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -696,11 +740,99 @@ TEST_P(EveryDurabilityTest, AKillAtAnyMomentLeavesTheOldOrTheNewFile) {
             << blob.substr(0, 12);
         seen = counter;
     }
-    // Every round wrote at least once, and nothing was ever set aside.
+    // Every round wrote at least once, nothing was ever set aside, and the temp files the
+    // killed writers left were removed when the store opened after them.
     EXPECT_GE(seen, 50);
-    for (const fs::path& entry : FilesIn(dir.path)) {
-        EXPECT_TRUE(entry == file || entry.filename() == "prefs.json.tmp") << entry;
+    EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});
+}
+
+// Two games on one store (the player started it twice): each write has a temp file of its
+// own, so neither deletes the other's, no save fails, and a reader only ever finds a whole
+// file.
+TEST_F(PreferenceStoreTest, TwoProcessesWritingOneStoreNeverFailOrLeaveItEmpty) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
+    WriteBytes(file, R"({"start": 1})");
+    constexpr int kWrites = 400;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+#ifdef __linux__
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+            PreferenceStore store;
+            store.SetDurability(Durability::Unsynced);
+            // Any log line means a write failed: reported by exit code.
+            store.Open(file, [](const std::string&) { ::_exit(3); });
+            const std::string key = "writer" + std::to_string(w);
+            for (int i = 1; i <= kWrites; ++i) store.SetInt(key, i);
+            ::_exit(0);
+        }
+        writers.push_back(pid);
     }
+    ChildGuard first(writers[0]);
+    ChildGuard second(writers[1]);
+
+    // Reads while they write, until both have finished.
+    int reads = 0;
+    std::vector<int> statuses(writers.size(), -1);
+    for (size_t running = writers.size(); running > 0;) {
+        const std::string text = ReadBytes(file);
+        ++reads;
+        ASSERT_FALSE(text.empty()) << "read " << reads;
+        ASSERT_TRUE(nlohmann::json::accept(text)) << "read " << reads << ": " << text;
+        for (size_t w = 0; w < writers.size(); ++w) {
+            int status = 0;
+            if (statuses[w] != -1 || ::waitpid(writers[w], &status, WNOHANG) != writers[w])
+                continue;
+            statuses[w] = status;
+            (w == 0 ? first : second).Forget();
+            --running;
+        }
+    }
+    for (int status : statuses) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a writer logged a failed save";
+    }
+    EXPECT_EQ(FilesIn(dir.path), std::vector<fs::path>{file});
+    // The last write wins whole: its writer's own final value is in it.
+    const nlohmann::json last = nlohmann::json::parse(ReadBytes(file));
+    EXPECT_EQ(last["start"], 1);
+    EXPECT_TRUE(last.value("writer0", 0) == kWrites || last.value("writer1", 0) == kWrites)
+        << last.dump();
+}
+
+// A temp file is removed only when the writer named in it is gone: a live writer's, another
+// store's and any other file are left alone.
+TEST_F(PreferenceStoreTest, OpeningRemovesOnlyTheTempFilesOfDeadWriters) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const fs::path victim = dir.path / "victim.txt";
+    WriteBytes(victim, "precious");
+    WriteBytes(file, R"({"COINS": 900})");
+    const std::vector<std::string> removed = {"prefs.json.tmp", "prefs.json.tmp-" + dead + "-7"};
+    const std::vector<std::string> kept = {"prefs.json.tmp-1-7",  // pid 1 is always alive
+                                           "other.json.tmp-" + dead + "-7",
+                                           "prefs.json.tmp-" + dead, "prefs.json.tmp-x-7",
+                                           "prefs.json.tmp-" + dead + "-7-notes"};
+    for (const std::string& name : removed) WriteBytes(dir.path / name, "{");
+    for (const std::string& name : kept) WriteBytes(dir.path / name, "{");
+    fs::create_symlink(victim, dir.path / ("prefs.json.tmp-" + dead + "-8"));
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(file, Logger()));
+    for (const std::string& name : removed) EXPECT_FALSE(fs::exists(dir.path / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.path / name)) << name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / ("prefs.json.tmp-" + dead + "-8"))));
+    EXPECT_EQ(ReadBytes(victim), "precious");  // the link went, not what it points to
+    EXPECT_EQ(store.GetInt("COINS"), 900);
+    EXPECT_TRUE(logLines.empty()) << AllLog();
 }
 
 // --- default location ----------------------------------------------------------------------

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The game's own font, as it ships in its content.
+const std::string kFont = std::string(VELMO_CONTENT_DIR) + "/" + StbTextRasterizer::kGameFont;
 
 struct Ink {
     int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;  // inclusive
@@ -44,8 +45,6 @@ Ink InkOf(const RgbaImage& img) {
 class StbTextRasterizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kFont))
-            GTEST_SKIP() << "no " << kFont << " (fonts-dejavu-core)";
         text = std::make_unique<StbTextRasterizer>(kFont);
         ASSERT_TRUE(text->Ready());
     }
@@ -145,7 +144,7 @@ TEST_F(StbTextRasterizerTest, ACharacterTheFontLacksIsToldOnceByItsCode) {
     EXPECT_NE(errors[0].find(kFont), std::string::npos) << errors[0];
 }
 
-TEST(StbTextRasterizerFontTest, AFontThatCannotBeReadLeavesItNotReadyAndDrawingNothing) {
+TEST(StbTextRasterizerFontTest, AFontThatCannotBeReadLeavesItNotReadyAndSaysWhichFile) {
     TempDir dir;
     const std::filesystem::path notAFont = dir / "font.ttf";
     std::ofstream(notAFont) << "these are not the tables of a font";
@@ -153,7 +152,58 @@ TEST(StbTextRasterizerFontTest, AFontThatCannotBeReadLeavesItNotReadyAndDrawingN
         StbTextRasterizer text(file);
         RgbaImage img;
         EXPECT_FALSE(text.Ready()) << file;
+        EXPECT_NE(text.Error().find(file.string()), std::string::npos) << text.Error();
         EXPECT_FALSE(text.Render("Play", 24, 0, img)) << file;
         EXPECT_EQ(text.Measure("Play", 24).x, 0.0f) << file;
     }
+}
+
+// A character the game's font lacks comes from the font the fallback names
+// for it (asked once a character), at the same size, in the same line; a
+// fallback that cannot be read is passed over, and the character is told
+// missing as before.
+TEST(StbTextRasterizerFontTest, ACharacterTheFontLacksIsDrawnFromTheFallbackFont) {
+    // A font of the system without the trigram U+2630, which the game's font has.
+    const std::filesystem::path mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+    if (!std::filesystem::exists(mono)) GTEST_SKIP() << "no " << mono << " (fonts-dejavu-core)";
+    TempDir dir;
+    const std::filesystem::path broken = dir / "broken.ttf";
+    std::ofstream(broken) << "not a font";
+    std::vector<char32_t> asked;
+    std::vector<std::string> errors;
+    const int sink = Debug::AddSink([&](LogLevel level, std::string_view line) {
+        if (level >= LogLevel::Warning) errors.emplace_back(line);
+    });
+    RgbaImage alone, withFallback, broken1;
+    {
+        StbTextRasterizer text(mono);
+        ASSERT_TRUE(text.Render("a\u2630b", 32, 0, alone));
+    }
+    ASSERT_EQ(errors.size(), 1u) << "no fallback: told missing";
+    errors.clear();
+    {
+        StbTextRasterizer text(mono, [&](char32_t cp) {
+            asked.push_back(cp);
+            return std::filesystem::path(kFont);
+        });
+        ASSERT_TRUE(text.Render("a\u2630b", 32, 0, withFallback));
+        ASSERT_TRUE(text.Render("\u2630\u2630", 32, 0, withFallback));
+        EXPECT_EQ(text.Measure("\u2630", 32).x, StbTextRasterizer(kFont).Measure("\u2630", 32).x);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(asked, std::vector<char32_t>{U'\u2630'});
+    RgbaImage one;
+    StbTextRasterizer(kFont).Render("\u2630", 32, 0, one);
+    EXPECT_EQ(InkOf(withFallback).top, InkOf(one).top) << "at the same size and baseline";
+    EXPECT_EQ(InkOf(withFallback).bottom, InkOf(one).bottom);
+    EXPECT_GT(InkOf(withFallback).right - InkOf(withFallback).left, InkOf(one).right);
+    {
+        StbTextRasterizer text(mono, [&](char32_t) { return broken; });
+        ASSERT_TRUE(text.Render("a\u2630b \u2630", 32, 0, broken1));
+    }
+    Debug::RemoveSink(sink);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(broken.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("U+2630"), std::string::npos) << errors[1];
+    EXPECT_EQ(broken1.width, StbTextRasterizer(mono).Measure("a\u2630b \u2630", 32).x + 1);
 }

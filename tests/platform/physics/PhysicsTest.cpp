@@ -109,6 +109,67 @@ TEST(Physics, AMovingTriggerMeetingAStillTriggerIsOneEntryForEach) {
     EXPECT_EQ(coinLog->seen, std::vector<std::string>{"Zone"});
 }
 
+// While a body stands still the check has nothing new to look at; whatever
+// else changes that makes a trigger reach it is still an entry, once.
+TEST(Physics, AStandingBodyEntersATriggerThatComesToItOnce) {
+    using Change = void (*)(SceneObject & zone);
+    const Change toBody = [](SceneObject& z) { z.transform.localPosition = {0, 0, 0}; };
+    struct Case {
+        const char* what;
+        Change before;  // made a few frames earlier; no entry yet
+        Change change;
+    };
+    const Case cases[] = {
+        {"the trigger moves onto it", nullptr, toBody},
+        {"the trigger grows to reach it", nullptr,
+         [](SceneObject& z) {
+             z.GetComponent<BoxCollider>()->size = {12, 1, 1};
+         }},
+        {"a solid there becomes a trigger",
+         [](SceneObject& z) {
+             z.transform.localPosition = {0, 0, 0};
+             z.GetComponent<BoxCollider>()->isTrigger = false;
+         },
+         [](SceneObject& z) { z.GetComponent<BoxCollider>()->isTrigger = true; }},
+        {"a trigger there is switched on",
+         [](SceneObject& z) {
+             z.transform.localPosition = {0, 0, 0};
+             z.GetComponent<BoxCollider>()->SetEnabled(false);
+         },
+         [](SceneObject& z) { z.GetComponent<BoxCollider>()->SetEnabled(true); }},
+        {"a trigger there comes with its object",
+         [](SceneObject& z) {
+             z.transform.localPosition = {0, 0, 0};
+             z.SetActive(false);
+         },
+         [](SceneObject& z) { z.SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld world;
+        SceneObject* zone = world.engine().CreateObject("Zone");
+        zone->transform.localPosition = {5, 0, 0};
+        zone->AddComponent<BoxCollider>()->isTrigger = true;
+        auto* zoneLog = zone->AddComponent<TestTriggerLog>();
+        SceneObject* body = world.engine().CreateObject("Body");
+        body->AddComponent<SphereCollider>()->radius = 0.3f;
+        body->AddComponent<Rigidbody>();
+        world.Frames(2);
+        if (c.before) {
+            c.before(*zone);
+            world.Frames(2);
+            EXPECT_TRUE(zoneLog->seen.empty());
+        }
+        // A ray cast between the checks brings the world's kept boxes up to date first.
+        Physics::Current().Raycast({0, 5, 0}, {0, -1, 0}, 10);
+        c.change(*zone);
+        world.Frames(1);
+        EXPECT_EQ(zoneLog->seen, std::vector<std::string>{"Body"});
+        world.Frames(3);
+        EXPECT_EQ(zoneLog->seen.size(), 1u) << "standing inside is no new entry";
+    }
+}
+
 TEST(Physics, ATiltedBoxPushesABodyBeyondItsBoundsWhereItsFootprintReaches) {
     // Boxes push in their own x/z plane; tilted 45 degrees about z, that
     // footprint runs out of the box's bounds, up and to the left.

@@ -497,4 +497,46 @@ TEST(SceneLoaderPrefabs, ProblemsNameTheEntryThePrefabAndTheCycle) {
     }
 }
 
+// Prefabs of prefabs multiply: 8 levels of 10 children each, within the nesting limit, would
+// make 11 million objects, and one level more 100 million problems. The load stops at the
+// object cap, and tells the first problems and how many more there were.
+TEST(SceneLoaderPrefabs, WhatPrefabsMultiplyIntoIsCapped) {
+    TestWorld world;
+    auto tenOf = [](const std::string& inner) {
+        std::string children;
+        for (int i = 0; i < 10; ++i) children += (i ? ", " : "") + inner;
+        return R"({"name": "P", "children": [)" + children + "]}";
+    };
+    for (int level = 1; level <= 8; ++level) {
+        const std::string below = level == 8
+                                      ? R"({"name": "Leaf"})"
+                                      : R"({"prefab": "P)" + std::to_string(level + 1) + R"("})";
+        WritePrefab(world, "P" + std::to_string(level), tenOf(below));
+    }
+    // The same, whose leaves are each one prefab past the nesting limit.
+    for (int level = 1; level <= 8; ++level) {
+        const std::string below = level == 8
+                                      ? R"({"prefab": "Q1"})"
+                                      : R"({"prefab": "Q)" + std::to_string(level + 1) + R"("})";
+        WritePrefab(world, "Q" + std::to_string(level), tenOf(below));
+    }
+    world.WriteScene("Many", R"({"objects": [{"prefab": "P1"}]})");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Many", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("more than 100000 objects"), std::string::npos)
+        << errors[0].ToString();
+
+    world.WriteScene("TooDeep", R"({"objects": [{"prefab": "Q1"}]})");
+    errors.clear();
+    EXPECT_FALSE(world.LoadScene("TooDeep", &errors));
+    ASSERT_EQ(errors.size(), LoadContext::kMaxErrors + 1);
+    EXPECT_NE(errors[0].message.find("prefabs nest deeper than 8"), std::string::npos)
+        << errors[0].ToString();
+    EXPECT_NE(errors.back().message.find("more problem"), std::string::npos)
+        << errors.back().ToString();
+    EXPECT_NE(errors.back().message.find("only the first 100 are listed"), std::string::npos)
+        << errors.back().ToString();
+}
+
 }  // namespace

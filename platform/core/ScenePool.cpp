@@ -1,4 +1,4 @@
-#include "platform/scene/ScenePool.h"
+#include "platform/core/ScenePool.h"
 
 #include <algorithm>
 #include <array>
