@@ -137,14 +137,18 @@ void VelmoScreen_GameplayHUD::ShowTaskCount() {
     if (current == countShown && tasks->totalPointNumber == countOf) return;  // nothing new
     countShown = current;
     countOf = tasks->totalPointNumber;
-    const std::string count =
-        "TASK " + std::to_string(current) + "/" + std::to_string(tasks->totalPointNumber);
+    StringTable& strings = StringTable::Get();
+    const std::string count = strings.Text(
+        "hud.task_count",
+        {{"current", strings.Number(current)}, {"total", strings.Number(tasks->totalPointNumber)}});
     if (text->text != count) text->SetText(count);
 }
 
 void VelmoScreen_GameplayHUD::ShowNeed(const std::string& what, float secondsLeft) {
     const int seconds = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
-    const std::string line = "♥ " + what + "  " + std::to_string(seconds) + " s";
+    StringTable& strings = StringTable::Get();
+    const std::string line =
+        strings.Text("hud.need", {{"what", what}, {"seconds", strings.Number(seconds)}});
     if (SceneObject* panel = needPanel.Get()) panel->SetActive(true);
     if (UIText* text = text_need.Get(); text && text->text != line) text->SetText(line);
     needShown = line;

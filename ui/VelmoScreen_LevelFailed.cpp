@@ -58,7 +58,8 @@ int VelmoScreen_LevelFailed::ReviveCost() {
 
 void VelmoScreen_LevelFailed::WriteCoinReviveLabel() {
     if (UIText* label = text_reviveCoins.Get())
-        label->SetText("REVIVE ● " + std::to_string(ReviveCost()));
+        label->SetText(StringTable::Get().Text(
+            "lose.revive_coins", {{"cost", StringTable::Get().Number(ReviveCost())}}));
 }
 
 void VelmoScreen_LevelFailed::Button_ReviveCoinsClicked() {
@@ -66,7 +67,8 @@ void VelmoScreen_LevelFailed::Button_ReviveCoinsClicked() {
     if (!game || !game->IsLevelFailed()) return;
     if (!Velmo_AppDataManager::TrySpendCoins(ReviveCost())) {
         if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(12);
-        if (UIText* label = text_reviveCoins.Get()) label->SetText(kNotEnoughCoins);
+        if (UIText* label = text_reviveCoins.Get())
+            label->SetText(StringTable::Get().Text(kNotEnoughCoins));
         if (Owner().ActiveInHierarchy()) StartRoutine(CoinReviveLabelBack());
         return;
     }

@@ -39,7 +39,7 @@ public:
     void Button_WatchVideoClicked();
     void Button_ReviveCoinsClicked();
     static int ReviveCost();
-    static constexpr const char* kNotEnoughCoins = "NOT ENOUGH COINS";
+    static constexpr const char* kNotEnoughCoins = "lose.not_enough_coins";
     void Button_RestartClicked();
     void Button_HomeClicked();
 

@@ -5,6 +5,7 @@
 #include "platform/core/Debug.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
@@ -94,20 +95,25 @@ void VelmoScreen_LevelSelect::Refresh() {
             face->color = playable ? kOpen : kLocked;
     }
     const int total = levels->TotalStars();
+    StringTable& strings = StringTable::Get();
     for (size_t d = 0; d < dayTitles.size(); ++d) {
         UIText* title = dayTitles[d].Get();
         if (!title) continue;
         const int day = static_cast<int>(d);
-        std::string line =
+        // A day's name is a catalogue key, or a text shown as written.
+        std::string name =
             d < levels->dayNames.size() ? levels->dayNames[d] : "Day " + std::to_string(day + 1);
+        if (StringTable::LooksLikeKey(name)) name = strings.Text(name);
         if (!levels->IsDayOpen(day))
-            line += "   ★ " + std::to_string(levels->StarsToOpen(day)) + " to open (" +
-                    std::to_string(total) + " earned)";
-        title->SetText(line);
+            name = strings.Text("select.day_closed",
+                                {{"day", name},
+                                 {"stars", strings.Number(levels->StarsToOpen(day))},
+                                 {"earned", strings.Number(total)}});
+        title->SetText(name);
     }
     if (UIText* t = text_totalStars.Get())
-        t->SetText("★ " + std::to_string(total) + "/" +
-                   std::to_string(3 * levels->easyLevels.Count()));
+        t->SetText("★ " + strings.Number(total) + "/" +
+                   strings.Number(3 * levels->easyLevels.Count()));
 }
 
 void VelmoScreen_LevelSelect::Button_LevelClicked(int position) {

@@ -6,6 +6,7 @@
 #include "platform/render/VideoPlayer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_VehiclesManager.h"
@@ -26,13 +27,14 @@ void Feedback(int sound) {
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
 }
 
-const char* KindName(const std::string& kind) {
-    if (kind == "Pram") return "PRAM COLOUR";
-    if (kind == "Outfit") return "BABY OUTFIT";
-    if (kind == "Mobile") return "COT MOBILE";
-    if (kind == "Picture") return "WALL PICTURE";
-    if (kind == "Cartoon") return "TV CARTOON";
-    return "";
+std::string KindName(const std::string& kind) {
+    const char* key = kind == "Pram"      ? "shop.kind.pram"
+                      : kind == "Outfit"  ? "shop.kind.outfit"
+                      : kind == "Mobile"  ? "shop.kind.mobile"
+                      : kind == "Picture" ? "shop.kind.picture"
+                      : kind == "Cartoon" ? "shop.kind.cartoon"
+                                          : nullptr;
+    return key ? StringTable::Get().Text(key) : std::string();
 }
 }  // namespace
 
@@ -91,8 +93,10 @@ void VelmoScreen_Shop::ShowEntry() {
     SetText(text_kind, KindName(entry.vehicleCategoryName));
     const bool owned = shop->IsOwned(position);
     const bool inUse = shop->InUse(entry.vehicleCategoryName) == position;
-    SetText(text_price, owned ? std::string("OWNED") : "● " + std::to_string(entry.vehiclePrice));
-    SetText(text_buy, inUse ? "IN USE" : owned ? "USE" : "BUY");
+    StringTable& strings = StringTable::Get();
+    SetText(text_price,
+            owned ? strings.Text("shop.owned") : "● " + std::to_string(entry.vehiclePrice));
+    SetText(text_buy, strings.Text(inUse ? "shop.in_use" : owned ? "shop.use" : "shop.buy"));
 }
 
 void VelmoScreen_Shop::Step(int by) {
@@ -126,7 +130,7 @@ void VelmoScreen_Shop::Button_BuyClicked() {
             break;
         case R::TooFewCoins:
             Feedback(12);
-            SetText(text_buy, kTooFewCoins);
+            SetText(text_buy, StringTable::Get().Text(kTooFewCoins));
             if (Owner().ActiveInHierarchy()) StartRoutine(LabelBack());
             return;
         case R::NoSuchItem:

@@ -29,7 +29,7 @@ public:
     Ref<UIText> text_price;
     Ref<UIText> text_buy;  // the Buy button's label: "BUY", "USE" or "IN USE"
 
-    static constexpr const char* kTooFewCoins = "NOT ENOUGH COINS";
+    static constexpr const char* kTooFewCoins = "shop.too_few_coins";
 
     int Position() const { return position; }
 
