@@ -9,6 +9,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
@@ -48,6 +49,13 @@ void Velmo_ParallelNeed::Validate(LoadContext& ctx, const std::string& jsonPath)
     if (bonusCoins < 0)
         ctx.Error(at + "bonusCoins", "expected 0 coins or more, got " + std::to_string(bonusCoins));
     if (instruction.empty()) ctx.Error(at + "instruction", "expected what the baby wants");
+    // A key of the string table, or a text with a space shown as it is written.
+    if (StringTable& strings = StringTable::Get();
+        strings.Loaded() && StringTable::LooksLikeKey(instruction) && !strings.Has(instruction))
+        ctx.Error(
+            at + "instruction",
+            "no text for \"" + instruction + "\" in " +
+                (strings.Folder() / (std::string(StringTable::kBaseLanguage) + ".json")).string());
     const Collider* body = Owner().GetComponent<Collider>();
     if (!body)
         ctx.Error(jsonPath, "a Velmo_ParallelNeed needs a collider on its object to be used by");

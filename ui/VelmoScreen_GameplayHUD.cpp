@@ -147,8 +147,9 @@ void VelmoScreen_GameplayHUD::ShowTaskCount() {
 void VelmoScreen_GameplayHUD::ShowNeed(const std::string& what, float secondsLeft) {
     const int seconds = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
     StringTable& strings = StringTable::Get();
-    const std::string line =
-        strings.Text("hud.need", {{"what", what}, {"seconds", strings.Number(seconds)}});
+    const std::string line = strings.Text(
+        "hud.need", {{"what", StringTable::LooksLikeKey(what) ? strings.Text(what) : what},
+                     {"seconds", strings.Number(seconds)}});
     if (SceneObject* panel = needPanel.Get()) panel->SetActive(true);
     if (UIText* text = text_need.Get(); text && text->text != line) text->SetText(line);
     needShown = line;

@@ -16,6 +16,7 @@
 #include "platform/firstperson/NavRoute.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Haptics.h"
+#include "platform/scene/StringTable.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
@@ -166,7 +167,10 @@ TEST(ShippedLevelPlay, TheBabysCallShowsOnTheHudUntilItIsAnswered) {
             world.Frames(1);
             EXPECT_TRUE(panel->ActiveInHierarchy());
             const std::string shown = text->GetComponent<UIText>()->text;
-            EXPECT_EQ(shown.rfind("♥ " + call->instruction, 0), 0u) << shown;
+            // The call's key, read in English.
+            EXPECT_EQ(shown.rfind("♥ " + StringTable::Get().Text(call->instruction), 0), 0u)
+                << shown;
+            EXPECT_EQ(call->instruction.find(' '), std::string::npos) << call->instruction;
             EXPECT_NE(shown.find(" s"), std::string::npos) << shown;
         }
         if (seen && !call && !answered) {
