@@ -89,11 +89,14 @@ void VelmoScreen_Shop::ShowEntry() {
                     video->Play();
                 }
         }
-    SetText(text_name, entry.vehicleName);
+    StringTable& strings = StringTable::Get();
+    // An item's name is a catalogue key, or a text shown as written.
+    SetText(text_name, StringTable::LooksLikeKey(entry.vehicleName)
+                           ? strings.Text(entry.vehicleName)
+                           : entry.vehicleName);
     SetText(text_kind, KindName(entry.vehicleCategoryName));
     const bool owned = shop->IsOwned(position);
     const bool inUse = shop->InUse(entry.vehicleCategoryName) == position;
-    StringTable& strings = StringTable::Get();
     SetText(text_price,
             owned ? strings.Text("shop.owned") : "● " + std::to_string(entry.vehiclePrice));
     SetText(text_buy, strings.Text(inUse ? "shop.in_use" : owned ? "shop.use" : "shop.buy"));
