@@ -159,7 +159,8 @@ const Option kOptions[] = {
     {"--pace", "PACE",
      "with --autoplay: regular (default), human (120 degrees a second, 0.8 s to read, 0.4 s "
      "to aim), newcomer (the human pace, 2 s to read and a look round for each target out "
-     "of view), both (regular and human) or all three, each then set side by side",
+     "of view), both (regular and human) or all three, each then set side by side (headless "
+     "only)",
      [](LaunchOptions& o, const std::string& v) {
          if (v == "regular")
              o.pace = AutoplayPace::Regular;
