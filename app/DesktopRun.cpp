@@ -77,7 +77,8 @@ int RunDesktop(const LaunchOptions& given) {
     }
     std::optional<Autoplay> pilot;
     if (options.autoplay) {
-        pilot.emplace(Autoplay::ForLevel(*engine, options.level, options.pace, stdout));
+        pilot.emplace(
+            Autoplay::ForLevel(*engine, options.level, options.pace, options.trial, stdout));
         // A screenshot frame after the autopilot's end is still waited for.
         const bool shot = !d.screenshotPath.empty();
         d.beforeFrame = [&pilot, shot] { return pilot->BeforeFrame() || shot; };
