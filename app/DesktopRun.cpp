@@ -114,7 +114,8 @@ int RunDesktop(const LaunchOptions& given) {
     }
     std::optional<Autoplay> pilot;
     if (options.autoplay) {
-        pilot.emplace(Autoplay::ForLevel(*engine, options.level, options.pace, stdout));
+        pilot.emplace(
+            Autoplay::ForLevel(*engine, options.level, options.pace, options.trial, stdout));
         // A screenshot frame after the autopilot's end is still waited for;
         // without one the last screen (the level won) stands a moment before
         // the window closes, as it would for a player.

@@ -1,5 +1,6 @@
 #include "gameplay/Velmo_GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -151,12 +152,20 @@ void Velmo_GameManager::CurrentProgress(float value) {
         if (Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get())
             player->ProgressBarCompleted();
         if (!washedHands) {
-            if (microOven_WithFood) microOven_WithFood->SetActive(true);
-            if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            if (SceneObject* heated = heatingShows.Get()) {
+                heated->SetActive(true);
+                heatingShows = nullptr;
+            } else {
+                if (microOven_WithFood) microOven_WithFood->SetActive(true);
+                if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            }
             if (Velmo_LevelHandler* sequence = Velmo_LevelHandler::Instance.Get())
                 sequence->canActiveNextObject = true;
         }
         isProgressBarActive = false;
+        // A longer level may hold a second timed task (the sink after the microwave);
+        // a show while the bar fills is still ignored.
+        isProgressShow = false;
     }
     if (UIText* text = progressText.Get()) {
         StringTable& strings = StringTable::Get();
@@ -179,6 +188,7 @@ void Velmo_GameManager::ShowProgressStatus() {
     if (SceneObject* player = refs ? refs->player.Get() : nullptr)
         if (auto* input = player->GetComponent<FirstPersonInput>()) input->SetEnabled(false);
     if (UIImage* panel = progressPanel.Get()) panel->Owner().SetActive(true);
+    currentProgressValue = 0.0f;  // a level's second timed task fills from empty
     isProgressBarActive = true;
     if (isHandWashed) {
         if (SceneObject* water = refs ? refs->sinkWaterParticle.Get() : nullptr)
@@ -235,6 +245,7 @@ int Velmo_GameManager::AchievedStars() {
         earnStars = 2;
     else
         earnStars = 1;
+    earnStars = std::max(1, earnStars - std::max(0, missedNeeds));
     return earnStars;
 }
 
@@ -243,7 +254,8 @@ int Velmo_GameManager::EarnCoins() {
     const int perPosition = easy ? 100 : 150;
     const int index = SelectedLevelIndex();
     std::uniform_int_distribution<int> bonus(10, 49);
-    earnCoins = (index + 1) * perPosition + bonus(random) * AchievedStars();
+    earnCoins =
+        (index + 1) * perPosition + bonus(random) * AchievedStars() + std::max(0, needBonusCoins);
     return earnCoins;
 }
 

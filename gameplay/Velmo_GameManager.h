@@ -46,6 +46,9 @@ public:
     bool isLevelComplete = false;
     Ref<SceneObject> microOven_EmptyFood;
     Ref<SceneObject> microOven_WithFood;
+    // Set by an item heated in one go (the MicroOven kind): what the heating shows when it
+    // is done, in place of the microwave's own contents. Cleared once shown.
+    Ref<SceneObject> heatingShows;
     Ref<SceneObject> cenfitiParticle;
     Ref<SceneObject> fpsMain;
     Ref<SceneObject> fpsPlayer;
@@ -66,6 +69,10 @@ public:
     Ref<UIText> instructionText;
     bool isTesting = false;
     int testLevelNumber = 0;
+    // The baby's calls beside the main chain (Velmo_ParallelNeed): the coins the answered
+    // ones add to the reward, and how many were ignored, each costing a star.
+    int needBonusCoins = 0;
+    int missedNeeds = 0;
 
     // The highlight material of the player's choice (the glow when the other is missing).
     std::shared_ptr<Material> HighlightMaterial() const;

@@ -33,6 +33,7 @@ enum class VelmoScreenName : int {
     AgeChecker = 24,
     Controls = 25,
     Accessibility = 26,
+    DailyGift = 27,
 };
 
 // The enumerator's name, or its number for a value outside the enumeration.

@@ -1,6 +1,9 @@
 #include "ui/VelmoScreen_GameplayHUD.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
@@ -93,6 +96,17 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         seenComplete = game->isLevelComplete;
         if (done) {
             PlaySound(taskDoneSound);
+            ++tasksDone;
+            if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get())
+                haptics->LightImpact();
+            // The baby answers her mother's care, unless she is crying about something.
+            // The mood the task left her in: the next point's entry, or the last entry at the win.
+            const size_t point = static_cast<size_t>(
+                std::max(0, game->isLevelComplete ? tasks->arrayIndex : tasks->arrayIndex - 1));
+            const bool upset =
+                point < tasks->babyStae.size() && (tasks->babyStae[point] == BabyState::Cry ||
+                                                   tasks->babyStae[point] == BabyState::Angry);
+            if (!upset) PlaySound(tasksDone % 2 == 1 ? kSoundBabyGiggle : kSoundBabyCoo);
             if (taskDoneMark) StartRoutine(ShowMark(taskDoneMark, true, ++markGeneration));
             ParticleEmitter* burst = taskDoneBurst.Get();
             if (burst && seenItemPosition) {
@@ -100,6 +114,7 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
                 burst->Play();
             }
         }
+        ShowTaskCount();
         const SceneObject* item = tasks->CurrentItem();
         seenItemPosition.reset();
         if (item) seenItemPosition = NavRoute::AimPoint(*item);
@@ -113,6 +128,38 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         }
         seenMisses = u->MissedUses();
     }
+}
+
+void VelmoScreen_GameplayHUD::ShowTaskCount() {
+    UIText* text = text_taskCount.Get();
+    const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    if (!text || !tasks || tasks->totalPointNumber < 1) return;
+    // The point being played, counted from 1; the last one stays once the level is won.
+    const int current = std::clamp(tasks->arrayIndex, 1, tasks->totalPointNumber);
+    if (current == countShown && tasks->totalPointNumber == countOf) return;  // nothing new
+    countShown = current;
+    countOf = tasks->totalPointNumber;
+    StringTable& strings = StringTable::Get();
+    const std::string count = strings.Text(
+        "hud.task_count",
+        {{"current", strings.Number(current)}, {"total", strings.Number(tasks->totalPointNumber)}});
+    if (text->text != count) text->SetText(count);
+}
+
+void VelmoScreen_GameplayHUD::ShowNeed(const std::string& what, float secondsLeft) {
+    const int seconds = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
+    StringTable& strings = StringTable::Get();
+    const std::string line = strings.Text(
+        "hud.need", {{"what", StringTable::LooksLikeKey(what) ? strings.Text(what) : what},
+                     {"seconds", strings.Number(seconds)}});
+    if (SceneObject* panel = needPanel.Get()) panel->SetActive(true);
+    if (UIText* text = text_need.Get(); text && text->text != line) text->SetText(line);
+    needShown = line;
+}
+
+void VelmoScreen_GameplayHUD::HideNeed() {
+    if (SceneObject* panel = needPanel.Get()) panel->SetActive(false);
+    needShown.clear();
 }
 
 Routine VelmoScreen_GameplayHUD::ShowMark(Ref<SceneObject> mark, bool hidesInstruction,
@@ -277,6 +324,9 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("taskDoneSound", &VelmoScreen_GameplayHUD::taskDoneSound)
         .Field("nothingHereSound", &VelmoScreen_GameplayHUD::nothingHereSound)
         .Field("alarmCaption", &VelmoScreen_GameplayHUD::alarmCaption)
+        .Field("text_taskCount", &VelmoScreen_GameplayHUD::text_taskCount)
+        .Field("needPanel", &VelmoScreen_GameplayHUD::needPanel)
+        .Field("text_need", &VelmoScreen_GameplayHUD::text_need)
         .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
         .Op("OnApplicationPause", &VelmoScreen_GameplayHUD::OnApplicationPause)
         .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)

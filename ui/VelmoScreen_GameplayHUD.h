@@ -50,6 +50,16 @@ public:
     int nothingHereSound = 12;  // sound kind of the soft cue
     // The low-time alarm's caption, shown while it sounds (the player's captions).
     std::string alarmCaption = "caption.alarm";  // a string table key
+    // "TASK 3/9": the task being played of the level's (authored; optional).
+    Ref<UIText> text_taskCount;
+    // What the baby calls for beside the main chain, and how long she waits (authored; optional).
+    Ref<SceneObject> needPanel;
+    Ref<UIText> text_need;
+
+    // The baby's call (Velmo_ParallelNeed): shown with the seconds she still waits.
+    void ShowNeed(const std::string& what, float secondsLeft);
+    void HideNeed();
+    const std::string& NeedText() const { return needShown; }
 
     void Show() override;
 
@@ -96,6 +106,10 @@ private:
     std::optional<Vector3> seenItemPosition;
     bool seenComplete = false;
     int seenMisses = 0;
+    int tasksDone = 0;
+    int countShown = -1, countOf = -1;  // what the task count shows
+    std::string needShown;
+    void ShowTaskCount();
     int markGeneration = 0;
     int missGeneration = 0;
     Ref<FirstPersonUse> use;

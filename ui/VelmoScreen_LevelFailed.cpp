@@ -1,5 +1,6 @@
 #include "ui/VelmoScreen_LevelFailed.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsManager.h"
@@ -52,6 +53,37 @@ void VelmoScreen_LevelFailed::OnEnable() {
         SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(game->timer));
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::Fail);
     RestoreWatchVideoLabel();
+    WriteCoinReviveLabel();
+}
+
+int VelmoScreen_LevelFailed::ReviveCost() {
+    const Velmo_AppDataManager* data = Velmo_AppDataManager::Instance.Get();
+    return data ? std::max(0, data->reviveCurrencyCost) : 0;
+}
+
+void VelmoScreen_LevelFailed::WriteCoinReviveLabel() {
+    if (UIText* label = text_reviveCoins.Get())
+        label->SetText(StringTable::Get().Text(
+            "lose.revive_coins", {{"cost", StringTable::Get().Number(ReviveCost())}}));
+}
+
+void VelmoScreen_LevelFailed::Button_ReviveCoinsClicked() {
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    if (!game || !game->IsLevelFailed()) return;
+    if (!Velmo_AppDataManager::TrySpendCoins(ReviveCost())) {
+        if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(12);
+        if (UIText* label = text_reviveCoins.Get())
+            label->SetText(StringTable::Get().Text(kNotEnoughCoins));
+        if (Owner().ActiveInHierarchy()) StartRoutine(CoinReviveLabelBack());
+        return;
+    }
+    ButtonFeedback();
+    game->ReviveGame();
+}
+
+Routine VelmoScreen_LevelFailed::CoinReviveLabelBack() {
+    co_await WaitForSecondsRealtime(1.5);  // real time: the game stands frozen behind it
+    WriteCoinReviveLabel();
 }
 
 void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
@@ -127,6 +159,8 @@ void VelmoScreen_LevelFailed::Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t) {
         .Field("text_currentTime", &VelmoScreen_LevelFailed::text_currentTime)
         .Field("text_coinsGained", &VelmoScreen_LevelFailed::text_coinsGained)
         .Field("text_watchVideo", &VelmoScreen_LevelFailed::text_watchVideo)
+        .Field("text_reviveCoins", &VelmoScreen_LevelFailed::text_reviveCoins)
+        .Op("Button_ReviveCoinsClicked", &VelmoScreen_LevelFailed::Button_ReviveCoinsClicked)
         .Op("Button_WatchVideoClicked", &VelmoScreen_LevelFailed::Button_WatchVideoClicked)
         .Op("Button_RestartClicked", &VelmoScreen_LevelFailed::Button_RestartClicked)
         .Op("Button_HomeClicked", &VelmoScreen_LevelFailed::Button_HomeClicked);

@@ -2,7 +2,10 @@
 // The screen of a level whose time ran out: the level number, its stored
 // time, the time left and no coins, with the fail sound, refreshed at every
 // activation (a second failure after a revive included). Watch-video revives
-// through a rewarded advert; Restart and Home leave without an interstitial.
+// through a rewarded advert; the coin revive spends the authored revive cost
+// (Velmo_AppDataManager.reviveCurrencyCost) when the balance holds it, and
+// says so when it does not, taking nothing; Restart and Home leave without an
+// interstitial.
 
 #include <string>
 
@@ -24,6 +27,8 @@ public:
     Ref<UIText> text_coinsGained;
     // The watch-video button's label: it says so while no video is ready (authored, optional).
     Ref<UIText> text_watchVideo;
+    // The coin revive button's label: "REVIVE ● 300" (authored, optional).
+    Ref<UIText> text_reviveCoins;
 
     void OnEnable() override;
 
@@ -33,6 +38,9 @@ public:
     // the screen stays. With no network none can come: the label says that no
     // video is available until the network is back (then a press asks again).
     void Button_WatchVideoClicked();
+    void Button_ReviveCoinsClicked();
+    static int ReviveCost();
+    static constexpr const char* kNotEnoughCoins = "lose.not_enough_coins";
     void Button_RestartClicked();
     void Button_HomeClicked();
 
@@ -47,6 +55,8 @@ private:
     void RestoreWatchVideoLabel();
     Routine WatchVideoLabelUntilReady();
 
+    Routine CoinReviveLabelBack();
+    void WriteCoinReviveLabel();
     std::string watchVideoLabel;     // as authored
     std::string watchVideoKey;       // as authored, when it has one
     bool sayingOnItsWay = false;     // the label says "on its way" or "none available"

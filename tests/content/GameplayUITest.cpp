@@ -21,6 +21,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
 #include "services/GameSettings.h"
 #include "services/KQSoundManager.h"
 #include "tasks/Velmo_GlowMaterial.h"
@@ -218,7 +219,11 @@ TEST_F(GameplayUITest, AWinShowsTheRunsStarsCoinsAndConfetti) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Active(card + "/Stars/Star" + std::to_string(i) + "/Fill"), i < c.stars) << i;
         EXPECT_EQ(Text(card + "/Coins/Value"), std::to_string(Game().EarnedCoins()));
-        EXPECT_TRUE(Active(card + "/Coins/Coin4"));  // the coins dropped in on show
+        // The coins dropped in on show flew into the balance, which counted them up.
+        EXPECT_FALSE(Active(card + "/Coins/Coin4"));
+        EXPECT_EQ(Text("GameplayCanvas/Win/Content/Coins/Text"),
+                  "● " + std::to_string(Velmo_AppDataManager::COINS()));
+        EXPECT_EQ(Active(card + "/Perfect"), c.stars == 3) << "Perfect! for three stars";
         EXPECT_EQ(Text(card + "/Header/Level"), "5");
         EXPECT_EQ(Text(card + "/Time/Value"), Velmo_GameManager::FormatToTimeString(c.timeLeft));
     }

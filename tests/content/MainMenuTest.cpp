@@ -124,18 +124,15 @@ TEST(MainMenuScene, LoadsWithEveryAppWideManagerAndPassesTheContentCheck) {
     EXPECT_TRUE(Velmo_TopBar::Instance);
     EXPECT_TRUE(Velmo_BottomBar::Instance);
 
-    // Ten easy levels, the eighth the longest; a hard and a free list.
+    // The easy levels in whole seconds (the level test checks their curve); a hard and a free list.
     Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
     ASSERT_TRUE(levels);
-    ASSERT_EQ(levels->easyLevels.Count(), 10);
+    ASSERT_GE(levels->easyLevels.Count(), 10);
     EXPECT_GT(levels->hardLevels.Count(), 0);
     EXPECT_GT(levels->freeLevels.Count(), 0);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < levels->easyLevels.Count(); ++i) {
         const float t = levels->easyLevels.At(i)->levelTime;
         EXPECT_EQ(t, static_cast<float>(static_cast<int>(t))) << "whole seconds, level " << i + 1;
-        if (i != 7) {
-            EXPECT_LT(t, levels->easyLevels.At(7)->levelTime) << "level " << i + 1;
-        }
     }
 
     // A sound entry with a clip for each kind 1 to 10.

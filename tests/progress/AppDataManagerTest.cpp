@@ -65,6 +65,25 @@ TEST(AppDataManagerTest, AddingCoinsSaturatesAtTheLimitsInsteadOfOverflowing) {
     EXPECT_EQ(App::COINS(), 100);
 }
 
+// Spending never takes the balance below 0: too few coins, a negative price or a
+// damaged negative balance (it reads as 0) change nothing.
+TEST(AppDataManagerTest, SpendingTakesOnlyWhatTheBalanceHolds) {
+    TestWorld world;
+    struct Case {
+        int balance, price;
+        bool spent;
+        int after;
+    } cases[] = {{500, 300, true, 200},      {500, 500, true, 0}, {500, 501, false, 500},
+                 {500, -50, false, 500},     {500, 0, true, 500}, {-20, 10, false, 0},
+                 {INT_MAX, INT_MAX, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " less " + std::to_string(c.price));
+        App::COINS(c.balance);
+        EXPECT_EQ(App::TrySpendCoins(c.price), c.spent);
+        EXPECT_EQ(App::COINS(), c.after);
+    }
+}
+
 TEST(AppDataManagerTest, StoredQualityOutsideTheChoicesReadsHighAndIsReported) {
     TestWorld world;
     for (int stored : {0, 4, -1}) {
