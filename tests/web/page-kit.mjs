@@ -101,7 +101,8 @@ export async function waitForMenu(page) {
 // screen until the level scene runs; returns the labels pressed.
 export async function tapIntoLevel(page, press = (x, y) => page.touchscreen.tap(x, y)) {
   const tapped = [];
-  const order = ["Accept", "I am an adult/parent", "Play", "PLAY"];
+  // The daily gift stands over the menu once a level has been won: it is taken first.
+  const order = ["Accept", "I am an adult/parent", "Claim", "Play", "PLAY"];
   for (let step = 0; step < 40; ++step) {
     const state = await probe(page);
     if (state.scene === "GamePlay") return tapped;
