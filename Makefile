@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, run every test
 #   make web    the browser build in build/web/site (any static file server serves it)
 #   make web-test  the suite and the autoplay in wasm under Node, then the page in headless
-#               Chromium; make web-serve serves it
+#               Chromium (tests/web/); make web-serve serves it compressed on WEB_PORT (8080)
 #   make fuzz   build the libFuzzer targets with clang and run each FUZZ_SECONDS (300)
 # Everything is built with CMake presets into build/<preset>.
 
@@ -71,28 +71,30 @@ format:
 web:
 	./scripts/install-deps.sh web
 	NODE_PATH=/usr/share/nodejs cmake --preset web
-	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-web -j $(JOBS)
+	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-site -j $(JOBS)
 
 web-test: web web-unit web-autoplay
-	cd web && npm ci --no-audit --no-fund
-	cd web && node page-test.mjs ../build/web/site
+	cd tests/web && npm ci --no-audit --no-fund
+	cd tests/web && node page-test.mjs ../../build/web/site
 
 # The GoogleTest suite built as wasm, run under Node on the host's files; the
 # tests that need child processes, fork, signals or FIFOs skip with their reason.
 web-unit: web
 	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-tests-node -j $(JOBS)
-	./web/unit-node.sh build/web/velmo-tests-node.js $(JOBS)
+	./tests/web/unit-node.sh build/web/velmo-tests-node.js $(JOBS)
 
 # The headless game built for Node plays every level; beside it, once, the
 # native build's run when there is one (a figure, not a timed test).
 web-autoplay: web
 	NODE_PATH=/usr/share/nodejs cmake --build build/web --target velmo-node -j $(JOBS)
-	./web/autoplay-node.sh build/web/velmo-node.js build/release/velmo
+	./tests/web/autoplay-node.sh build/web/velmo-node.js build/release/velmo
 
-# For a phone on the same network, use WEB_HOST=0.0.0.0.
+# Compressed, as a phone downloads it (scripts/serve-site.py). For a phone on
+# the same network, use WEB_HOST=0.0.0.0; WEB_PORT chooses the port.
 WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
 web-serve: web
-	cd build/web/site && python3 -m http.server 8080 --bind $(WEB_HOST)
+	python3 scripts/serve-site.py build/web/site --host $(WEB_HOST) --port $(WEB_PORT)
 
 clean:
 	rm -rf build

@@ -158,16 +158,34 @@ const Option kOptions[] = {
      }},
     {"--pace", "PACE",
      "with --autoplay: regular (default), human (120 degrees a second, 0.8 s to read, 0.4 s "
-     "to aim) or both",
+     "to aim), newcomer (the human pace, 2 s to read and a look round for each target out "
+     "of view), both (regular and human) or all three, each then set side by side (headless "
+     "only)",
      [](LaunchOptions& o, const std::string& v) {
          if (v == "regular")
              o.pace = AutoplayPace::Regular;
          else if (v == "human")
              o.pace = AutoplayPace::Human;
+         else if (v == "newcomer")
+             o.pace = AutoplayPace::Newcomer;
          else if (v == "both")
              o.pace = AutoplayPace::Both;
+         else if (v == "all")
+             o.pace = AutoplayPace::All;
          else
-             return std::string("expected regular, human or both");
+             return std::string("expected regular, human, newcomer, both or all");
+         return std::string();
+     }},
+    {"--trial", "TRIAL",
+     "with --autoplay: time-out (let the clock run out at every task point, then revive) or "
+     "wrong-items (use every other item within reach on the way first)",
+     [](LaunchOptions& o, const std::string& v) {
+         if (v == "time-out")
+             o.trial = AutoplayTrial::TimeOut;
+         else if (v == "wrong-items")
+             o.trial = AutoplayTrial::WrongItems;
+         else
+             return std::string("expected time-out or wrong-items");
          return std::string();
      }},
 };
@@ -194,8 +212,18 @@ std::string ModeError(const LaunchOptions& o, const std::string& name, bool hasW
         if (o.headless) return name + " needs the window; it cannot be used with --headless";
         return name + " needs the window, which this build of the game lacks";
     }
-    if ((name == "--level" || name == "--pace") && !o.autoplay)
+    if ((name == "--level" || name == "--pace" || name == "--trial") && !o.autoplay)
         return name + " works only with --autoplay";
+    // Several paces are each played on a fresh store in turn, then set side by side: only
+    // the headless run does that, and a store named by --prefs could not be fresh for each.
+    const bool paces = o.pace == AutoplayPace::Both || o.pace == AutoplayPace::All;
+    const std::string pacesName = o.pace == AutoplayPace::Both ? "both" : "all";
+    if (name == "--pace" && paces && window)
+        return "--pace " + pacesName + " plays the paces in turn without a window; it needs " +
+               "--headless";
+    if (name == "--prefs" && paces && o.autoplay)
+        return "--pace " + pacesName +
+               " plays each pace on a fresh store; it cannot be used with --prefs";
     if (name == "--scene" && o.autoplay)
         return "--scene cannot be used with --autoplay, which starts at the main menu";
     if (name == "--frames" && o.autoplay && !window)

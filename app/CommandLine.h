@@ -29,6 +29,7 @@ struct LaunchOptions {
     bool autoplay = false;  // headless: the autopilot plays every level (or --level)
     int level = 0;          // 1-based: play this level only; 0: all
     AutoplayPace pace = AutoplayPace::Regular;
+    AutoplayTrial trial = AutoplayTrial::None;
 };
 
 struct ParseResult {

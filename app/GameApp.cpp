@@ -111,9 +111,11 @@ std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr
 
 // A headless engine: no mixer asks for samples, so synthesised clips are
 // only checked at load and rendered if something reads them.
-static std::unique_ptr<Engine> MakeHeadlessEngine(const LaunchOptions& options) {
-    auto engine = MakeEngine(options, std::make_unique<VirtualClock>(options.step),
-                             std::make_unique<HeadlessPlatform>());
+static std::unique_ptr<Engine> MakeHeadlessEngine(const LaunchOptions& options,
+                                                  VirtualClock** clockOut = nullptr) {
+    auto clock = std::make_unique<VirtualClock>(options.step);
+    if (clockOut) *clockOut = clock.get();
+    auto engine = MakeEngine(options, std::move(clock), std::make_unique<HeadlessPlatform>());
     engine->Service<AudioSystem>().SetRenderOnFirstUse(true);
     return engine;
 }
@@ -125,12 +127,15 @@ static int RunAutoplayAt(const LaunchOptions& given, const RunStats& stats,
     LaunchOptions options = given;
     const ScratchStore store(options, "autoplay");
     if (!store.Ready()) return 1;
-    auto engine = MakeHeadlessEngine(options);
+    VirtualClock* clock = nullptr;
+    auto engine = MakeHeadlessEngine(options, &clock);
     store.Relax(engine->Prefs());
     // The menu scene loads first; the level scene and its prefabs are parsed meanwhile.
     SceneLoader::ReadAhead(engine->ContentDir());
     int status = 1;
-    Autoplay pilot = Autoplay::ForLevel(*engine, options.level, options.pace, stdout);
+    Autoplay pilot =
+        Autoplay::ForLevel(*engine, options.level, options.pace, options.trial, stdout);
+    pilot.FastForwardWith(clock);
     if (engine->LoadSceneNow("MainMenu")) {
         if (const std::string why = LevelChoiceError(options); !why.empty()) {
             std::fprintf(stderr, "velmo: %s\n", why.c_str());
@@ -146,24 +151,34 @@ static int RunAutoplayAt(const LaunchOptions& given, const RunStats& stats,
     return status;
 }
 
-// Both paces play in turn, each on a fresh store of its own, and are then set side by side.
+// Several paces play in turn, each on a fresh store of its own, and are then set side by side.
 static int RunAutoplay(const LaunchOptions& options, const RunStats& stats) {
-    if (options.pace != AutoplayPace::Both) return RunAutoplayAt(options, stats, nullptr);
+    std::vector<AutoplayPace> paces;
+    if (options.pace == AutoplayPace::Both)
+        paces = {AutoplayPace::Regular, AutoplayPace::Human};
+    else if (options.pace == AutoplayPace::All)
+        paces = {AutoplayPace::Regular, AutoplayPace::Human, AutoplayPace::Newcomer};
+    else
+        return RunAutoplayAt(options, stats, nullptr);
     if (!options.prefsPath.empty()) {
         std::fprintf(stderr,
-                     "velmo: --pace both plays each pace on a fresh store; it cannot be used "
-                     "with --prefs\n");
+                     "velmo: --pace %s plays each pace on a fresh store; it cannot be used "
+                     "with --prefs\n",
+                     options.pace == AutoplayPace::Both ? "both" : "all");
         return 2;
     }
-    std::vector<LevelResult> regular, human;
-    LaunchOptions one = options;
-    one.pace = AutoplayPace::Regular;
-    const int first = RunAutoplayAt(one, stats, &regular);
-    if (first == 2) return first;
-    one.pace = AutoplayPace::Human;
-    const int second = RunAutoplayAt(one, stats, &human);
-    Autoplay::PrintComparison(stdout, regular, human);
-    return std::max(first, second);
+    std::vector<std::vector<LevelResult>> runs;
+    int status = 0;
+    for (AutoplayPace pace : paces) {
+        LaunchOptions one = options;
+        one.pace = pace;
+        runs.emplace_back();
+        const int result = RunAutoplayAt(one, stats, &runs.back());
+        if (result == 2) return result;
+        status = std::max(status, result);
+    }
+    Autoplay::PrintComparison(stdout, runs);
+    return status;
 }
 
 std::string LevelChoiceError(const LaunchOptions& options) {

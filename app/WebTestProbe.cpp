@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
 #include "platform/firstperson/FirstPersonUse.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/web/WebApp.h"
@@ -15,6 +17,24 @@
 std::string WebTestProbe::Describe(Engine& engine, const WebApp& app) {
     nlohmann::json out = nlohmann::json::object();
     out["advert"] = app.AdvertShown();
+    // Every advert on screen, a banner too (none fills with no network).
+    int adverts = 0;
+    bool interstitialReady = false;
+    if (const auto* sim = engine.FindService<AdNetworkSimulation>())
+        for (const AdView& v : sim->Views()) {
+            adverts += v.visible ? 1 : 0;
+            interstitialReady = interstitialReady || (v.format == AdFormat::Interstitial &&
+                                                      v.state == AdViewState::Ready);
+        }
+    out["advertsShown"] = adverts;
+    out["interstitialReady"] = interstitialReady;
+    // The safe area as the game was told it, in CSS pixels.
+    const SafeAreaInsets& safe = engine.App().safeArea;
+    const float r = app.PixelRatio();
+    out["safeArea"] = {{"top", safe.top / r},
+                       {"right", safe.right / r},
+                       {"bottom", safe.bottom / r},
+                       {"left", safe.left / r}};
     const Velmo_GameManager* manager = Velmo_GameManager::Instance.Get();
     const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
     SceneObject* item = tasks ? tasks->CurrentItem() : nullptr;
@@ -30,6 +50,8 @@ std::string WebTestProbe::Describe(Engine& engine, const WebApp& app) {
         // Where the current item is: degrees right and up of the view's centre, metres,
         // and whether the use action would reach it now.
         const Transform& view = camera->GetTransform();
+        const Vector3 eye = view.Position();
+        out["camera"] = {{"x", eye.x}, {"y", eye.y}, {"z", eye.z}};
         const Vector3 aim = NavRoute::AimPoint(*item);
         const Vector3 local = view.Rotation().Inverse() * (aim - view.Position());
         const float flat = std::sqrt(local.x * local.x + local.z * local.z);

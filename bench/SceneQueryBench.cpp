@@ -1,6 +1,7 @@
 // Costs of the questions the game and the autopilot ask of the loaded house
 // every frame: world positions through the hierarchy, ray casts, the walking
-// body's push-out from the furniture, trigger checks.
+// body's push-out from the furniture, trigger checks; and the frame the
+// renderer builds from it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +14,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualClock.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshDetail.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/OcclusionBuffer.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -143,68 +141,41 @@ void BM_ReloadGamePlayScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadGamePlayScene)->Unit(benchmark::kMillisecond);
 
-// The renderer's occlusion pass over the player's first view at 1280x720:
-// the faces of the flat things big on screen, nearest first, into the buffer
-// (as many things as the renderer takes, by the buffer's own limits), then every flat thing asked
-// whether its box may show and, if so, each of its faces. CPU only.
-void BM_OcclusionPassInHouse(benchmark::State& state) {
+// The frame the windowed back ends draw, built on the CPU over the player's
+// first view at 1280x720: every renderer placed, culled to the cameras' views,
+// the big flat things' faces into the occlusion buffer and everything asked
+// whether it may show, the draws sorted and batched, their vertices placed in
+// the world. What the back end's executor then only uploads and draws.
+void BM_FrameBuildInHouse(benchmark::State& state) {
     House& h = SharedHouse();
-    Camera* camera = Camera::Main();
-    if (!camera) {
-        state.SkipWithError("no camera in the GamePlay scene");
-        return;
-    }
-    const int width = 1280, height = 720;
-    const Matrix4x4 viewProj =
-        camera->ProjectionMatrix(16.0f / 9.0f) * camera->WorldToCameraMatrix();
-    const Vector3 eye = camera->GetTransform().Position();
-    const float pixelsPerMetre = 0.5f * static_cast<float>(height) /
-                                 std::tan(0.5f * camera->EffectiveFieldOfView() * Mathf::Deg2Rad);
-    struct Thing {
-        Matrix4x4 model;
-        std::vector<std::array<Vector3, 4>> faces;
-        float distance;
-        bool big;
-    };
-    std::vector<Thing> things;
-    const Vector3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};
-    for (MeshRenderer* r : h.engine->FindObjectsOfType<MeshRenderer>()) {
-        if (MeshDetail::IsRound(r->mesh)) continue;
-        Thing t{r->GetTransform().LocalToWorldMatrix(), {}, 0.0f, false};
-        for (const MeshDetail::Face& f : MeshDetail::Faces(r->mesh)) {
-            std::array<Vector3, 4> corners = MeshDetail::WoundCorners(f);
-            for (Vector3& v : corners) v = t.model.MultiplyPoint(v);
-            t.faces.push_back(corners);
-        }
-        const Vector3 centre = t.model.MultiplyPoint({0, 0, 0});
-        const float radius = Vector3::Distance(t.model.MultiplyPoint(hi), centre);
-        t.distance = std::max(Vector3::Distance(centre, eye) - radius, camera->EffectiveNear());
-        t.big = radius * pixelsPerMetre >= OcclusionBuffer::kOccluderPixels * t.distance;
-        things.push_back(std::move(t));
-    }
-    std::vector<const Thing*> occluders;
-    for (const Thing& t : things)
-        if (t.big) occluders.push_back(&t);
-    std::sort(occluders.begin(), occluders.end(),
-              [](const Thing* a, const Thing* b) { return a->distance < b->distance; });
-    if (occluders.size() > OcclusionBuffer::kMaxOccluders)
-        occluders.resize(OcclusionBuffer::kMaxOccluders);
-    OcclusionBuffer buffer;
-    size_t shown = 0;
+    FrameBuilder builder;
+    const RenderFrame* frame = nullptr;
     for (auto _ : state) {
-        buffer.Begin(viewProj, width, height);
-        for (const Thing* t : occluders)
-            for (const auto& f : t->faces) buffer.AddFace(f);
-        shown = 0;
-        for (const Thing& t : things) {
-            if (!buffer.BoxMayShow(t.model, lo, hi)) continue;
-            for (const auto& f : t.faces) shown += buffer.QuadMayShow(f) ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(shown);
+        frame = &builder.Build(*h.engine, 1280, 720);
+        benchmark::DoNotOptimize(frame);
     }
-    state.counters["occluders"] = static_cast<double>(occluders.size());
-    state.counters["faces_shown"] = static_cast<double>(shown);
+    // What the executor then does with it: GL draws, program switches, bytes sent.
+    int batches = 0, switches = 0;
+    for (const CameraPass& p : frame->passes) {
+        int last = -1;
+        for (const auto* list : {&p.opaqueBatches, &p.blendedBatches})
+            for (const DrawBatch& b : *list) {
+                ++batches;
+                if (b.variant != last) ++switches;
+                last = b.variant;
+            }
+    }
+    state.counters["batches"] = batches;
+    state.counters["program_switches"] = switches;
+    state.counters["streamed_KB"] =
+        static_cast<double>(frame->vertices.size() * sizeof(RenderVertex) +
+                            frame->indices.size() * sizeof(uint32_t)) /
+        1024.0;
+    state.counters["draws"] = static_cast<double>(frame->stats.materialDraws);
+    state.counters["triangles"] = static_cast<double>(frame->stats.triangles);
+    state.counters["culled"] = static_cast<double>(frame->stats.culled);
+    state.counters["occluded"] = static_cast<double>(frame->stats.occluded);
 }
-BENCHMARK(BM_OcclusionPassInHouse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameBuildInHouse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,8 @@
     bench/perf-guard.py [BUILD_DIR] [--rounds N] [--limit X] [--record]
 
 Measures, on this machine and in this run, the whole headless autoplay
-(velmo-headless --headless --autoplay, CPU time of the process) and a headless
+(velmo-headless --headless --autoplay, CPU time of the process per simulated
+second of play) and a headless
 GamePlay frame in the house (BM_GamePlayFrame/houses:1), each against the
 reference workload (BM_ReferenceWorkload: fixed work that never changes with the
 game), and compares the two ratios with the ones stored in
@@ -24,6 +25,7 @@ game slower or faster on purpose, or a change of the reference workload).
 import argparse
 import json
 import pathlib
+import re
 import resource
 import statistics
 import subprocess
@@ -54,14 +56,20 @@ def bench_round(bench, repetitions):
 
 
 def autoplay_cpu(headless):
-    """CPU seconds (user + system, every thread) of one whole headless autoplay."""
+    """CPU seconds (user + system, every thread) of the whole headless autoplay per
+    simulated second of play, so that levels added or re-timed do not read as slower."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    run = subprocess.run([str(headless), "--headless", "--autoplay", "--quiet"],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    run = subprocess.run([str(headless), "--headless", "--autoplay", "--quiet", "--stats"],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if run.returncode != 0:
         sys.exit(f"perf guard: the autoplay failed (exit {run.returncode}): {run.stderr[-500:]}")
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    # velmo: 7064 frames, 117.733 s simulated, 0.471 s wall, peak memory 14.1 MB
+    simulated = re.search(r"([0-9.]+) s simulated", run.stdout + run.stderr)
+    if not simulated or float(simulated.group(1)) <= 0:
+        sys.exit("perf guard: the autoplay printed no simulated time (--stats)")
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return cpu / float(simulated.group(1))
 
 
 def main():
@@ -90,7 +98,7 @@ def main():
 
     if args.record:
         STORED.write_text(json.dumps({
-            "about": "perf-guard.py ratios: CPU time of the whole headless autoplay and of one "
+            "about": "perf-guard.py ratios: CPU time of the whole headless autoplay per simulated second and of one "
                      "headless GamePlay frame in the house, over one BM_ReferenceWorkload "
                      "iteration; medians of interleaved rounds",
             "autoplay": float(f"{measured['autoplay']:.4g}"),

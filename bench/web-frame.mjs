@@ -15,7 +15,7 @@ import { gzipSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch, probe, serve, sleep, tapIntoLevel, waitForMenu } from "../web/page-kit.mjs";
+import { launch, probe, serve, sleep, tapIntoLevel, waitForMenu } from "../tests/web/page-kit.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.argv[2] || path.join(here, "../build/web/site"));

@@ -12,6 +12,6 @@ if [ ! -f "$site/velmo.wasm" ]; then
   exit 1
 fi
 # puppeteer-core from the page test's lock file.
-[ -d web/node_modules/puppeteer-core ] || (cd web && npm ci --no-audit --no-fund)
+[ -d tests/web/node_modules/puppeteer-core ] || (cd tests/web && npm ci --no-audit --no-fund)
 node bench/web-frame.mjs "$site" "$runs" "$seconds"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

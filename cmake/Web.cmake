@@ -33,11 +33,22 @@ add_custom_command(OUTPUT ${font}
           ${CMAKE_CURRENT_SOURCE_DIR}/content ${font} ${VELMO_TEXT_SOURCE_DIRS}
   DEPENDS ${VELMO_CONTENT_FILES} ${VELMO_TEXT_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/cut-font.py
   COMMENT "Cutting the font to the content's characters")
-add_custom_command(OUTPUT ${site}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html
-          ${site}/index.html
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/index.html)
-add_custom_target(velmo_web_files DEPENDS ${font} ${site}/index.html)
+# The page around the game (platform/web): its shell, the web app manifest and
+# the icons, drawn from dist/icons/velmo.svg by our own script.
+set(VELMO_PAGE_FILES)
+foreach(name index.html page.js manifest.webmanifest)
+  add_custom_command(OUTPUT ${site}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/${name} ${site}/${name}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/${name})
+  list(APPEND VELMO_PAGE_FILES ${site}/${name})
+endforeach()
+add_custom_command(OUTPUT ${site}/icon-192.png ${site}/icon-512.png
+  COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-icons.py --web ${site}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/icons/velmo.svg
+          ${CMAKE_CURRENT_SOURCE_DIR}/scripts/make-icons.py
+  COMMENT "Drawing the page's icons")
+list(APPEND VELMO_PAGE_FILES ${site}/icon-192.png ${site}/icon-512.png)
+add_custom_target(velmo_web_files DEPENDS ${font} ${VELMO_PAGE_FILES})
 
 add_executable(velmo-web app/WebMain.cpp app/WebTestProbe.cpp)
 velmo_link_layers(velmo-web velmo_game velmo_platform velmo_web velmo_gl)
@@ -59,6 +70,15 @@ target_link_options(velmo-web PRIVATE
   "SHELL:--exclude-file *.md"
   "SHELL:--exclude-file *.ttf"
   "SHELL:--preload-file ${font}@/content/fonts/DejaVuSans-Bold.ttf")
+
+# The whole site: the service worker last, named after the build it keeps
+# for offline play (`make web` builds this).
+add_custom_command(OUTPUT ${site}/sw.js
+  COMMAND ${VELMO_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/finish-site.py
+          ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js ${site}
+  DEPENDS velmo-web ${VELMO_PAGE_FILES} ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js
+          ${CMAKE_CURRENT_SOURCE_DIR}/scripts/finish-site.py)
+add_custom_target(velmo-site ALL DEPENDS ${site}/sw.js)
 
 # The headless game for Node, on the host's own files (CI plays every level in
 # it, as the native build does). Node 20 cannot compile this wasm asynchronously.
@@ -90,14 +110,10 @@ if(VELMO_GTEST_SOURCES)
   target_link_libraries(velmo_gmock_web PUBLIC velmo_gtest_web)
 
   file(GLOB_RECURSE VELMO_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  # As in the native suite, the CPU-only parts of platform/gl (touch routing,
-  # text) are compiled alone.
-  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES}
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc)
+  # As in the native suite: the game and the engine layer, not the GL layer.
+  list(FILTER VELMO_TEST_SOURCES EXCLUDE REGEX ".*/tests/platform/gl/.*")
+  add_executable(velmo-tests-node ${VELMO_TEST_SOURCES} ${gtest_root}/src/gtest_main.cc)
   target_include_directories(velmo-tests-node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_include_directories(velmo-tests-node SYSTEM PRIVATE ${VELMO_STB_DIR})
   velmo_link_layers(velmo-tests-node velmo_app velmo_game velmo_platform velmo_gtest_web)
   # The tests that would start the game as a child process skip here; the path
   # names the Node build only so that they compile.
@@ -110,10 +126,7 @@ if(VELMO_GTEST_SOURCES)
   target_compile_options(velmo-tests-node PRIVATE -O0)
   target_precompile_headers(velmo-tests-node PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>
     <filesystem> <string> <vector> ${CMAKE_CURRENT_SOURCE_DIR}/tests/TestWorld.h)
-  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TouchRouter.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/StbTextRasterizer.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/platform/gl/TextFit.cpp ${gtest_root}/src/gtest_main.cc
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${gtest_root}/src/gtest_main.cc PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(velmo-tests-node PROPERTIES SUFFIX .js)
   set_property(TARGET velmo-tests-node APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/wasm-host-env.js)

@@ -1,5 +1,6 @@
 #include "gameplay/Velmo_GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,11 +11,13 @@
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/RecordListCodec.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_LevelsManager.h"
+#include "services/GameSettings.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
@@ -124,7 +127,17 @@ Routine Velmo_GameManager::ResumeAfterAdvert() {
 }
 
 void Velmo_GameManager::Update() {
-    if (isProgressBarActive) CurrentProgress(currentProgressValue + kProgressStep);
+    if (!isProgressBarActive) return;
+    // With hold-to-use the timed task goes on only while the player holds the use.
+    if (PlayerSettings::Current().IsOn(PlayerSetting::HoldToUse) && !FirstPersonInput::UseHeld()) {
+        if (!waitingForHold)
+            if (UIText* text = progressText.Get())
+                text->SetText(StringTable::Get().Text(holdToGoOnKey));
+        waitingForHold = true;
+        return;
+    }
+    waitingForHold = false;
+    CurrentProgress(currentProgressValue + kProgressStep);
 }
 
 void Velmo_GameManager::CurrentProgress(float value) {
@@ -139,18 +152,33 @@ void Velmo_GameManager::CurrentProgress(float value) {
         if (Velmo_PlayerController* player = Velmo_PlayerController::Instance.Get())
             player->ProgressBarCompleted();
         if (!washedHands) {
-            if (microOven_WithFood) microOven_WithFood->SetActive(true);
-            if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            if (SceneObject* heated = heatingShows.Get()) {
+                heated->SetActive(true);
+                heatingShows = nullptr;
+            } else {
+                if (microOven_WithFood) microOven_WithFood->SetActive(true);
+                if (microOven_EmptyFood) microOven_EmptyFood->SetActive(false);
+            }
             if (Velmo_LevelHandler* sequence = Velmo_LevelHandler::Instance.Get())
                 sequence->canActiveNextObject = true;
         }
         isProgressBarActive = false;
+        // A longer level may hold a second timed task (the sink after the microwave);
+        // a show while the bar fills is still ignored.
+        isProgressShow = false;
     }
     if (UIText* text = progressText.Get()) {
         StringTable& strings = StringTable::Get();
         text->SetText(strings.Text(
             "hud.progress", {{"percent", strings.Number(static_cast<double>(fill) * 100.0, 2)}}));
     }
+}
+
+std::shared_ptr<Material> Velmo_GameManager::HighlightMaterial() const {
+    const bool clear =
+        static_cast<int>(PlayerSettings::Current().Get(GameSetting::HighlightStyle)) ==
+        GameSetting::kHighlightHighContrast;
+    return clear && highContrastGlowMaterial ? highContrastGlowMaterial : glowMaterial;
 }
 
 void Velmo_GameManager::ShowProgressStatus() {
@@ -160,6 +188,7 @@ void Velmo_GameManager::ShowProgressStatus() {
     if (SceneObject* player = refs ? refs->player.Get() : nullptr)
         if (auto* input = player->GetComponent<FirstPersonInput>()) input->SetEnabled(false);
     if (UIImage* panel = progressPanel.Get()) panel->Owner().SetActive(true);
+    currentProgressValue = 0.0f;  // a level's second timed task fills from empty
     isProgressBarActive = true;
     if (isHandWashed) {
         if (SceneObject* water = refs ? refs->sinkWaterParticle.Get() : nullptr)
@@ -216,6 +245,7 @@ int Velmo_GameManager::AchievedStars() {
         earnStars = 2;
     else
         earnStars = 1;
+    earnStars = std::max(1, earnStars - std::max(0, missedNeeds));
     return earnStars;
 }
 
@@ -224,7 +254,8 @@ int Velmo_GameManager::EarnCoins() {
     const int perPosition = easy ? 100 : 150;
     const int index = SelectedLevelIndex();
     std::uniform_int_distribution<int> bonus(10, 49);
-    earnCoins = (index + 1) * perPosition + bonus(random) * AchievedStars();
+    earnCoins =
+        (index + 1) * perPosition + bonus(random) * AchievedStars() + std::max(0, needBonusCoins);
     return earnCoins;
 }
 
@@ -310,6 +341,8 @@ void Velmo_GameManager::Reflect(TypeBuilder<Velmo_GameManager>& t) {
         .Field("instructionText", &Velmo_GameManager::instructionText)
         .Field("isTesting", &Velmo_GameManager::isTesting)
         .Field("testLevelNumber", &Velmo_GameManager::testLevelNumber)
+        .Field("highContrastGlowMaterial", &Velmo_GameManager::highContrastGlowMaterial)
+        .Field("holdToGoOnKey", &Velmo_GameManager::holdToGoOnKey)
         .Op("ShowProgressStatus", &Velmo_GameManager::ShowProgressStatus)
         .Op("LevelCompleted", &Velmo_GameManager::LevelCompleted)
         .Op("LevelFailed", &Velmo_GameManager::LevelFailed)

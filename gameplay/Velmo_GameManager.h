@@ -46,21 +46,36 @@ public:
     bool isLevelComplete = false;
     Ref<SceneObject> microOven_EmptyFood;
     Ref<SceneObject> microOven_WithFood;
+    // Set by an item heated in one go (the MicroOven kind): what the heating shows when it
+    // is done, in place of the microwave's own contents. Cleared once shown.
+    Ref<SceneObject> heatingShows;
     Ref<SceneObject> cenfitiParticle;
     Ref<SceneObject> fpsMain;
     Ref<SceneObject> fpsPlayer;
     Ref<SceneObject> playerSpwner;
     // Shared: every highlighted item shows this one material, so they pulse together.
     std::shared_ptr<Material> glowMaterial;
+    // The same for the player's high-contrast highlight (pattern and brightness, not
+    // colour); it carries the glow's name, so either comes off an item alike.
+    std::shared_ptr<Material> highContrastGlowMaterial;
     bool isProgressBarActive = false;
     bool isHandWashed = false;
     Ref<UIImage> progressBar;
     Ref<UIImage> progressPanel;
     Ref<UIText> progressText;
+    // The text (a string table key) shown in place of the percentage while a
+    // hold-to-use task waits for the use to be held.
+    std::string holdToGoOnKey = "hud.hold_to_go_on";
     Ref<UIText> instructionText;
     bool isTesting = false;
     int testLevelNumber = 0;
+    // The baby's calls beside the main chain (Velmo_ParallelNeed): the coins the answered
+    // ones add to the reward, and how many were ignored, each costing a star.
+    int needBonusCoins = 0;
+    int missedNeeds = 0;
 
+    // The highlight material of the player's choice (the glow when the other is missing).
+    std::shared_ptr<Material> HighlightMaterial() const;
     void ShowProgressStatus();
     float CurrentProgress() const { return currentProgressValue; }
     void CurrentProgress(float value);
@@ -105,6 +120,7 @@ private:
     float currentProgressValue = 0.0f;
     bool isLevelFailed = false;
     bool isProgressShow = false;
+    bool waitingForHold = false;  // the hold-to-use hint is up
     // The last task was done after the time ran out; a revive wins the level.
     bool winAfterRevive = false;
     RoutineHandle timerChain;

@@ -49,6 +49,13 @@ void Velmo_AppDataManager::AddCoins(int amount) {
     COINS(static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX)));
 }
 
+bool Velmo_AppDataManager::TrySpendCoins(int amount) {
+    const int balance = COINS();
+    if (amount < 0 || balance < amount) return false;
+    COINS(balance - amount);
+    return true;
+}
+
 int Velmo_AppDataManager::SHOW_FOOTSTEP() {
     return Prefs().GetInt(kShowFootstepKey, 1);
 }

@@ -41,9 +41,12 @@ public:
     static void LEVEL_SESSIONS(int value);
     static int COINS();
     static void COINS(int value);  // stored unchanged, also below 0
-    // Adds to the balance; the sum stops at the limits of a 32-bit integer
+    // Adds to the balance; the sum stops at 0 and at the top of a 32-bit integer
     // instead of wrapping round to a negative balance.
     static void AddCoins(int amount);
+    // Takes `amount` (0 or more) from the balance if it holds that much; otherwise,
+    // or for a negative amount, changes nothing and says so.
+    static bool TrySpendCoins(int amount);
     static int SHOW_FOOTSTEP();
     static void SHOW_FOOTSTEP(int value);
     // A stored number outside 1..3 is reported with the file and key and reads as HIGH.

@@ -1,5 +1,7 @@
 #include "progress/Velmo_LevelsManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Debug.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/scene/Engine.h"
@@ -29,6 +31,67 @@ void Velmo_LevelsManager::Validate(LoadContext& ctx, const std::string& jsonPath
     if (easyLevels.Count() < 3)
         ctx.Error(jsonPath + "/fields/easyLevels",
                   "expected at least three easy levels, got " + std::to_string(easyLevels.Count()));
+    const std::string at = jsonPath + "/fields/";
+    if (levelsPerDay < 1)
+        ctx.Error(at + "levelsPerDay",
+                  "expected at least 1 level a day, got " + std::to_string(levelsPerDay));
+    const int days = DayCount();
+    const auto size = [&](size_t n, const char* field) {
+        if (n != 0 && static_cast<int>(n) != days)
+            ctx.Error(at + field, "expected one entry for each of the " + std::to_string(days) +
+                                      " days, or none, got " + std::to_string(n));
+    };
+    size(dayStarsToOpen.size(), "dayStarsToOpen");
+    size(dayNames.size(), "dayNames");
+    for (size_t d = 0; d < dayStarsToOpen.size(); ++d) {
+        // Stars that the days before it can give: a day asking for more could never open.
+        const int before = 3 * std::min(easyLevels.Count(), static_cast<int>(d) * levelsPerDay);
+        const int needed = dayStarsToOpen[d];
+        if (needed < 0 || needed > before)
+            ctx.Error(at + "dayStarsToOpen/" + std::to_string(d),
+                      "expected 0 to " + std::to_string(before) +
+                          " stars (three for each level before the day), got " +
+                          std::to_string(needed));
+    }
+}
+
+int Velmo_LevelsManager::DayCount() const {
+    const int per = std::max(1, levelsPerDay);
+    return (easyLevels.Count() + per - 1) / per;
+}
+
+int Velmo_LevelsManager::DayOf(int position) const {
+    return position < 0 ? 0 : position / std::max(1, levelsPerDay);
+}
+
+int Velmo_LevelsManager::StarsToOpen(int day) const {
+    return day >= 0 && static_cast<size_t>(day) < dayStarsToOpen.size()
+               ? std::max(0, dayStarsToOpen[static_cast<size_t>(day)])
+               : 0;
+}
+
+int Velmo_LevelsManager::TotalStars() {
+    int total = 0;
+    for (int i = 0; i < easyLevels.Count(); ++i)
+        total += std::clamp(GetLevelStarsAchieved(easyLevels.At(i).get()), 0, 3);
+    return total;
+}
+
+bool Velmo_LevelsManager::IsDayOpen(int day) {
+    const int needed = StarsToOpen(day);
+    return needed == 0 || TotalStars() >= needed;
+}
+
+bool Velmo_LevelsManager::IsPlayable(int position) {
+    if (position < 0 || position >= easyLevels.Count()) return false;
+    if (!IsDayOpen(DayOf(position))) return false;
+    return position == 0 || IsLevelUnlocked(easyLevels.At(position).get());
+}
+
+bool Velmo_LevelsManager::WaitsForStars(int position) {
+    if (position <= 0 || position >= easyLevels.Count()) return false;
+    if (DayOf(position) == DayOf(position - 1) || IsDayOpen(DayOf(position))) return false;
+    return GetLevelStarsAchieved(easyLevels.At(position - 1).get()) > 0;
 }
 
 int Velmo_LevelsManager::GetLevelIndex(Velmo_Level* level) {
@@ -113,6 +176,9 @@ void Velmo_LevelsManager::Reflect(TypeBuilder<Velmo_LevelsManager>& t) {
         .Field("freeLevels", &Velmo_LevelsManager::freeLevels)
         .Field("isTesting", &Velmo_LevelsManager::isTesting)
         .Field("currentLevelNumber", &Velmo_LevelsManager::currentLevelNumber)
+        .Field("levelsPerDay", &Velmo_LevelsManager::levelsPerDay)
+        .Field("dayStarsToOpen", &Velmo_LevelsManager::dayStarsToOpen)
+        .Field("dayNames", &Velmo_LevelsManager::dayNames)
         .Op("LevelCompleted", &Velmo_LevelsManager::LevelCompleted);
 }
 

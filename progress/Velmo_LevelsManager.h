@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gameplay/LevelType.h"
 #include "gameplay/LevelsList.h"
@@ -26,6 +27,23 @@ public:
     std::shared_ptr<Velmo_Level> currentSelectedLevel;
     bool isTesting = false;
     int currentLevelNumber = 0;
+    // The easy list in days of `levelsPerDay`; a day opens once the player's stars
+    // (the best of each level, summed) reach its entry of `dayStarsToOpen` (none: 0).
+    int levelsPerDay = 10;
+    std::vector<int> dayStarsToOpen;
+    std::vector<std::string> dayNames;
+
+    int DayCount() const;
+    int DayOf(int position) const;  // 0 for the first day
+    int StarsToOpen(int day) const;
+    int TotalStars();
+    bool IsDayOpen(int day);
+    // Whether the level at `position` may be started: the first level always, any
+    // other once the level before it was won, and only while its day is open.
+    bool IsPlayable(int position);
+    // The level at `position` opens a day that is still closed, and the player has
+    // come to it by winning the level before: play waits until more stars are earned.
+    bool WaitsForStars(int position);
 
     // Sets the record's type to EASY (the record itself changes) and returns
     // its position in easyLevels, or -1.

@@ -14,5 +14,9 @@ void Velmo_Vehicle::Reflect(FieldTable<Velmo_Vehicle>& t) {
         .Field("uiSpeed", &Velmo_Vehicle::uiSpeed)
         .Field("uiHandling", &Velmo_Vehicle::uiHandling)
         .Field("uiAccelaration", &Velmo_Vehicle::uiAccelaration)
-        .Field("uiNos", &Velmo_Vehicle::uiNos);
+        .Field("uiNos", &Velmo_Vehicle::uiNos)
+        .Field("unlockKey", &Velmo_Vehicle::unlockKey)
+        .Field("lookColor", &Velmo_Vehicle::lookColor)
+        .Field("lookParts", &Velmo_Vehicle::lookParts)
+        .Field("lookClip", &Velmo_Vehicle::lookClip);
 }

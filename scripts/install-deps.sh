@@ -43,6 +43,7 @@ declare -A purpose=(
   [file]="file, to check the icon sizes"
   [emscripten]="emscripten, the browser build"
   [python3-fonttools]="fontTools, to cut the font to the characters the content uses"
+  [python3-numpy]="NumPy, to draw the page's icons"
   [googletest]="GoogleTest's sources, the test suite built as wasm"
   [chromium]="Chromium, the browser page test"
   [nodejs]="Node.js, the wasm tests and the page test"
@@ -62,9 +63,10 @@ for group in "$@"; do
     # xprop to drive and read the window; the validators of the installed files.
     ci) packages+=(xvfb xauth libgl1-mesa-dri libglx-mesa0 python3 xdotool x11-utils
                    desktop-file-utils appstream groff-base file) ;;
+    # NumPy draws the page's icons.
     # Node and npm only when missing: a Node from another source brings its own npm.
     web)
-      packages+=(emscripten libstb-dev python3-fonttools googletest chromium)
+      packages+=(emscripten libstb-dev python3-fonttools python3-numpy googletest chromium)
       command -v node >/dev/null || packages+=(nodejs)
       command -v npm >/dev/null || packages+=(npm)
       ;;

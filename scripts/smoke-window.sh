@@ -61,6 +61,8 @@ check "an empty scene is judged blank" window --scene Empty --frames 5 --screens
 check "blank screenshot fails the check" bash -c "! python3 scripts/check-screenshot.py '$tmp/empty.png'"
 # ... and the highlight check too: the same room without the highlight material fails it.
 mkdir -p "$tmp/plain/scenes"
+# The window needs the game's font and texts whatever the scene.
+for folder in fonts strings; do ln -s "$PWD/content/$folder" "$tmp/plain/$folder"; done
 python3 - "$tmp/plain/scenes/RenderTest.json" <<'PY'
 import json, sys
 scene = json.load(open("content/scenes/RenderTest.json"))

@@ -7,5 +7,6 @@ void KQSound::Reflect(FieldTable<KQSound>& t) {
     t.Field("clips", &KQSound::clips)
         .Field("type", &KQSound::type)
         .Field("volume", &KQSound::volume)
-        .Field("pitch", &KQSound::pitch);
+        .Field("pitch", &KQSound::pitch)
+        .Field("caption", &KQSound::caption);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the sound list: the clips that may answer to a sound kind.
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -14,6 +15,8 @@ struct KQSound {
     SoundType type = static_cast<SoundType>(0);
     float volume = 1.0f;  // scales each play on top of the source volume
     float pitch = 1.0f;   // set on the shared source before each play
+    // What the sound means, for the player's captions (a string table key); empty: none.
+    std::string caption;
 
     static void Reflect(FieldTable<KQSound>& t);
 };

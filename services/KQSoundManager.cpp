@@ -6,6 +6,7 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
+#include "ui/Velmo_Captions.h"
 
 namespace {
 // The callers: screen and HUD buttons, a coin picked up, the level-failed
@@ -54,6 +55,7 @@ void KQSoundManager::Validate(LoadContext& ctx, const std::string& jsonPath) con
     for (size_t i = 0; i < sounds.size(); ++i) {
         const KQSound& s = sounds[i];
         const std::string p = at + "/" + std::to_string(i);
+        Velmo_Captions::ValidateCaption(ctx, s.caption, p + "/caption");
         if (s.clips.empty())
             ctx.Error(p + "/clips", "a sound entry needs at least one clip (kind " +
                                         std::to_string(static_cast<int>(s.type)) +
@@ -117,6 +119,8 @@ void KQSoundManager::Stop(int kind) {
 }
 
 void KQSoundManager::PlaySound(const KQSound& sound) {
+    // Said even at volume 0: a player who cannot hear the sound may have turned it off.
+    Velmo_Captions::Say(sound.caption);
     AudioSource* source = audioSource.Get();
     // An entry without clips has nothing to draw from (reported when the scene loads).
     if (!source || sound.clips.empty()) return;

@@ -21,6 +21,9 @@ enum class SoundType : int {
 // each when it opens or closes.
 inline constexpr int kSoundFridgeDoor = 9;
 inline constexpr int kSoundOvenDoor = 10;
+// The baby's reactions beside her own voice: a giggle and a coo, played as effects.
+inline constexpr int kSoundBabyGiggle = 13;
+inline constexpr int kSoundBabyCoo = 14;
 
 // Scene files may write a kind by name ("BUTTON") or by number (9).
 std::span<const EnumName> EnumNames(SoundType);

@@ -1,6 +1,6 @@
 #pragma once
 // A volume kept in the preference store under one key (1.0 until set),
-// clamped to 0..1, and applied to an audio source whenever it is set: the
+// clamped to 0..1 when set and when read, and applied to an audio source whenever it is set: the
 // sound and the music managers each keep theirs this way.
 
 class AudioSource;

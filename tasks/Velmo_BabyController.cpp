@@ -16,12 +16,15 @@
 #include "services/KQSoundManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_ReferenceManager.h"
+#include "ui/Velmo_Captions.h"
 
 Ref<Velmo_BabyController> Velmo_BabyController::Instance;
 
 VELMO_REGISTER_COMPONENT(Velmo_BabyController);
 
 namespace {
+constexpr const char* kCaptionSource = "baby";
+
 // The animator bool and the voice (empty: the voice goes on) of each mood, by its number.
 struct Mood {
     std::string_view animation;
@@ -66,7 +69,8 @@ float SoundVolume() {
 void Velmo_BabyController::AudioClips::Reflect(FieldTable<AudioClips>& t) {
     t.Field("clipName", &AudioClips::clipName)
         .Field("clip", &AudioClips::clip)
-        .Field("isLoop", &AudioClips::isLoop);
+        .Field("isLoop", &AudioClips::isLoop)
+        .Field("caption", &AudioClips::caption);
 }
 
 void Velmo_BabyController::BabyItems::Reflect(FieldTable<BabyItems>& t) {
@@ -108,6 +112,7 @@ void Velmo_BabyController::Validate(LoadContext& ctx, const std::string& jsonPat
         const AudioClips& entry = audioClipsList[i];
         const std::string at = fields + "/audioClipsList/" + std::to_string(i);
         if (entry.clipName.empty()) ctx.Error(at + "/clipName", "expected the voice's name");
+        Velmo_Captions::ValidateCaption(ctx, entry.caption, at + "/caption");
         if (!entry.clip)
             ctx.Error(at + "/clip", "the voice \"" + entry.clipName + "\" has no clip");
     }
@@ -186,9 +191,15 @@ void Velmo_BabyController::PlayBabySound(std::string SoundName) {
     // The stored volume only decides whether the voice sounds; the source keeps its own level.
     if (SoundVolume() > 0.0f) source->Play();
     source->SetLoop(entry->isLoop);
+    // A voice that loops is captioned until it stops; the caption shows at volume 0 too.
+    if (entry->isLoop)
+        Velmo_Captions::Hold(kCaptionSource, entry->caption);
+    else
+        Velmo_Captions::Say(entry->caption);
 }
 
 void Velmo_BabyController::StopBabySound() {
+    Velmo_Captions::Release(kCaptionSource);
     TakeOwnComponents();
     if (AudioSource* source = babyAudioSource.Get()) source->Stop();
 }

@@ -26,6 +26,8 @@ public:
         std::string clipName;
         AudioClipRef clip;
         bool isLoop = true;
+        // What the voice means, for the player's captions (a string table key); empty: none.
+        std::string caption;
 
         static void Reflect(FieldTable<AudioClips>& t);
     };

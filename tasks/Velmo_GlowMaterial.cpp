@@ -4,8 +4,10 @@
 #include "platform/core/Debug.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
+#include "services/GameSettings.h"
 #include "tasks/Velmo_PickableItem.h"
 
 VELMO_REGISTER_COMPONENT(Velmo_GlowMaterial);
@@ -20,7 +22,8 @@ void Velmo_GlowMaterial::Reflect(TypeBuilder<Velmo_GlowMaterial>& t) {
 
 void Velmo_GlowMaterial::TakeSharedMaterial() {
     const Velmo_GameManager* manager = Velmo_GameManager::Instance.Get();
-    if (manager && manager->glowMaterial) glowMat = manager->glowMaterial;
+    if (!manager) return;
+    if (std::shared_ptr<Material> chosen = manager->HighlightMaterial()) glowMat = chosen;
 }
 
 void Velmo_GlowMaterial::Start() {
@@ -113,10 +116,18 @@ void Velmo_GlowMaterial::RemoveGlow() {
 
 Routine Velmo_GlowMaterial::StarGlow() {
     co_await WaitForSecondsRealtime(kPulseSeconds);
+    const PlayerSettings& settings = PlayerSettings::Current();
+    // The high-contrast mark blinks between far brighter and dimmer states, so it
+    // tells by brightness alone.
+    const bool clear = static_cast<int>(settings.Get(GameSetting::HighlightStyle)) ==
+                       GameSetting::kHighlightHighContrast;
+    const float bright = clear ? kClearBrightAlpha : kBrightAlpha;
+    const float dim = clear ? kClearDimAlpha : kDimAlpha;
     for (;;) {
-        WriteAlpha(kBrightAlpha);
+        WriteAlpha(bright);
         co_await WaitForSecondsRealtime(kPulseSeconds);
-        WriteAlpha(kDimAlpha);
+        // Reduced motion: the mark stays lit instead of pulsing.
+        WriteAlpha(settings.IsOn(PlayerSetting::ReduceMotion) ? bright : dim);
         co_await WaitForSecondsRealtime(kPulseSeconds);
     }
 }

@@ -3,7 +3,8 @@
 // highlight material to the item's visible meshes and starts the pulse;
 // RemoveGlow stops it and takes the highlight off again. The pulse writes its
 // alpha into the shared material itself, so every highlighted item pulses in
-// step.
+// step. The material is the player's choice of highlight (the gameplay
+// manager's HighlightMaterial); with reduced motion it holds steady, lit.
 //
 // The visible meshes are the item's own renderer and those of its parts (its
 // children, down to but not into a child that is an item of its own), leaving
@@ -30,6 +31,9 @@ public:
     static constexpr double kPulseSeconds = 0.3;  // real time per half-beat
     static constexpr float kBrightAlpha = 0.9f;
     static constexpr float kDimAlpha = 0.4f;
+    // The high-contrast highlight's two states.
+    static constexpr float kClearBrightAlpha = 1.0f;
+    static constexpr float kClearDimAlpha = 0.25f;
 
     // Taken from the gameplay manager's glowMaterial at the first frame, or at
     // the first AddGlow when that comes first (the sequencer highlights its

@@ -1,7 +1,11 @@
 #include "tasks/Velmo_LevelHandler.h"
 
+#include <cmath>
+
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/Debug.h"
+#include "platform/firstperson/NavWaypoint.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
@@ -114,6 +118,59 @@ void Velmo_LevelHandler::Validate(LoadContext& ctx, const std::string& jsonPath)
             ctx.Error(
                 at + "interactable_ItemsList/" + std::to_string(arrayIndex),
                 "the first task point's item '" + first->name + "' has no Velmo_PickableItem");
+    }
+    // Each later point needs something that moves the level on: an item with a
+    // kind, or, as the last point, a trigger that wins the level when walked into.
+    for (size_t i = static_cast<size_t>(std::max(arrayIndex + 1, 0)); i < items; ++i) {
+        const SceneObject* item = interactable_ItemsList[i].Get();
+        if (!item || item->GetComponent<Velmo_PickableItem>()) continue;
+        const Collider* trigger = item->GetComponent<Collider>();
+        const bool walkIn = trigger && trigger->isTrigger;
+        if (!walkIn)
+            ctx.Error(at + "interactable_ItemsList/" + std::to_string(i),
+                      "the item '" + item->Path() +
+                          "' has no Velmo_PickableItem and is no trigger to walk into: nothing "
+                          "would move the level on from task point " +
+                          std::to_string(i));
+        else if (i + 1 != static_cast<size_t>(n))
+            ctx.Error(at + "interactable_ItemsList/" + std::to_string(i),
+                      "the trigger '" + item->Path() +
+                          "' wins the level when walked into, so it can only be the last task "
+                          "point (" +
+                          std::to_string(n - 1) + "), not point " + std::to_string(i));
+    }
+    ValidateMarkers(ctx, at);
+}
+
+void Velmo_LevelHandler::ValidateMarkers(LoadContext& ctx, const std::string& at) const {
+    // A marker leads the player to its own point's item: it stands on the house's
+    // waypoint nearest that item (the waypoints of a file are under "Waypoints").
+    SceneObject* graph = ctx.findObject ? ctx.findObject("Waypoints") : nullptr;
+    if (!graph) return;
+    std::vector<NavWaypoint*> waypoints;
+    for (SceneObject* w : graph->Children())
+        if (NavWaypoint* point = w->GetComponent<NavWaypoint>()) waypoints.push_back(point);
+    if (waypoints.empty()) return;
+    const size_t markers = std::min(footSteps.size(), interactable_ItemsList.size());
+    for (size_t i = 0; i < markers; ++i) {
+        const SceneObject* marker = footSteps[i].Get();
+        const SceneObject* item = interactable_ItemsList[i].Get();
+        if (!marker || !item) continue;
+        const NavWaypoint* nearest = NavWaypoint::Nearest(item->transform.Position(), waypoints);
+        if (!nearest) continue;
+        const Vector3 m = marker->transform.Position();
+        const Vector3 w = nearest->GetTransform().Position();
+        if (std::hypot(m.x - w.x, m.z - w.z) <= 0.1f) continue;
+        char where[160];
+        std::snprintf(where, sizeof where, " stands at (%.2f, %.2f), away from its item '%s'",
+                      static_cast<double>(m.x), static_cast<double>(m.z), item->Path().c_str());
+        char wanted[160];
+        std::snprintf(wanted, sizeof wanted,
+                      ": expected it on %s (%.2f, %.2f), the waypoint nearest the item",
+                      nearest->Owner().Path().c_str(), static_cast<double>(w.x),
+                      static_cast<double>(w.z));
+        ctx.Error(at + "footSteps/" + std::to_string(i),
+                  "the footstep marker '" + marker->Path() + "'" + where + wanted);
     }
 }
 

@@ -10,7 +10,9 @@
 // entries, footsteps N or none, the three state tables N + 1 (entry j applies
 // when point j begins, entry N once the last point is done). The load refuses
 // other sizes; should a table still come up short at run time, that step is
-// skipped and logged rather than read out of bounds.
+// skipped and logged rather than read out of bounds. It also refuses a point
+// that nothing could move on (an item without a kind, or a walk-in trigger
+// before the last point) and a footstep marker away from its item.
 
 #include <string>
 #include <vector>
@@ -60,6 +62,7 @@ public:
     static void Reflect(TypeBuilder<Velmo_LevelHandler>& t);
 
 private:
+    void ValidateMarkers(LoadContext& ctx, const std::string& at) const;
     void LevelSetting();
     void AssignTagto_Item();
     void FootStepDiable_Method();

@@ -55,6 +55,7 @@ constexpr const char* kFridgeOpen = "FridgeOpen";
 constexpr const char* kFridgeClose = "FridgeClose";
 constexpr const char* kOvenOpen = "OvenOpen";
 constexpr const char* kOvenClose = "OvenClose";
+constexpr const char* kDoorOpen = "DoorOpen";
 
 std::string_view NameOf(ItemName item) {
     for (const EnumName& n : kItemNames)
@@ -104,8 +105,11 @@ void Velmo_PickableItem::Reflect(TypeBuilder<Velmo_PickableItem>& t) {
         .Op("DirtyPamerInteraction_Method", &P::DirtyPamerInteraction_Method)
         .Op("CleanPamerInteraction_Method", &P::CleanPamerInteraction_Method)
         .Op("BabyInteraction_Method", &P::BabyInteraction_Method)
+        .Op("DoorInteraction_Method", &P::DoorInteraction_Method)
         .Op("DustbinInteraction_Method", &P::DustbinInteraction_Method)
         .Op("SinkInteraction_Method", &P::SinkInteraction_Method)
+        .Op("FoodPlateInteraction_Method", &P::FoodPlateInteraction_Method)
+        .Op("MicroOvenInteraction_Method", &P::MicroOvenInteraction_Method)
         .Op("DinigTableInteraction_Method", &P::DinigTableInteraction_Method)
         .Op("FoodInteraction_Method", &P::FoodInteraction_Method)
         .Op("BabyPrimeInteraction_Method", &P::BabyPrimeInteraction_Method)
@@ -160,6 +164,17 @@ void Velmo_PickableItem::Validate(LoadContext& ctx, const std::string& jsonPath)
         case ItemName::MicroOven_FoodHoter:
             need(self.ChildCount() > 0, "a first child");
             break;
+        case ItemName::MicroOven:
+            need(self.ChildCount() > 0, "a first child: what the heating leaves inside");
+            break;
+        case ItemName::Door: {
+            const SceneObject* hinge = self.Parent();
+            const Animator* animator = hinge ? hinge->GetComponent<Animator>() : nullptr;
+            need(animator && HasBool(*animator, kDoorOpen),
+                 std::string("the hinge's Animator on its parent with the bool \"") + kDoorOpen +
+                     "\"");
+            break;
+        }
         default:
             break;
     }
@@ -233,12 +248,14 @@ void Velmo_PickableItem::PickUpItem() {
             return PramBabyPickInteraction_Method();
         case ItemName::SleepingToy:
             return SleepinToyInteraction_Method();
-        // No handler: using them does nothing.
         case ItemName::Door:
+            return DoorInteraction_Method();
         case ItemName::FoodPlate:
+            return FoodPlateInteraction_Method();
         case ItemName::MicroOven:
+            return MicroOvenInteraction_Method();
         case ItemName::Chicken:
-            return;
+            return ChickenInteraction_Method();
     }
 }
 
@@ -290,6 +307,8 @@ void Velmo_PickableItem::FeaderInteraction_Method() {
 
 void Velmo_PickableItem::FridgeInteraction_Method() {
     AssignUnTagged();
+    Advance();
+    PlaySound(kSoundFridgeDoor);
 }
 
 void Velmo_PickableItem::DirtyPamerInteraction_Method() {
@@ -307,6 +326,15 @@ void Velmo_PickableItem::BabyInteraction_Method() {
     Advance();
 }
 
+void Velmo_PickableItem::DoorInteraction_Method() {
+    AssignUnTagged();
+    SceneObject* hinge = Owner().Parent();
+    if (Animator* door = DoorAnimator(hinge, "DoorInteraction_Method"))
+        door->SetBool(kDoorOpen, true);
+    Advance();
+    PlaySound(kSoundFridgeDoor);
+}
+
 void Velmo_PickableItem::DustbinInteraction_Method() {
     if (SceneObject* lid = FirstChild("DustbinInteraction_Method")) lid->SetActive(true);
     if (BoxCollider* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
@@ -322,6 +350,28 @@ void Velmo_PickableItem::SinkInteraction_Method() {
         manager->ShowProgressStatus();
     }
     Advance();
+}
+
+void Velmo_PickableItem::FoodPlateInteraction_Method() {
+    Hide();
+    AssignUnTagged();
+    Advance();
+}
+
+void Velmo_PickableItem::MicroOvenInteraction_Method() {
+    AssignUnTagged();
+    Velmo_GameManager* manager = Velmo_GameManager::Instance.Get();
+    Velmo_LevelHandler* sequence = Velmo_LevelHandler::Instance.Get();
+    // What comes out hot is the next target: tagged now, shown when the heating is done.
+    if (manager) manager->heatingShows = FirstChild("MicroOvenInteraction_Method");
+    if (sequence) sequence->canActiveNextObject = false;
+    PlaySound(kSoundOvenDoor);
+    Advance();
+    if (sequence) sequence->canActiveNextObject = true;
+    if (manager) {
+        manager->isHandWashed = false;
+        manager->ShowProgressStatus();
+    }
 }
 
 void Velmo_PickableItem::DinigTableInteraction_Method() {
@@ -396,7 +446,11 @@ void Velmo_PickableItem::SandwitchIntection_Method() {
     Advance();
 }
 
-void Velmo_PickableItem::ChickenInteraction_Method() {}
+void Velmo_PickableItem::ChickenInteraction_Method() {
+    Hide();
+    AssignUnTagged();
+    Advance();
+}
 
 void Velmo_PickableItem::OvenOpenInteraction_Method() {
     Animator* door = DoorAnimator(Owner().GetChild(0), "OvenOpenInteraction_Method");

@@ -15,6 +15,8 @@
 //   Dustbin                      a first child and a box collider
 //   SleepingToy                  a Velmo_ObjectRotator
 //   EatFood, PramBabyPick        a first child
+//   Door                         the hinge's animator ("DoorOpen") on its parent
+//   MicroOven                    a first child: what the heating leaves inside
 
 #include <cstdint>
 #include <span>
@@ -74,12 +76,20 @@ public:
     void OvenClose_Event();
 
     void FeaderInteraction_Method();
+    // Takes what is needed from the fridge in one go (the door need not be opened first).
     void FridgeInteraction_Method();
     void DirtyPamerInteraction_Method();
     void CleanPamerInteraction_Method();
     void BabyInteraction_Method();
+    // Swings the door open on its hinge; walking out through it is the next point.
+    void DoorInteraction_Method();
     void DustbinInteraction_Method();
     void SinkInteraction_Method();
+    // A plate of food carried off (the baby's bowl, a plate of leftovers).
+    void FoodPlateInteraction_Method();
+    // Heats what she holds in the microwave in one go: the heating bar runs, and
+    // what it leaves inside (the item's first child, the next target) shows when it is done.
+    void MicroOvenInteraction_Method();
     void DinigTableInteraction_Method();
     void FoodInteraction_Method();
     void BabyPrimeInteraction_Method();

@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
@@ -210,13 +211,26 @@ void Velmo_PlayerController::MotherHandWashing() {
             animator->SetBool(kWashingBool, true);
     }
     if (Camera* camera = motherCamera.Get()) camera->nearClipPlane = kWashingNearPlane;
-    if (SceneObject* sink = sinkPlayerPosition.Get())
+    // Reduced motion: the mother washes where she stands, facing the sink she used,
+    // instead of the view jumping to the sink's spot and turning to it.
+    const bool still = PlayerSettings::Current().IsOn(PlayerSetting::ReduceMotion);
+    if (SceneObject* sink = sinkPlayerPosition.Get(); sink && !still)
         GetTransform().SetPosition(sink->transform.Position());
     if (SceneObject* camera = fpsCamera.Get()) {
         if (FirstPersonLook* look = camera->GetComponent<FirstPersonLook>())
             look->SetEnabled(false);
-        camera->transform.localRotation = Quaternion::Euler(0.0f, 90.0f, 0.0f);
+        if (!still) camera->transform.localRotation = Quaternion::Euler(0.0f, 90.0f, 0.0f);
     }
+}
+
+void Velmo_PlayerController::Update() {
+    // The player's field of view, taken up at the first frame and whenever it changes.
+    const PlayerSettings& settings = PlayerSettings::Current();
+    if (appliedSettings && *appliedSettings == settings.Version()) return;
+    appliedSettings = settings.Version();
+    if (SceneObject* view = fpsCamera.Get())
+        if (Camera* camera = view->GetComponent<Camera>())
+            camera->fieldOfView = settings.Get(PlayerSetting::FieldOfView);
 }
 
 void Velmo_PlayerController::ProgressBarCompleted() {

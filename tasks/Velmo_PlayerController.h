@@ -7,6 +7,7 @@
 // trigger tagged "Usable".
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ public:
     PlayerItem currentPlayerItem = PlayerItem::FEADER;
 
     void Awake() override;
+    void Update() override;
     void OnTriggerEnter(Collider& other) override;
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
@@ -102,6 +104,7 @@ private:
 
     Vector3 motherOriginalPosition;
     Quaternion motherOriginalRotation;
+    std::optional<uint64_t> appliedSettings;  // the player settings' version the view shows
 };
 
 std::span<const EnumName> EnumNames(Velmo_PlayerController::PlayerItem);

@@ -6,13 +6,14 @@
 #include "platform/scene/TypeBuilder.h"
 
 namespace {
-constexpr std::array<EnumName, 22> kNames{{
+constexpr std::array<EnumName, 25> kNames{{
     {"None", 0},           {"PackageMain", 1}, {"AdsDemo", 2},      {"Temp", 3},
     {"RectangleDemo", 4},  {"Main", 5},        {"Garage", 6},       {"ModeSelect", 7},
     {"LevelSelect", 8},    {"Settings", 9},    {"Hud", 11},         {"Revive", 12},
     {"Win", 13},           {"Lose", 14},       {"Pause", 15},       {"HudStart", 17},
     {"Avatar", 18},        {"Loader", 19},     {"RatingPopUp", 20}, {"InternetCheck", 22},
-    {"PrivacyPolicy", 23}, {"AgeChecker", 24},
+    {"PrivacyPolicy", 23}, {"AgeChecker", 24}, {"Controls", 25},    {"Accessibility", 26},
+    {"DailyGift", 27},
 }};
 }  // namespace
 

@@ -31,6 +31,9 @@ enum class VelmoScreenName : int {
     InternetCheck = 22,
     PrivacyPolicy = 23,
     AgeChecker = 24,
+    Controls = 25,
+    Accessibility = 26,
+    DailyGift = 27,
 };
 
 // The enumerator's name, or its number for a value outside the enumeration.

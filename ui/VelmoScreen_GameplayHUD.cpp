@@ -1,6 +1,9 @@
 #include "ui/VelmoScreen_GameplayHUD.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
@@ -19,12 +22,14 @@
 #include "services/KQVibrationsManager.h"
 #include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 #include "ui/Velmo_TopBar.h"
 
 Ref<VelmoScreen_GameplayHUD> VelmoScreen_GameplayHUD::Instance;
 
 namespace {
+constexpr const char* kAlarmCaptionSource = "alarm";
 constexpr Color kAlertRed{1, 0, 0, 1};
 constexpr Color kAlertBlack{0, 0, 0, 1};
 
@@ -94,6 +99,17 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
             // One message at a time: the tick takes over from a note still up.
             if (SceneObject* note = nothingHereMark.Get()) note->SetActive(false);
             ++missGeneration;
+            ++tasksDone;
+            if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get())
+                haptics->LightImpact();
+            // The baby answers her mother's care, unless she is crying about something.
+            // The mood the task left her in: the next point's entry, or the last entry at the win.
+            const size_t point = static_cast<size_t>(
+                std::max(0, game->isLevelComplete ? tasks->arrayIndex : tasks->arrayIndex - 1));
+            const bool upset =
+                point < tasks->babyStae.size() && (tasks->babyStae[point] == BabyState::Cry ||
+                                                   tasks->babyStae[point] == BabyState::Angry);
+            if (!upset) PlaySound(tasksDone % 2 == 1 ? kSoundBabyGiggle : kSoundBabyCoo);
             if (taskDoneMark) StartRoutine(ShowMark(taskDoneMark, true, ++markGeneration));
             ParticleEmitter* burst = taskDoneBurst.Get();
             if (burst && seenItemPosition) {
@@ -101,6 +117,7 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
                 burst->Play();
             }
         }
+        ShowTaskCount();
         const SceneObject* item = tasks->CurrentItem();
         seenItemPosition.reset();
         if (item) seenItemPosition = NavRoute::AimPoint(*item);
@@ -117,6 +134,38 @@ void VelmoScreen_GameplayHUD::WatchTasks() {
         }
         seenMisses = u->MissedUses();
     }
+}
+
+void VelmoScreen_GameplayHUD::ShowTaskCount() {
+    UIText* text = text_taskCount.Get();
+    const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    if (!text || !tasks || tasks->totalPointNumber < 1) return;
+    // The point being played, counted from 1; the last one stays once the level is won.
+    const int current = std::clamp(tasks->arrayIndex, 1, tasks->totalPointNumber);
+    if (current == countShown && tasks->totalPointNumber == countOf) return;  // nothing new
+    countShown = current;
+    countOf = tasks->totalPointNumber;
+    StringTable& strings = StringTable::Get();
+    const std::string count = strings.Text(
+        "hud.task_count",
+        {{"current", strings.Number(current)}, {"total", strings.Number(tasks->totalPointNumber)}});
+    if (text->text != count) text->SetText(count);
+}
+
+void VelmoScreen_GameplayHUD::ShowNeed(const std::string& what, float secondsLeft) {
+    const int seconds = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
+    StringTable& strings = StringTable::Get();
+    const std::string line = strings.Text(
+        "hud.need", {{"what", StringTable::LooksLikeKey(what) ? strings.Text(what) : what},
+                     {"seconds", strings.Number(seconds)}});
+    if (SceneObject* panel = needPanel.Get()) panel->SetActive(true);
+    if (UIText* text = text_need.Get(); text && text->text != line) text->SetText(line);
+    needShown = line;
+}
+
+void VelmoScreen_GameplayHUD::HideNeed() {
+    if (SceneObject* panel = needPanel.Get()) panel->SetActive(false);
+    needShown.clear();
 }
 
 Routine VelmoScreen_GameplayHUD::ShowMark(Ref<SceneObject> mark, bool hidesInstruction,
@@ -228,6 +277,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
             alarm->SetVolume(volume);
             alarm->Play();
         }
+    Velmo_Captions::Hold(kAlarmCaptionSource, alarmCaption);
     // Behind a full-screen screen the HUD is inactive and could not blink anyway.
     if (Owner().ActiveInHierarchy()) {
         if (const UIText* text = text_levelTimer.Get()) timerColour = text->color;
@@ -238,6 +288,7 @@ void VelmoScreen_GameplayHUD::StartTimerAlert() {
 
 void VelmoScreen_GameplayHUD::StopTimerAlert() {
     if (AudioSource* alarm = AlarmSource(text_levelTimer)) alarm->Stop();
+    Velmo_Captions::Release(kAlarmCaptionSource);
     ++alertGeneration;
     // Stopped on a red beat, the countdown would stay red after a revive.
     if (UIText* text = text_levelTimer.Get(); text && alerting) text->color = timerColour;
@@ -264,6 +315,7 @@ void VelmoScreen_GameplayHUD::Validate(LoadContext& ctx, const std::string& json
     VelmoScreen::Validate(ctx, jsonPath);
     // Its pause button and a focus loss open the pause screen.
     NeedScreen(ctx, VelmoScreenName::Pause, jsonPath, "VelmoScreen_GameplayHUD");
+    Velmo_Captions::ValidateCaption(ctx, alarmCaption, jsonPath + "/fields/alarmCaption");
 }
 
 void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
@@ -277,6 +329,10 @@ void VelmoScreen_GameplayHUD::Reflect(TypeBuilder<VelmoScreen_GameplayHUD>& t) {
         .Field("taskDoneSeconds", &VelmoScreen_GameplayHUD::taskDoneSeconds)
         .Field("taskDoneSound", &VelmoScreen_GameplayHUD::taskDoneSound)
         .Field("nothingHereSound", &VelmoScreen_GameplayHUD::nothingHereSound)
+        .Field("alarmCaption", &VelmoScreen_GameplayHUD::alarmCaption)
+        .Field("text_taskCount", &VelmoScreen_GameplayHUD::text_taskCount)
+        .Field("needPanel", &VelmoScreen_GameplayHUD::needPanel)
+        .Field("text_need", &VelmoScreen_GameplayHUD::text_need)
         .Op("Button_PauseClicked", &VelmoScreen_GameplayHUD::Button_PauseClicked)
         .Op("OnApplicationPause", &VelmoScreen_GameplayHUD::OnApplicationPause)
         .Op("StartTimerAlert", &VelmoScreen_GameplayHUD::StartTimerAlert)

@@ -20,6 +20,7 @@
 // last task is done.
 
 #include <optional>
+#include <string>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -49,6 +50,18 @@ public:
     float taskDoneSeconds = 0.8f;
     int taskDoneSound = 11;     // sound kind of the chime
     int nothingHereSound = 12;  // sound kind of the soft cue
+    // The low-time alarm's caption, shown while it sounds (the player's captions).
+    std::string alarmCaption = "caption.alarm";  // a string table key
+    // "TASK 3/9": the task being played of the level's (authored; optional).
+    Ref<UIText> text_taskCount;
+    // What the baby calls for beside the main chain, and how long she waits (authored; optional).
+    Ref<SceneObject> needPanel;
+    Ref<UIText> text_need;
+
+    // The baby's call (Velmo_ParallelNeed): shown with the seconds she still waits.
+    void ShowNeed(const std::string& what, float secondsLeft);
+    void HideNeed();
+    const std::string& NeedText() const { return needShown; }
 
     void Show() override;
 
@@ -95,6 +108,10 @@ private:
     std::optional<Vector3> seenItemPosition;
     bool seenComplete = false;
     int seenMisses = 0;
+    int tasksDone = 0;
+    int countShown = -1, countOf = -1;  // what the task count shows
+    std::string needShown;
+    void ShowTaskCount();
     int markGeneration = 0;
     int missGeneration = 0;
     Ref<FirstPersonUse> use;

@@ -1,9 +1,11 @@
 #include "ui/VelmoScreen_LevelFailed.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsManager.h"
 #include "gameplay/Velmo_GameManager.h"
+#include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
@@ -21,6 +23,10 @@ void SetText(const Ref<UIText>& text, std::string value) {
 void ButtonFeedback() {
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
     if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+}
+
+bool Offline() {
+    return Application::InternetReachability() == NetworkReachability::NotReachable;
 }
 
 void LeaveFor(std::string Velmo_AppDataManager::*scene) {
@@ -47,6 +53,37 @@ void VelmoScreen_LevelFailed::OnEnable() {
         SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(game->timer));
     if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::Fail);
     RestoreWatchVideoLabel();
+    WriteCoinReviveLabel();
+}
+
+int VelmoScreen_LevelFailed::ReviveCost() {
+    const Velmo_AppDataManager* data = Velmo_AppDataManager::Instance.Get();
+    return data ? std::max(0, data->reviveCurrencyCost) : 0;
+}
+
+void VelmoScreen_LevelFailed::WriteCoinReviveLabel() {
+    if (UIText* label = text_reviveCoins.Get())
+        label->SetText(StringTable::Get().Text(
+            "lose.revive_coins", {{"cost", StringTable::Get().Number(ReviveCost())}}));
+}
+
+void VelmoScreen_LevelFailed::Button_ReviveCoinsClicked() {
+    Velmo_GameManager* game = Velmo_GameManager::Instance.Get();
+    if (!game || !game->IsLevelFailed()) return;
+    if (!Velmo_AppDataManager::TrySpendCoins(ReviveCost())) {
+        if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(12);
+        if (UIText* label = text_reviveCoins.Get())
+            label->SetText(StringTable::Get().Text(kNotEnoughCoins));
+        if (Owner().ActiveInHierarchy()) StartRoutine(CoinReviveLabelBack());
+        return;
+    }
+    ButtonFeedback();
+    game->ReviveGame();
+}
+
+Routine VelmoScreen_LevelFailed::CoinReviveLabelBack() {
+    co_await WaitForSecondsRealtime(1.5);  // real time: the game stands frozen behind it
+    WriteCoinReviveLabel();
 }
 
 void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
@@ -69,17 +106,23 @@ void VelmoScreen_LevelFailed::Button_WatchVideoClicked() {
 void VelmoScreen_LevelFailed::SayVideoOnItsWay() {
     UIText* label = text_watchVideo.Get();
     if (!label) return;
-    if (sayingOnItsWay) return;
-    watchVideoLabel = label->text;
-    watchVideoKey = label->key;
-    label->SetKey(kVideoOnItsWay);
+    const bool offline = Offline();
+    const bool wasSaying = sayingOnItsWay;
+    if (wasSaying && offline == sayingNoneOffline) return;
+    if (!wasSaying) {
+        watchVideoLabel = label->text;
+        watchVideoKey = label->key;
+    }
+    label->SetKey(offline ? kNoVideoAvailable : kVideoOnItsWay);
+    sayingNoneOffline = offline;
     sayingOnItsWay = true;
-    if (Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
+    if (!wasSaying && Owner().ActiveInHierarchy()) StartRoutine(WatchVideoLabelUntilReady());
 }
 
 void VelmoScreen_LevelFailed::RestoreWatchVideoLabel() {
     if (!sayingOnItsWay) return;
     sayingOnItsWay = false;
+    sayingNoneOffline = false;
     UIText* label = text_watchVideo.Get();
     if (!label) return;
     if (!watchVideoKey.empty())
@@ -93,6 +136,8 @@ Routine VelmoScreen_LevelFailed::WatchVideoLabelUntilReady() {
     while (sayingOnItsWay) {
         const AdsManager* ads = AdsManager::Instance.Get();
         if (ads && ads->IsRewardedAvailable()) break;
+        // The network is back: the button again offers a video, which a press now asks for.
+        if (sayingNoneOffline && !Offline()) break;
         co_await WaitForSecondsRealtime(0.25);
     }
     RestoreWatchVideoLabel();
@@ -114,6 +159,8 @@ void VelmoScreen_LevelFailed::Reflect(TypeBuilder<VelmoScreen_LevelFailed>& t) {
         .Field("text_currentTime", &VelmoScreen_LevelFailed::text_currentTime)
         .Field("text_coinsGained", &VelmoScreen_LevelFailed::text_coinsGained)
         .Field("text_watchVideo", &VelmoScreen_LevelFailed::text_watchVideo)
+        .Field("text_reviveCoins", &VelmoScreen_LevelFailed::text_reviveCoins)
+        .Op("Button_ReviveCoinsClicked", &VelmoScreen_LevelFailed::Button_ReviveCoinsClicked)
         .Op("Button_WatchVideoClicked", &VelmoScreen_LevelFailed::Button_WatchVideoClicked)
         .Op("Button_RestartClicked", &VelmoScreen_LevelFailed::Button_RestartClicked)
         .Op("Button_HomeClicked", &VelmoScreen_LevelFailed::Button_HomeClicked);

@@ -10,11 +10,13 @@
 #include "platform/scene/StringTable.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
+#include "ui/Velmo_CoinCounter.h"
 
 namespace {
 void SetText(const Ref<UIText>& text, std::string value) {
@@ -39,7 +41,9 @@ void VelmoScreen_LevelWin::Show(const std::shared_ptr<Velmo_Level>& level, float
     if (levels && record) {
         const float stored = levels->GetLevelTime(record);
         if (stored == 0.0f || stored > levelTime) levels->SetLevelTime(record, levelTime);
-        levels->SetLevelStarsAchieved(record, achievedStars);
+        // The best run's stars stay: a replay for fun never closes a day again.
+        if (achievedStars > levels->GetLevelStarsAchieved(record))
+            levels->SetLevelStarsAchieved(record, achievedStars);
     }
     SetText(text_currentTime, Velmo_GameManager::FormatToTimeString(levelTime));
     if (levels && record) {
@@ -47,13 +51,42 @@ void VelmoScreen_LevelWin::Show(const std::shared_ptr<Velmo_Level>& level, float
         SetText(text_currentLevel, StringTable::Get().Number(levels->GetLevelIndex(record) + 1));
     }
 
+    if (SceneObject* badge = perfectBadge.Get()) badge->SetActive(achievedStars >= 3);
     coinCreditPending = true;
     // Refused on an inactive screen; the credit then comes when the screen goes.
-    if (Owner().ActiveInHierarchy()) coinCredit = StartRoutine(CreditCoinsAfterDelay());
+    if (Owner().ActiveInHierarchy()) {
+        coinCredit = StartRoutine(CreditCoinsAfterDelay());
+        if (coinCounter) StartRoutine(FlyCoinsToTheCounter());
+    }
     // The run's stars fill in turn; scene data alone cannot know how many there are.
     if (Owner().ActiveInHierarchy()) ShowAchievedStars(achievedStars);
 
     Velmo_AppDataManager::LEVEL_SESSIONS(Velmo_AppDataManager::LEVEL_SESSIONS() + 1);
+}
+
+Routine VelmoScreen_LevelWin::FlyCoinsToTheCounter() {
+    // The coin images, dropped in by the screen's own show, leave for the
+    // counter in turn and arrive as the credit lands.
+    co_await WaitForSecondsRealtime(0.3);
+    const Velmo_CoinCounter* counter = coinCounter.Get();
+    if (!counter) co_return;
+    const Vector2 to = counter->CanvasMiddle();
+    float delay = 0.0f;
+    for (const Ref<UIImage>& image : image_coinsPrefabList) {
+        UIImage* coin = image.Get();
+        const UIRect* rect = coin ? coin->GetComponent<UIRect>() : nullptr;
+        if (!rect) continue;
+        const Vector2 from = rect->CanvasRect().Center();
+        Transform& t = coin->GetTransform();
+        const Vector3 target = t.localPosition + Vector3(to.x - from.x, to.y - from.y, 0);
+        Ref<SceneObject> flying(&coin->Owner());
+        Tweens::Move(t, t.Parent() ? t.Parent()->TransformPoint(target) : target, 0.35f + delay)
+            .SetRealTime(true)
+            .OnComplete([flying] {
+                if (SceneObject* o = flying.Get()) o->SetActive(false);
+            });
+        delay += 0.03f;
+    }
 }
 
 Routine VelmoScreen_LevelWin::CreditCoinsAfterDelay() {
@@ -89,9 +122,12 @@ void VelmoScreen_LevelWin::Button_NextLevelClicked() {
     CreditCoins();
     Time::SetTimeScale(1.0f);
     if (data) {
-        if (Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get())
-            levels->currentSelectedLevel = levels->GetNextLevel(data->currentGameMode);
-        LoadScene(data->SCENE_GAMEPLAY);
+        Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+        if (levels) levels->currentSelectedLevel = levels->GetNextLevel(data->currentGameMode);
+        // A day that waits for more stars: home, where Play says how many.
+        const bool waits = levels && levels->WaitsForStars(
+                                         levels->GetLevelIndex(levels->currentSelectedLevel.get()));
+        LoadScene(waits ? data->SCENE_MAIN : data->SCENE_GAMEPLAY);
     }
     ButtonFeedback();
 }
@@ -166,6 +202,8 @@ void VelmoScreen_LevelWin::Reflect(TypeBuilder<VelmoScreen_LevelWin>& t) {
         .Field("image_starFill", &VelmoScreen_LevelWin::image_starFill)
         .Field("image_coinsPrefabList", &VelmoScreen_LevelWin::image_coinsPrefabList)
         .Field("image_coinsPrefabListDouble", &VelmoScreen_LevelWin::image_coinsPrefabListDouble)
+        .Field("coinCounter", &VelmoScreen_LevelWin::coinCounter)
+        .Field("perfectBadge", &VelmoScreen_LevelWin::perfectBadge)
         .Op("Button_RestartClicked", &VelmoScreen_LevelWin::Button_RestartClicked)
         .Op("Button_NextLevelClicked", &VelmoScreen_LevelWin::Button_NextLevelClicked)
         .Op("Button_HomeClicked", &VelmoScreen_LevelWin::Button_HomeClicked)

@@ -1,9 +1,11 @@
 #pragma once
 // The screen of a won level. Show records the result (the level's stored
-// time when this run beat it, its stars, the won-level count), fills in the
-// texts, fills the run's stars in turn and credits the coins 0.75 s of real
-// time later. Restart replays the
-// level; Next and Home load their scene and ask for an interstitial.
+// time when this run beat it, its best stars, the won-level count), fills in
+// the texts, fills the run's stars in turn ("Perfect!" with three), and
+// credits the coins 0.75 s of real time later, as its coin images fly into
+// the balance counter. Restart replays the level; Next and Home load their
+// scene and ask for an interstitial; Next goes home instead when the next
+// level opens a day that waits for more stars.
 // The coin credit is never lost: leaving the screen before the delay has run
 // (a button, the scene unloading) credits it then, once.
 
@@ -17,6 +19,7 @@
 
 class SceneObject;
 class UIImage;
+class Velmo_CoinCounter;
 class UIText;
 template <typename T>
 class TypeBuilder;
@@ -34,6 +37,8 @@ public:
     std::vector<Ref<UIImage>> image_starFill;  // first star first
     std::vector<Ref<UIImage>> image_coinsPrefabList;
     std::vector<Ref<UIImage>> image_coinsPrefabListDouble;
+    Ref<Velmo_CoinCounter> coinCounter;  // where the coin images fly (optional)
+    Ref<SceneObject> perfectBadge;       // shown for three stars (optional)
 
     using VelmoScreen::Show;
     // `levelTime`: the time left on the countdown at the win; `achievedStars`: 1..3.
@@ -68,6 +73,7 @@ private:
     void CreditCoins();
     Routine ActivateInTurn(std::vector<Ref<UIImage>> images);
     Routine ShowStarsInTurn(int achieveStar);
+    Routine FlyCoinsToTheCounter();
 
     int coinsGained = 0;
     // Set to the coin animation that runs, so StopCoinsMovement can end it.

@@ -11,6 +11,7 @@
 #include "progress/Velmo_LevelsManager.h"
 #include "services/KQSoundManager.h"
 #include "services/KQVibrationsManager.h"
+#include "ui/VelmoScreen_DailyGift.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -26,6 +27,14 @@ void OpenByName(VelmoScreenName name) {
 
 void VelmoScreen_Main::Show() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowBanner();
+    // The day's gift, where the scene has the screen for it; after a claim it waits a day.
+    // Once a visit of the menu: declined, it waits for the next one.
+    Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+    if (!giftOffered && gui && gui->HasScreen(VelmoScreenName::DailyGift) &&
+        VelmoScreen_DailyGift::GiftReady()) {
+        giftOffered = true;
+        gui->OpenScreenExplicitly(VelmoScreenName::DailyGift);
+    }
 }
 
 void VelmoScreen_Main::OnEnable() {
@@ -39,11 +48,29 @@ void VelmoScreen_Main::Button_PlayClicked() {
     if (UIImage* bar = image_LoadingBar.Get()) bar->Owner().SetActive(true);
     Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
     Velmo_AppDataManager* appData = Velmo_AppDataManager::Instance.Get();
-    if (levels)
+    if (levels) {
         levels->currentSelectedLevel =
             levels->GetNextLevel(appData ? appData->currentGameMode : LevelType::FREE);
+        // A day that waits for more stars: the level select says how many.
+        if (levels->WaitsForStars(levels->GetLevelIndex(levels->currentSelectedLevel.get()))) {
+            if (UIImage* bar = image_LoadingBar.Get()) bar->Owner().SetActive(false);
+            OpenByName(VelmoScreenName::LevelSelect);
+            ButtonFeedback();
+            return;
+        }
+    }
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowRectangle();
     Invoke("LoadScene", 0.5f);
+}
+
+void VelmoScreen_Main::Button_LevelsClicked() {
+    OpenByName(VelmoScreenName::LevelSelect);
+    ButtonFeedback();
+}
+
+void VelmoScreen_Main::Button_ShopClicked() {
+    OpenByName(VelmoScreenName::Garage);
+    ButtonFeedback();
 }
 
 void VelmoScreen_Main::LoadScene() {
@@ -92,6 +119,11 @@ void VelmoScreen_Main::Reflect(TypeBuilder<VelmoScreen_Main>& t) {
         .Field("exitButton", &VelmoScreen_Main::exitButton)
         .Field("crossPromoLink", &VelmoScreen_Main::crossPromoLink)
         .Op("Button_PlayClicked", &VelmoScreen_Main::Button_PlayClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::LevelSelect))
+        .Op("Button_LevelsClicked", &VelmoScreen_Main::Button_LevelsClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::LevelSelect))
+        .Op("Button_ShopClicked", &VelmoScreen_Main::Button_ShopClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::Garage))
         .Op("LoadScene", &VelmoScreen_Main::LoadScene)
         .Op("Button_SettingClicked", &VelmoScreen_Main::Button_SettingClicked)
         .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::Settings))

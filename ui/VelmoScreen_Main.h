@@ -2,9 +2,11 @@
 // The main screen of the menu scene. Play shows the loading bar and the
 // rectangle advert, selects the next level and loads the gameplay scene half
 // a second later; the other buttons open the settings and privacy screens,
-// quit, or open another game's store page. Each activation restores the time
-// scale and the audio, as the menu may be reached from a frozen game, and
-// hides Exit where the platform cannot quit; each show asks for the banner.
+// quit, or open another game's store page, the level select or the shop. Play
+// opens the level select instead when the next level opens a day that still
+// waits for stars. Each activation restores the time scale and the audio, as
+// the menu may be reached from a frozen game, and hides Exit where the platform
+// cannot quit; each show asks for the banner and, once a day, offers the gift.
 
 #include <string>
 
@@ -31,6 +33,8 @@ public:
     void OnEnable() override;
 
     void Button_PlayClicked();
+    void Button_LevelsClicked();
+    void Button_ShopClicked();
     void LoadScene();
     void Button_SettingClicked();
     void Button_PrivacyPolicyClicked();
@@ -46,4 +50,5 @@ public:
 private:
     Ref<SceneObject> vehicle;  // unused, as vehicleParent
     bool canLaodNextScene = false;
+    bool giftOffered = false;
 };

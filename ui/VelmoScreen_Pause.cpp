@@ -23,6 +23,9 @@ void AskForInterstitial() {
 }  // namespace
 
 void VelmoScreen_Pause::OnEnable() {
+    // Opened because the application went to the background: the player
+    // would come back to an advert, which the networks' placement rules forbid.
+    if (!Engine::Current().App().windowFocused) return;
     // The ad manager decides whether one is shown (readiness, its interval).
     AskForInterstitial();
 }

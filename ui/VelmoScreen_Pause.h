@@ -1,6 +1,7 @@
 #pragma once
-// The pause screen that the HUD's pause button opens. Each activation asks
-// for an interstitial. Resume takes it away and lets play go on (the level
+// The pause screen that the HUD's pause button opens. Each activation the
+// player asks for asks for an interstitial; one that the application's going
+// to the background opens asks for none. Resume takes it away and lets play go on (the level
 // timer, the baby's voice, the audio listener); Restart and Home load their
 // scene, which resets the pause itself.
 

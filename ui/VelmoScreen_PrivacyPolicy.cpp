@@ -1,5 +1,6 @@
 #include "ui/VelmoScreen_PrivacyPolicy.h"
 
+#include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/UIButton.h"
@@ -18,6 +19,12 @@ void VelmoScreen_PrivacyPolicy::OnEnable() {
     if (UIButton* close = button_Close.Get()) close->Owner().SetActive(!consent);
 }
 
+void VelmoScreen_PrivacyPolicy::Button_PrivacyPolicyLinkClicked() {
+    if (KQSoundManager* sounds = KQSoundManager::Instance.Get()) sounds->Play(SoundType::BUTTON);
+    if (KQVibrationsManager* haptics = KQVibrationsManager::Instance.Get()) haptics->MediumImpact();
+    Application::OpenURL(privacyPolicyLink);
+}
+
 void VelmoScreen_PrivacyPolicy::Button_Back() {
     if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get()) {
         if (Velmo_AppDataManager::AgeShow())
@@ -32,6 +39,9 @@ void VelmoScreen_PrivacyPolicy::Button_Back() {
 void VelmoScreen_PrivacyPolicy::Reflect(TypeBuilder<VelmoScreen_PrivacyPolicy>& t) {
     t.Field("button_Accept", &VelmoScreen_PrivacyPolicy::button_Accept)
         .Field("button_Close", &VelmoScreen_PrivacyPolicy::button_Close)
+        .Field("privacyPolicyLink", &VelmoScreen_PrivacyPolicy::privacyPolicyLink)
+        .Op("Button_PrivacyPolicyLinkClicked",
+            &VelmoScreen_PrivacyPolicy::Button_PrivacyPolicyLinkClicked)
         .Op("Button_Back", &VelmoScreen_PrivacyPolicy::Button_Back)
         .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::AgeChecker));
 }

@@ -162,6 +162,18 @@ void VelmoScreen_Settings::Button_CloseClicked() {
     ButtonFeedback();
 }
 
+void VelmoScreen_Settings::Button_ControlsClicked() {
+    ButtonFeedback();
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get())
+        gui->OpenScreenExplicitly(VelmoScreenName::Controls);
+}
+
+void VelmoScreen_Settings::Button_AccessibilityClicked() {
+    ButtonFeedback();
+    if (Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get())
+        gui->OpenScreenExplicitly(VelmoScreenName::Accessibility);
+}
+
 void VelmoScreen_Settings::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     VelmoScreen::Validate(ctx, jsonPath);
     if (graphicsHighlighters.size() < kQualityCount)
@@ -203,7 +215,11 @@ void VelmoScreen_Settings::Reflect(TypeBuilder<VelmoScreen_Settings>& t) {
         .Op("Button_VibrationOffClicked", &S::Button_VibrationOffClicked)
         .Op("Button_PrivacyClicked", &S::Button_PrivacyClicked)
         .Op("Button_MoreGameClicked", &S::Button_MoreGameClicked)
-        .Op("Button_CloseClicked", &S::Button_CloseClicked);
+        .Op("Button_CloseClicked", &S::Button_CloseClicked)
+        .Op("Button_ControlsClicked", &S::Button_ControlsClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::Controls))
+        .Op("Button_AccessibilityClicked", &S::Button_AccessibilityClicked)
+        .Needs(kScreenNeed, VelmoScreenNameText(VelmoScreenName::Accessibility));
 }
 
 VELMO_REGISTER_COMPONENT(VelmoScreen_Settings);

@@ -1,8 +1,9 @@
 #pragma once
 // The settings screen: music and sound volume (sliders, plus and minus
-// buttons, fill images), the vibration switch, the stored graphics quality,
-// the language (a button with its name that goes on to the next one), the
-// privacy-policy and more-games links and Close. It keeps no settings of
+// buttons, fill images), the vibration switch, the stored graphics quality
+// (a display: the quality is chosen once for the device), the language (a
+// button with its name that goes on to the next one), the Controls and
+// Accessibility pages, the privacy-policy and more-games links and Close. It keeps no settings of
 // its own: every refresh reads the sound, music and haptics managers and the
 // app data store, and every change is written there at once.
 
@@ -59,6 +60,9 @@ public:
     void Button_PrivacyClicked();
     void Button_MoreGameClicked();
     void Button_CloseClicked();
+    // The two pages of further settings, over this screen.
+    void Button_ControlsClicked();
+    void Button_AccessibilityClicked();
 
     // Reports a graphics mark list too short for the highest quality.
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;

@@ -26,6 +26,8 @@ public:
     void OpenScreen(SceneObject* screenToOpen);
     void Back();
 
+    // Whether a screen of that name is registered (a scene may leave a screen out).
+    bool HasScreen(VelmoScreenName name) const { return FindRegistered(name) != nullptr; }
     // None while the stack is empty.
     VelmoScreenName currentScreenName() const;
     SceneObject* currentScreenObject() const;

@@ -11,21 +11,30 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
+#include "platform/firstperson/NavRoute.h"
+#include "platform/headless/VirtualClock.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_ParallelNeed.h"
 #include "tasks/Velmo_PickableItem.h"
 #include "tasks/Velmo_ReferenceManager.h"
 #include "ui/VelmoScreenName.h"
+#include "ui/VelmoScreen_LevelFailed.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
 
 // The buttons that lead on from the menu scene's screens, in the order a
 // player meets them; the first one that can be clicked now is.
+// The day's gift is left for the player: the autopilot's run never changes the coins
+// by the calendar.
 constexpr const char* kMenuButtons[] = {"Button_Back", "Button_AgeConfirmClicked",
-                                        "Button_PlayClicked"};
+                                        "Button_LaterClicked", "Button_PlayClicked"};
 
 // The item of the current task point is the one tagged "Usable" and shown.
 bool IsTarget(const Velmo_PickableItem& item) {
@@ -33,14 +42,65 @@ bool IsTarget(const Velmo_PickableItem& item) {
     return o.CompareTag("Usable") && o.ActiveInHierarchy();
 }
 
+const char* PaceName(AutoplayPace pace) {
+    switch (pace) {
+        case AutoplayPace::Human:
+            return "human";
+        case AutoplayPace::Newcomer:
+            return "newcomer";
+        default:
+            return "regular";
+    }
+}
+
+FirstPersonPilot::Pace PaceOf(AutoplayPace pace) {
+    switch (pace) {
+        case AutoplayPace::Human:
+            return FirstPersonPilot::Pace::Human();
+        case AutoplayPace::Newcomer:
+            return FirstPersonPilot::Pace::Newcomer();
+        default:
+            return FirstPersonPilot::Pace::Regular();
+    }
+}
+
+bool Within(const SceneObject* hit, const SceneObject& target) {
+    for (const SceneObject* o = hit; o; o = o->Parent())
+        if (o == &target) return true;
+    return false;
+}
+
+// Whether the player sees `target` now: inside the view's middle (what a new
+// player takes in without turning) and with nothing in front of it.
+bool InView(const FirstPersonPilot::Player& p, const SceneObject& target) {
+    if (!p.look) return false;
+    const Transform& view = p.look->GetTransform();
+    const Vector3 eye = view.Position();
+    const Vector3 to = NavRoute::AimPoint(target) - eye;
+    const float length = to.Magnitude();
+    if (length < 1e-3f) return true;
+    const float cosine = Vector3::Dot(view.Forward(), to) / length;
+    if (cosine < std::cos(40.0f * Mathf::Deg2Rad)) return false;
+    const auto hit = Physics::Current().Raycast(eye, to, length - 0.05f,
+                                                Physics::kDefaultRaycastLayers, p.body, false);
+    return !hit || Within(&hit->collider->Owner(), target);
+}
+
 }  // namespace
 
 std::string LevelResult::Line() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d%s",
-                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins,
-                  humanPace ? "  human pace" : "");
-    return buf;
+    std::snprintf(buf, sizeof buf, "level %2d: %s  time %5.1f s of %3.0f s  stars %d  coins %d",
+                  number, won ? "won " : "LOST", timeUsed, timeLimit, stars, coins);
+    std::string line = buf;
+    if (pace == AutoplayPace::Human || pace == AutoplayPace::Newcomer)
+        line += std::string("  ") + PaceName(pace) + " pace";
+    if (revives > 0)
+        line += "  revived " + std::to_string(revives) + (revives == 1 ? " time" : " times");
+    if (wrongUses > 0)
+        line += "  " + std::to_string(wrongUses) +
+                (wrongUses == 1 ? " wrong item" : " wrong items") + " used";
+    return line;
 }
 
 SceneObject* Autoplay::FindTarget() {
@@ -50,6 +110,12 @@ SceneObject* Autoplay::FindTarget() {
         for (Velmo_PickableItem* item : FindObjectsOfType<Velmo_PickableItem>(true))
             items.emplace_back(item);
     }
+    // What the level asks for now, as its highlight and instruction show it
+    // (the threshold to walk onto has no item kind of its own).
+    if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get())
+        if (SceneObject* current = tasks->CurrentItem();
+            current && current->CompareTag("Usable") && current->ActiveInHierarchy())
+            return current;
     Velmo_PickableItem* found = nullptr;
     for (const Ref<Velmo_PickableItem>& r : items) {
         Velmo_PickableItem* item = r.Get();
@@ -64,53 +130,75 @@ SceneObject* Autoplay::FindTarget() {
     return found ? &found->Owner() : nullptr;
 }
 
-Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output, bool human)
+Autoplay::Autoplay(Engine& e, int levels, double timeoutSeconds, std::FILE* output,
+                   AutoplayPace playPace, AutoplayTrial playTrial)
     : engine(e),
       levelsToPlay(levels),
       timeout(timeoutSeconds),
       out(output),
-      humanPace(human),
+      pace(playPace),
+      trial(playTrial),
       failedLoadsAtStart(e.FailedSceneLoadCount()) {
-    pilot.pace = human ? FirstPersonPilot::Pace::Human() : FirstPersonPilot::Pace::Regular();
+    pilot.pace = PaceOf(pace);
 }
 
-Autoplay Autoplay::ForLevel(Engine& engine, int level, AutoplayPace pace, std::FILE* out) {
+Autoplay Autoplay::ForLevel(Engine& engine, int level, AutoplayPace pace, AutoplayTrial trial,
+                            std::FILE* out) {
     // The menu's Play button starts the stored next level.
     if (level > 0) engine.Prefs().SetInt("NextEASYLevel", level - 1);
-    return Autoplay(engine, level > 0 ? 1 : 0, 3600.0, out, pace == AutoplayPace::Human);
+    // A guard against a run that never ends: an hour a level, much more than any needs,
+    // and a day a level for the trial that waits out the whole limit at every task point.
+    const double perLevel = trial == AutoplayTrial::TimeOut ? 86400.0 : 3600.0;
+    return Autoplay(engine, level > 0 ? 1 : 0, perLevel * (level > 0 ? 1 : 100), out, pace, trial);
 }
 
 int Autoplay::Report() const {
     if (!failure.empty()) std::fprintf(out, "autoplay stopped: %s\n", failure.c_str());
     int won = 0;
     for (const LevelResult& r : results) won += r.won ? 1 : 0;
-    std::fprintf(out, "%d of %zu levels won%s\n", won, results.size(),
-                 humanPace ? " at the human pace" : "");
+    const std::string at = pace == AutoplayPace::Regular
+                               ? std::string()
+                               : std::string(" at the ") + PaceName(pace) + " pace";
+    std::fprintf(out, "%d of %zu levels won%s\n", won, results.size(), at.c_str());
     return AllWon() ? 0 : 1;
 }
 
-void Autoplay::PrintComparison(std::FILE* out, const std::vector<LevelResult>& regular,
-                               const std::vector<LevelResult>& human) {
-    std::fprintf(out, "paces compared: time used and share of the limit left\n");
-    const size_t rows = std::max(regular.size(), human.size());
+void Autoplay::PrintComparison(std::FILE* out, const std::vector<std::vector<LevelResult>>& runs) {
+    std::fprintf(out, "paces compared: task points, limit, and the time left at each pace\n");
+    std::string head = "level  points  limit";
+    size_t rows = 0;
+    for (const std::vector<LevelResult>& run : runs) {
+        char cell[48];
+        std::snprintf(cell, sizeof cell, "   %-15s",
+                      run.empty() ? "?" : PaceName(run.front().pace));
+        head += cell;
+        rows = std::max(rows, run.size());
+    }
+    while (!head.empty() && head.back() == ' ') head.pop_back();
+    std::fprintf(out, "%s\n", head.c_str());
     for (size_t i = 0; i < rows; ++i) {
-        const LevelResult* a = i < regular.size() ? &regular[i] : nullptr;
-        const LevelResult* b = i < human.size() ? &human[i] : nullptr;
-        const LevelResult& any = a ? *a : *b;
-        std::string row = "  " + std::to_string(any.number) + (any.number < 10 ? " " : "");
+        const LevelResult* any = nullptr;
+        for (const std::vector<LevelResult>& run : runs)
+            if (!any && i < run.size()) any = &run[i];
         char cell[64];
-        for (const LevelResult* r : {a, b}) {
-            if (!r)
-                std::snprintf(cell, sizeof cell, "   %-7s not played       ",
-                              r == a ? "regular" : "human");
-            else
-                std::snprintf(cell, sizeof cell, "   %-7s %5.1f s %s %3.0f %% left",
-                              r->humanPace ? "human" : "regular", r->timeUsed,
-                              r->won ? "won " : "LOST", r->ShareLeft() * 100.0f);
+        std::snprintf(cell, sizeof cell, "%5d  %6d  %3.0f s", any->number, any->steps,
+                      any->timeLimit);
+        std::string row = cell;
+        for (const std::vector<LevelResult>& run : runs) {
+            if (i >= run.size()) {
+                std::snprintf(cell, sizeof cell, "   %-15s", "not played");
+            } else {
+                const LevelResult& r = run[i];
+                const std::string stars(static_cast<size_t>(std::clamp(r.stars, 0, 3)), '*');
+                if (r.won)
+                    std::snprintf(cell, sizeof cell, "   %3.0f s %3.0f %% %-3s",
+                                  r.timeLimit - r.timeUsed, r.ShareLeft() * 100.0f, stars.c_str());
+                else
+                    std::snprintf(cell, sizeof cell, "   %-15s", "LOST");
+            }
             row += cell;
         }
-        std::snprintf(cell, sizeof cell, "   of %3.0f s", any.timeLimit);
-        row += cell;
+        while (!row.empty() && row.back() == ' ') row.pop_back();
         std::fprintf(out, "%s\n", row.c_str());
     }
 }
@@ -156,6 +244,15 @@ bool Autoplay::BeforeFrame() {
 
 bool Autoplay::InMenu() {
     if (clickCooldown > 0) return true;
+    // Play showed the level select: the next level's day waits for more stars.
+    if (const Velmo_GUIManager* gui = Velmo_GUIManager::Instance.Get();
+        gui && gui->currentScreenName() == VelmoScreenName::LevelSelect) {
+        Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+        const int next = engine.Prefs().GetInt("NextEASYLevel", 0);
+        Finish("level " + std::to_string(next + 1) + " waits for more stars (" +
+               std::to_string(levels ? levels->TotalStars() : 0) + " earned)");
+        return false;
+    }
     for (const char* op : kMenuButtons) {
         if (MenuPilot::Press(op)) {
             clickCooldown = 30;  // let the screen change before looking again
@@ -174,6 +271,8 @@ bool Autoplay::InLevel() {
         recordedThisLevel = false;
         levelStart = engine.Time().unscaledTime;
         lastInstruction.clear();
+        timedOutPoint = wrongItemsPoint = -1;
+        revives = wrongUses = 0;
     }
     const VelmoScreenName screen = gui->currentScreenName();
     if (screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose || gm->IsLevelFailed())
@@ -198,11 +297,11 @@ bool Autoplay::InLevel() {
 }
 
 bool Autoplay::AtLevelEnd(Velmo_GameManager& gm, VelmoScreenName screen) {
+    if (screen == VelmoScreenName::Lose) return OnLoseScreen(gm);
     pilot.Release();
-    const bool shown = screen == VelmoScreenName::Win || screen == VelmoScreenName::Lose;
-    if (shown && !recordedThisLevel) {
+    if (screen == VelmoScreenName::Win && !recordedThisLevel) {
         recordedThisLevel = true;
-        if (!RecordResult(gm, screen == VelmoScreenName::Win)) return false;
+        if (!RecordResult(gm, true)) return false;
         clickCooldown = 60;  // the coins are credited after 0.75 s; a player reads the screen
     }
     if (screen == VelmoScreenName::Win && clickCooldown == 0 &&
@@ -218,9 +317,15 @@ bool Autoplay::RecordResult(Velmo_GameManager& gm, bool won) {
     r.won = won;
     r.timeLimit = gm.selectedLevel ? gm.selectedLevel->levelTime : 0.0f;
     r.timeUsed = r.timeLimit - gm.timer;
-    r.coins = gm.EarnedCoins();
-    r.stars = gm.EarnedStars();
-    r.humanPace = humanPace;
+    if (won) {
+        r.coins = gm.EarnedCoins();
+        r.stars = gm.EarnedStars();
+    }
+    r.pace = pace;
+    r.revives = revives;
+    r.wrongUses = wrongUses;
+    if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get())
+        r.steps = tasks->totalPointNumber;
     results.push_back(r);
     if (out) {
         std::fprintf(out, "%s\n", r.Line().c_str());
@@ -253,6 +358,8 @@ void Autoplay::WalkToTarget() {
             if (!target) searchCooldown = 6;
         }
     }
+    // The baby's call comes first: it waits only a short while.
+    if (Velmo_ParallelNeed* need = Velmo_ParallelNeed::Calling()) target = &need->Owner();
     Velmo_ReferenceManager* refs = Velmo_ReferenceManager::Instance.Get();
     SceneObject* body = refs ? refs->player.Get() : nullptr;
     if (!target || !body) {
@@ -261,5 +368,107 @@ void Autoplay::WalkToTarget() {
     }
     FirstPersonPilot::Player p{body, nullptr, body->GetComponent<FirstPersonUse>()};
     if (p.use && p.use->view) p.look = p.use->view->GetComponent<FirstPersonLook>();
-    pilot.Drive(p, *target);
+    if (BeforeWalking(p, *target)) return;
+    // A volume on the layer use rays pass is walked into, not aimed at.
+    if (const Collider* volume = target->GetComponent<Collider>();
+        volume && volume->isTrigger && target->layer == Physics::kIgnoreRaycastLayer)
+        pilot.WalkInto(p, *target);
+    else
+        pilot.Drive(p, *target);
+}
+
+void Autoplay::SetStep(double seconds) {
+    if (!fastClock) return;
+    if (normalStep == 0.0) normalStep = fastClock->Step();
+    if (fastClock->Step() != seconds) fastClock->SetStep(seconds);
+}
+
+bool Autoplay::OnLoseScreen(Velmo_GameManager& game) {
+    pilot.Release();
+    if (normalStep > 0.0) SetStep(normalStep);
+    if (trial != AutoplayTrial::TimeOut) {
+        if (!recordedThisLevel) {
+            recordedThisLevel = true;
+            RecordResult(game, false);
+        }
+        return false;
+    }
+    // The clock ran out at this point; the level goes on once it is revived.
+    if (const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+        tasks && tasks->arrayIndex != timedOutPoint) {
+        timedOutPoint = tasks->arrayIndex;
+        ++revives;
+    }
+    // A player who wants the level back pays for the revive while the coins last,
+    // then watches the video for it.
+    if (clickCooldown == 0) {
+        const bool affordable =
+            Velmo_AppDataManager::COINS() >= VelmoScreen_LevelFailed::ReviveCost();
+        if ((affordable && MenuPilot::Press("Button_ReviveCoinsClicked")) ||
+            MenuPilot::Press("Button_WatchVideoClicked"))
+            clickCooldown = 120;
+    }
+    return true;
+}
+
+bool Autoplay::BeforeWalking(const FirstPersonPilot::Player& p, SceneObject& target) {
+    const Velmo_LevelHandler* tasks = Velmo_LevelHandler::Instance.Get();
+    const int point = tasks ? tasks->arrayIndex : -1;
+    if (trial == AutoplayTrial::TimeOut && point != timedOutPoint) {
+        // Stand still until the clock runs out at this point, in long frames.
+        pilot.Release();
+        SetStep(0.5);
+        return true;
+    }
+    if (pilot.pace.looksRound && lookedRoundFor.Get() != &target) {
+        lookedRoundFor = &target;
+        if (!InView(p, target)) pilot.StartLookRound();
+    }
+    if (pilot.LookRound(p)) return true;
+    if (trial == AutoplayTrial::WrongItems) {
+        if (point != wrongItemsPoint) {
+            wrongItemsPoint = point;
+            triedAtPoint.clear();
+            wrongItem = nullptr;
+        }
+        SceneObject* other = wrongItem.Get();
+        const double now = engine.Time().unscaledTime;
+        if (!other) {
+            other = WrongItemInReach(p, target);
+            if (!other) return false;
+            wrongItem = other;
+            wrongItemSince = now;
+            triedAtPoint.push_back(other);
+        }
+        // Pressed, or given up on after a few seconds (something stands in front of it).
+        if (pilot.Drive(p, *other)) {
+            ++wrongUses;
+            wrongItem = nullptr;
+        } else if (now - wrongItemSince > 3.0) {
+            wrongItem = nullptr;
+        }
+        return true;
+    }
+    return false;
+}
+
+SceneObject* Autoplay::WrongItemInReach(const FirstPersonPilot::Player& p,
+                                        const SceneObject& target) {
+    if (!p.look || !p.use) return nullptr;
+    const Vector3 eye = p.look->GetTransform().Position();
+    for (const Ref<Velmo_PickableItem>& r : items) {
+        Velmo_PickableItem* item = r.Get();
+        if (!item || item->Engine_().destroyed) continue;
+        SceneObject& o = item->Owner();
+        if (&o == &target || !o.ActiveInHierarchy() || o.layer == Physics::kIgnoreRaycastLayer)
+            continue;
+        if (std::find(triedAtPoint.begin(), triedAtPoint.end(), &o) != triedAtPoint.end()) continue;
+        const Vector3 to = NavRoute::AimPoint(o) - eye;
+        if (to.Magnitude() > p.use->reach * 0.8f) continue;
+        const auto hit = Physics::Current().Raycast(eye, to, to.Magnitude() - 0.05f,
+                                                    Physics::kDefaultRaycastLayers, p.body, false);
+        if (hit && !Within(&hit->collider->Owner(), o)) continue;
+        return &o;
+    }
+    return nullptr;
 }

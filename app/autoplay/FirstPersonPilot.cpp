@@ -26,6 +26,28 @@ void FirstPersonPilot::Release() {
     aimedSeconds = 0.0f;
 }
 
+void FirstPersonPilot::WalkInto(const Player& p, SceneObject& target) {
+    if (!p.body || !p.look) return;
+    const Vector3 at = p.body->transform.Position();
+    const Vector3 next = route.NextWaypoint(*p.body, target, NavRoute::AimPoint(target));
+    const Vector3 dir = next - at;
+    const float left = TurnTowards(p, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0.0f);
+    Input::Current().FeedStick(GamepadStick::Left,
+                               {0, left > 45.0f ? 0.0f : (left > 15.0f ? 0.4f : 1.0f)});
+}
+
+bool FirstPersonPilot::LookRound(const Player& p) {
+    if (lookRoundLeft <= 0.0f || !p.look) return false;
+    Input::Current().FeedStick(GamepadStick::Left, {0, 0});
+    float most = pace.turnPerFrame;
+    if (pace.turnPerSecond > 0.0f)
+        most = std::min(most, pace.turnPerSecond * Time::UnscaledDeltaTime());
+    const float turn = std::min(most, lookRoundLeft);
+    TurnTowards(p, p.look->Yaw() + turn, p.look->Vertical());
+    lookRoundLeft -= turn;
+    return true;
+}
+
 float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) {
     const float dyaw = Mathf::WrapAngle(yaw - p.look->Yaw());
     const float lo = std::min(p.look->minimumVertical, p.look->maximumVertical);
@@ -37,10 +59,10 @@ float FirstPersonPilot::TurnTowards(const Player& p, float yaw, float vertical) 
         most = std::min(most, pace.turnPerSecond * Time::UnscaledDeltaTime());
     const float k = step > most ? most / step : 1.0f;
     Input& in = Input::Current();
-    const float degreesPerPixel = p.look->sensitivity * in.mouseAxisPerPixel;
-    if (step > 1e-3f && degreesPerPixel > 0.0f)
-        in.FeedMouseMotion(in.MousePosition(),
-                           {dyaw * k / degreesPerPixel, dvert * k / degreesPerPixel});
+    // The player's own look settings (sensitivity, inverted) are taken into account.
+    const Vector2 perPixel = p.look->DegreesPerLookUnit() * in.mouseAxisPerPixel;
+    if (step > 1e-3f && perPixel.x > 0.0f && perPixel.y != 0.0f)
+        in.FeedMouseMotion(in.MousePosition(), {dyaw * k / perPixel.x, dvert * k / perPixel.y});
     return step;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/scene/Application.h"
+
 AdDeviceScreen AdDeviceScreen::ForWindow(int width, int height) {
     AdDeviceScreen s;
     s.widthPixels = std::max(1, width);
@@ -156,7 +158,9 @@ void AdNetworkSimulation::StartLoad(int id, std::function<void(bool)> answer,
     UpdateVisibility(*v);
     const bool rolled = Roll(config.Of(v->network).Of(v->format).fill);
     Post(id, config.Of(v->network).Of(v->format).latency, [this, id, rolled, answer, canFill] {
-        const bool filled = rolled && (!canFill || canFill());
+        // With no network a request cannot reach the network's servers: no fill.
+        const bool online = engine.Platform().Reachability() != NetworkReachability::NotReachable;
+        const bool filled = rolled && online && (!canFill || canFill());
         if (AdView* loaded = FindView(id)) {
             loaded->state = filled ? AdViewState::Ready : AdViewState::Failed;
             UpdateVisibility(*loaded);

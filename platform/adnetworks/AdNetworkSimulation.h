@@ -1,7 +1,8 @@
 #pragma once
 // The simulated ad networks behind the two SDK stand-ins (FirstAdNetworkSdk,
 // SecondAdNetworkSdk): what each advert is doing and what the player sees of
-// it, the loads and shows decided by a seeded generator (AdSimulationConfig),
+// it, the loads and shows decided by a seeded generator (AdSimulationConfig)
+// and by the platform's network reachability (no network, no fill),
 // the headless viewer, and a record of every SDK call for tests.
 //
 // Every SDK callback is delivered from the engine's main loop, in the Input
@@ -130,7 +131,8 @@ public:
     void Record(AdNetworkId network, std::string operation, std::string unit,
                 std::string detail = "");
     // Decides a load now, answers after the format's latency: marks the advert
-    // Ready or Failed and then calls `answer(filled)` from the main loop.
+    // Ready or Failed and then calls `answer(filled)` from the main loop. A
+    // load answered while the platform reports no network fails.
     // `canFill`, asked when the answer is due, may turn a fill into a failure
     // (an SDK that was not initialised by then).
     void StartLoad(int id, std::function<void(bool filled)> answer,

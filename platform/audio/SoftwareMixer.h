@@ -17,8 +17,9 @@
 //   then holds every voice where it is until the pause ends;
 // - a non-looping voice that reaches its clip's end falls silent and is not
 //   started again while the engine still lists it; a looping one wraps;
-// - the sum is taken at kHeadroom (-6 dB): the game's sounds are each made
-//   near full scale, and a few of them at once with the music must still fit;
+// - the sum is taken at kHeadroom (-8.5 dB): the game's sounds are each made
+//   near full scale, and a few of them at once with the music must still fit
+//   (the thirty levels stack task chimes, the baby's reactions and her voice);
 // - then it goes through a limiter whose output never passes kCeiling
 //   (-0.5 dBFS): it looks kLookaheadSeconds ahead (the output is that much
 //   late), so the gain is already down, smoothly, when a peak arrives, and it
@@ -43,7 +44,7 @@ public:
     static constexpr float kCeiling = 0.944f;  // -0.5 dBFS
     static constexpr double kReleaseSeconds = 0.15;
     static constexpr double kLookaheadSeconds = 0.002;
-    static constexpr float kHeadroom = 0.5f;
+    static constexpr float kHeadroom = 0.375f;
     struct Tuning {
         double lookaheadSeconds = kLookaheadSeconds;
         float headroom = kHeadroom;

@@ -318,8 +318,19 @@ void PreferenceStore::Flush() {
     Write();
 }
 
+PreferenceStore::Together::~Together() {
+    if (--prefs.togetherDepth == 0 && prefs.togetherPending) {
+        prefs.togetherPending = false;
+        prefs.Save();
+    }
+}
+
 void PreferenceStore::Save() {
     if (!writable) return;
+    if (togetherDepth > 0) {
+        togetherPending = true;
+        return;
+    }
     if (durability == Durability::UnsyncedOncePerFrame) {
         writePending = true;
         return;

@@ -86,6 +86,20 @@ public:
     // nowhere else.
     std::filesystem::path Folder() const;
 
+    // Changes that belong together (a purchase: the item and the coins it cost)
+    // made while one of these lives reach the file in one write when it goes,
+    // so a kill leaves all of them or none.
+    class Together {
+    public:
+        explicit Together(PreferenceStore& store) : prefs(store) { ++prefs.togetherDepth; }
+        ~Together();
+        Together(const Together&) = delete;
+        Together& operator=(const Together&) = delete;
+
+    private:
+        PreferenceStore& prefs;
+    };
+
     // Synced unless set otherwise.
     void SetDurability(Durability value);
     Durability GetDurability() const { return durability; }
@@ -124,6 +138,8 @@ private:
     bool writable = false;
     Durability durability = Durability::Synced;
     bool writePending = false;  // changes wait for Flush()
+    int togetherDepth = 0;      // Together scopes alive
+    bool togetherPending = false;
     std::function<void()> onWritten;
     bool keptAside = false;  // a copy was kept before a value of another kind was replaced
     mutable std::set<std::string, std::less<>> reportedMismatches;  // logged once each

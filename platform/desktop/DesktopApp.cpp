@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/adnetworks/AdOverlay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Reflection.h"
+#include "platform/desktop/ControllerRumble.h"
 #include "platform/desktop/DesktopClock.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/DesktopWindow.h"
@@ -22,14 +24,18 @@
 #include "platform/desktop/KeyBindings.h"
 #include "platform/desktop/SdlAudioMixer.h"
 #include "platform/desktop/SystemFonts.h"
-#include "platform/gl/AdOverlay.h"
 #include "platform/gl/GLRenderer.h"
 #include "platform/gl/PngImage.h"
 #include "platform/gl/StbTextRasterizer.h"
 #include "platform/gl/UIRenderer.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Haptics.h"
+#include "platform/scene/PlayerSettings.h"
+#include "platform/ui/CanvasPainter.h"
+#include "platform/ui/UIDrawList.h"
 
 namespace {
 
@@ -80,11 +86,14 @@ DesktopApp::DesktopApp(Engine& e, DesktopOptions o, DesktopClock* c)
 
 DesktopApp::~DesktopApp() {
     if (hook) engine.RemoveFrameHook(hook);
+    if (Haptics* haptics = engine.FindService<Haptics>()) haptics->SetDevice(nullptr);
+    rumble.reset();
     if (AudioSystem* audio = engine.FindService<AudioSystem>()) audio->SetMixer(nullptr);
     // GL objects go before the context.
     input.reset();
     ads.reset();
     ui.reset();
+    uiList.reset();
     text.reset();
     renderer.reset();
     mixer.reset();
@@ -106,6 +115,7 @@ bool DesktopApp::OpenWindow(std::string& error) {
     w.height = options.height;
     w.vsync = !options.uncapped && !options.fixedStep;
     if (!window->Open(w, error)) return false;
+    frames = std::make_unique<FrameBuilder>();
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
     // The game's own font, from its content; the system's for what it lacks.
@@ -116,7 +126,8 @@ bool DesktopApp::OpenWindow(std::string& error) {
         return false;
     }
     text = std::move(font);
-    ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
+    uiList = std::make_unique<UIDrawList>(text.get());
+    ui = std::make_unique<UIRenderer>(renderer->Textures());
     if (!ui->Init(error)) return false;
     stats.glRenderer = window->RendererName();
     return true;
@@ -124,6 +135,9 @@ bool DesktopApp::OpenWindow(std::string& error) {
 
 void DesktopApp::Attach() {
     input = std::make_unique<DesktopInput>(engine, *window, *ads);
+    rumble = std::make_unique<ControllerRumble>(input->Controllers());
+    engine.Service<Haptics>().SetDevice(rumble.get());
+    FollowFullScreenSetting();
     mixer = std::make_unique<SdlAudioMixer>();
     std::string audioError;
     if (mixer->Open(audioError)) {
@@ -144,18 +158,27 @@ void DesktopApp::Attach() {
     });
 }
 
+void DesktopApp::FollowFullScreenSetting() {
+    if (options.fixedStep) return;
+    const PlayerSettings& settings = engine.Service<PlayerSettings>();
+    if (settings.Version() == fullScreenSettingSeen) return;
+    fullScreenSettingSeen = settings.Version();
+    window->SetFullscreen(settings.IsOn(PlayerSetting::FullScreen));
+}
+
 void DesktopApp::DrawFrame() {
     int w = 0, h = 0;
     window->DrawableSize(w, h);
-    renderer->Prepare(engine, w, h);
-    PresentPending();
-    renderer->Draw();
-    ui->Begin(w, h);
+    const RenderFrame& scene = frames->Build(engine, w, h);
+    uiList->Begin(w, h);
     const bool pointer = !SDL_GetRelativeMouseMode() && focused;
-    ui->DrawCanvases(engine, input->MousePixels(), pointer);
-    input->DrawTouchControls(*ui, w, h);
-    ads->Draw(*ui, w, h);
-    ui->End();
+    CanvasPainter::Paint(*uiList, input->MousePixels(), pointer);
+    input->DrawTouchControls(*uiList);
+    ads->Draw(*uiList);
+    uiList->End();
+    PresentPending();
+    renderer->Draw(scene);
+    ui->Draw(*uiList);
     framePending = true;
 }
 
@@ -376,6 +399,7 @@ int DesktopApp::Run() {
         window->DrawableSize(w, h);
         ads->SetScreen(w, h, window->PixelScale());
         engine.Frame();
+        FollowFullScreenSetting();
         input->ApplyCursor(focused);
         frame = next;
         frameMs.push_back((SteadySeconds() - begin) * 1000.0);
@@ -389,6 +413,9 @@ int DesktopApp::Run() {
         }
     }
     PresentPending();  // the last frame drawn
+    // The run is over (Exit, the window closed, the autopilot done): the window
+    // goes now, not once the sound, the GL objects and the scenes are torn down.
+    window->Hide();
     stats.frames = static_cast<uint64_t>(frame);
     if (frameMs.size() > 10) {
         std::vector<double> tail(frameMs.begin() + 10, frameMs.end());

@@ -4,6 +4,9 @@
 // the input, one engine frame (whose Render phase draws the scene, the UI,
 // the touch controls and the adverts), present, then the frame limiter.
 //
+// The player's full-screen setting is taken up at start and whenever it
+// changes; the vibration setting's feedback rumbles the game controllers.
+//
 // Focus: with "run in background" off, losing the window's focus sends
 // OnApplicationFocus(false) and OnApplicationPause(true) to the scene (the
 // HUD pauses the level and shows its pause screen), the loop runs half a
@@ -23,13 +26,16 @@
 class Engine;
 class DesktopClock;
 class DesktopWindow;
+class FrameBuilder;
 class GLRenderer;
 class UIRenderer;
+class UIDrawList;
 class TextRasterizer;
 class DesktopInput;
 class AdOverlay;
 class SdlAudioMixer;
 class FrameLimiter;
+class ControllerRumble;
 
 struct DesktopOptions {
     int width = 1280;
@@ -81,9 +87,9 @@ public:
     const DesktopRunStats& Stats() const { return stats; }
 
 private:
-    // Works out the frame, shows the one before, then draws this one: the
-    // software rasteriser finishes the last frame while the CPU prepares the
-    // next, instead of each waiting for the other.
+    // Works out the frame and its UI, shows the one before, then draws this
+    // one: the software rasteriser finishes the last frame while the CPU
+    // prepares the next, instead of each waiting for the other.
     void DrawFrame();
     // Shows the frame drawn last, if it has not been shown.
     void PresentPending();
@@ -96,18 +102,25 @@ private:
     void SetFocused(bool focused);
     void Idle(bool& quit);
     void CaptureIfDue();
+    // The window takes up the player's full-screen setting when it changes (not in a
+    // recording, whose picture keeps the size it was started with).
+    void FollowFullScreenSetting();
 
     Engine& engine;
     DesktopOptions options;
     DesktopClock* clock;
     std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<FrameBuilder> frames;
     std::unique_ptr<GLRenderer> renderer;
     std::unique_ptr<TextRasterizer> text;
+    std::unique_ptr<UIDrawList> uiList;
     std::unique_ptr<UIRenderer> ui;
     std::unique_ptr<AdOverlay> ads;
     std::unique_ptr<DesktopInput> input;
     std::unique_ptr<SdlAudioMixer> mixer;
     std::unique_ptr<FrameLimiter> limiter;
+    std::unique_ptr<ControllerRumble> rumble;
+    uint64_t fullScreenSettingSeen = ~uint64_t{0};
     int hook = 0;
     size_t nextStep = 0;
     bool focused = true;

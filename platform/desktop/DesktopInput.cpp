@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/adnetworks/AdOverlay.h"
 #include "platform/desktop/DesktopWindow.h"
-#include "platform/gl/AdOverlay.h"
-#include "platform/gl/UIRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 
 namespace {
 constexpr float kDeadZone = 0.18f;
@@ -26,8 +26,8 @@ int64_t FingerKey(const SDL_TouchFingerEvent& t) {
 }  // namespace
 
 DesktopInput::DesktopInput(Engine& e, DesktopWindow& w, AdOverlay& a)
-    : engine(e), window(w), ads(a), touches(a) {
-    bindings.Load(engine.Prefs());
+    : engine(e), window(w), ads(a), bindings(e.Service<InputBindings>()), touches(a) {
+    bindings.Load();
     // Controllers present at start arrive as "added" events too.
 }
 
@@ -61,10 +61,12 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& k, bool down) {
     if (down && (k.keysym.scancode == SDL_SCANCODE_F11 ||
                  (alt && (k.keysym.scancode == SDL_SCANCODE_RETURN ||
                           k.keysym.scancode == SDL_SCANCODE_KP_ENTER)))) {
-        window.ToggleFullscreen();
+        // The player's setting: the window follows it after the frame, and it is remembered.
+        engine.Service<PlayerSettings>().Set(PlayerSetting::FullScreen,
+                                             window.IsFullscreen() ? 0.0f : 1.0f);
         return;
     }
-    const KeyCode key = bindings.Translate(k.keysym.scancode);
+    const KeyCode key = bindings.Translate(k.keysym.scancode, down);
     if (key == KeyCode::None) return;
     // A full-screen advert has the player's attention: Esc closes it, and the
     // game hears nothing but the keys' release.
@@ -127,32 +129,8 @@ void DesktopInput::HandleController(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            KeyCode key = KeyCode::None;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    key = KeyCode::E;
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    key = KeyCode::Escape;
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    key = KeyCode::Escape;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    key = KeyCode::UpArrow;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    key = KeyCode::DownArrow;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    key = KeyCode::LeftArrow;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    key = KeyCode::RightArrow;
-                    break;
-                default:
-                    break;
-            }
+            const KeyCode key =
+                bindings.Translate(static_cast<SDL_GameControllerButton>(e.cbutton.button), down);
             if (key == KeyCode::None) break;
             if (down)
                 in.FeedKeyDown(key);
@@ -247,14 +225,6 @@ void DesktopInput::ApplyCursor(bool focused) {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void DesktopInput::DrawTouchControls(UIRenderer& ui, int width, int height) const {
-    if (!TouchPlay()) return;
-    const float h = static_cast<float>(height);
-    ui.TouchStick(touches.Stick({static_cast<float>(width), h}));
-    // The look area: the right half, marked by a faint frame and a label.
-    const float x0 = static_cast<float>(width) * 0.55f;
-    ui.Frame({x0, h * 0.35f, static_cast<float>(width) * 0.42f, h * 0.6f}, 2.0f, {1, 1, 1, 0.15f});
-    ui.Text("drag to look, tap to use",
-            {x0, h * 0.35f + 8.0f, static_cast<float>(width) * 0.42f, 24.0f}, h / 720.0f * 18.0f,
-            {1, 1, 1, 0.45f}, 1);
+void DesktopInput::DrawTouchControls(UIDrawList& list) const {
+    if (TouchPlay()) touches.DrawControls(list, true);
 }

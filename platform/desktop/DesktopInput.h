@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "platform/desktop/KeyBindings.h"
-#include "platform/gl/TouchRouter.h"
 #include "platform/input/Input.h"
+#include "platform/ui/TouchRouter.h"
 
 class Engine;
 class DesktopWindow;
 class AdOverlay;
-class UIRenderer;
+class UIDrawList;
 
 class DesktopInput {
 public:
@@ -36,12 +36,14 @@ public:
     // After the frame: applies the game's cursor lock and visibility to the window.
     void ApplyCursor(bool focused);
     // The on-screen stick and look area, while touch play is on.
-    void DrawTouchControls(UIRenderer& ui, int width, int height) const;
+    void DrawTouchControls(UIDrawList& list) const;
     void FocusLost();
 
     // Mouse position in drawable pixels, y down (for hover feedback).
     Vector2 MousePixels() const { return mousePixels; }
     bool TouchPlay() const;
+    // The open game controllers (they rumble for the haptics facility).
+    const std::vector<SDL_GameController*>& Controllers() const { return controllers; }
 
 private:
     Input& In();

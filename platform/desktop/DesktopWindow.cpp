@@ -10,6 +10,12 @@ DesktopWindow::~DesktopWindow() {
     if (sdlStarted) SDL_Quit();
 }
 
+void DesktopWindow::Hide() {
+    if (!window) return;
+    SDL_HideWindow(window);
+    SDL_PumpEvents();  // the display server hears of it now, not at the window's end
+}
+
 bool DesktopWindow::Open(const Options& options, std::string& error) {
     // Touches come as touch events; SDL's mouse events made from them would
     // click twice. Mouse-made touches are not wanted either.
@@ -68,8 +74,9 @@ bool DesktopWindow::IsFullscreen() const {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void DesktopWindow::ToggleFullscreen() {
-    SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void DesktopWindow::SetFullscreen(bool on) {
+    if (on != IsFullscreen())
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void DesktopWindow::DrawableSize(int& width, int& height) const {

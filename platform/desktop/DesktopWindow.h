@@ -25,7 +25,9 @@ public:
     // window; on failure `error` says what failed.
     bool Open(const Options& options, std::string& error);
     void Swap();
-    void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    // Off the screen at once (the run is over): what is torn down after it is not seen.
+    void Hide();
     bool IsFullscreen() const;
     // Drawable size in pixels (twice the window size on a 2x display).
     void DrawableSize(int& width, int& height) const;

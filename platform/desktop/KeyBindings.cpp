@@ -1,49 +1,55 @@
 #include "platform/desktop/KeyBindings.h"
 
-#include "platform/core/Debug.h"
-#include "platform/core/PreferenceStore.h"
-
-const char* KeyBindings::ActionName(Action a) {
-    static const char* names[] = {"Forward", "Back", "Left", "Right", "Use", "Pause"};
-    return names[a];
-}
-
-KeyCode KeyBindings::GameKey(Action a) {
-    static const KeyCode keys[] = {KeyCode::W, KeyCode::S, KeyCode::A,
-                                   KeyCode::D, KeyCode::E, KeyCode::Escape};
-    return keys[a];
-}
-
-void KeyBindings::Load(PreferenceStore& prefs) {
-    for (int i = 0; i < ActionCount; ++i) {
-        const auto a = static_cast<Action>(i);
-        const std::string key = std::string("KEY_") + ActionName(a);
-        if (!prefs.HasKey(key)) {
-            prefs.SetString(key, std::string(KeyCodeName(GameKey(a))));
-            bound[a] = GameKey(a);
-            continue;
-        }
-        const std::string name = prefs.GetString(key);
-        const KeyCode k = KeyCodeFromName(name);
-        if (k == KeyCode::None) {
-            Debug::LogWarning(prefs.Path().string() + ": " + key + ": unknown key '" + name +
-                              "', using " + std::string(KeyCodeName(GameKey(a))));
-            bound[a] = GameKey(a);
-        } else {
-            bound[a] = k;
-        }
-    }
-}
-
-KeyCode KeyBindings::Translate(SDL_Scancode scancode) const {
+KeyCode KeyBindings::Translate(SDL_Scancode scancode, bool down) const {
     const KeyCode physical = FromScancode(scancode);
-    if (physical == KeyCode::None) return physical;
-    for (int i = 0; i < ActionCount; ++i)
-        if (bound[i] == physical) return GameKey(static_cast<Action>(i));
-    // A default key whose action moved elsewhere no longer does that action.
-    for (int i = 0; i < ActionCount; ++i)
-        if (GameKey(static_cast<Action>(i)) == physical) return KeyCode::None;
-    return physical;
+    if (down && bindings.OfferKey(physical)) return KeyCode::None;
+    return bindings.Translate(physical);
+}
+
+KeyCode KeyBindings::Translate(SDL_GameControllerButton button, bool down) const {
+    switch (button) {
+        // The pad's arrows move through screens and are not remapped.
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::UpArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            break;
+    }
+    const GamepadButton b = FromController(button);
+    if (down && bindings.OfferButton(b)) return KeyCode::None;
+    return bindings.Translate(b);
+}
+
+GamepadButton KeyBindings::FromController(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
+        default:
+            return GamepadButton::None;
+    }
 }
 
 KeyCode KeyBindings::FromScancode(SDL_Scancode s) {

@@ -1,35 +1,30 @@
 #pragma once
-// The player's keys for the game's actions, kept in the preference store
-// ("KEY_Forward" = "W", ...). A key bound to an action reaches the game as
-// that action's own key (so "Forward" bound to Z walks on Z); every other key
-// reaches it as itself. Missing or unknown entries fall back to the defaults.
+// SDL's keys and controller buttons in the engine's terms, and through the
+// player's bindings (InputBindings, in the preference store and changed on the
+// Controls screen) into what the game hears. A key or button the player is
+// binding on screen goes to the bindings alone.
 
 #include <SDL.h>
 
-#include <array>
-#include <string>
-
 #include "platform/input/Input.h"
-
-class PreferenceStore;
+#include "platform/input/InputBindings.h"
 
 class KeyBindings {
 public:
-    enum Action { Forward, Back, Left, Right, Use, Pause, ActionCount };
+    explicit KeyBindings(InputBindings& player) : bindings(player) {}
 
-    // Reads the bindings, writing the defaults of missing ones so the player can edit them.
-    void Load(PreferenceStore& prefs);
-    // What the game sees for a physical key; None when the key means nothing to it.
-    KeyCode Translate(SDL_Scancode scancode) const;
+    // Writes the defaults of missing entries, so the player finds them in the file.
+    void Load() { bindings.WriteMissingDefaults(); }
+    // What the game hears for a physical key going down or up (None: nothing); a
+    // press taken by a capture on screen is heard as nothing.
+    KeyCode Translate(SDL_Scancode scancode, bool down) const;
+    KeyCode Translate(SDL_GameControllerButton button, bool down) const;
 
     static KeyCode FromScancode(SDL_Scancode scancode);
-    static const char* ActionName(Action a);
-    static KeyCode GameKey(Action a);
-    KeyCode Bound(Action a) const { return bound[a]; }
+    static GamepadButton FromController(SDL_GameControllerButton button);
 
 private:
-    std::array<KeyCode, ActionCount> bound{KeyCode::W, KeyCode::S, KeyCode::A,
-                                           KeyCode::D, KeyCode::E, KeyCode::Escape};
+    InputBindings& bindings;
 };
 
 // The physical key that reports `key` (for scripted input); SDL_SCANCODE_UNKNOWN for none.

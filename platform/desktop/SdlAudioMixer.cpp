@@ -1,8 +1,12 @@
 #include "platform/desktop/SdlAudioMixer.h"
 
 SdlAudioMixer::~SdlAudioMixer() {
-    // Closing the device waits for a callback that is running.
-    if (device) SDL_CloseAudioDevice(device);
+    // Closing the device waits for a callback that is running; paused first,
+    // nothing queued is played out on the way.
+    if (device) {
+        SDL_PauseAudioDevice(device, 1);
+        SDL_CloseAudioDevice(device);
+    }
     if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

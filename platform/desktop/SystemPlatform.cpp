@@ -7,13 +7,24 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "platform/core/Debug.h"
+#include "platform/scene/NetworkRoutes.h"
 #include "platform/scene/StringTable.h"
 
 extern char** environ;
+
+namespace {
+std::string ReadAll(const char* path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
 
 bool SystemPlatform::OpenURL(const std::string& url) {
     // Only web and store links; a path or an option-like string is not ours to open.
@@ -56,16 +67,19 @@ void SystemPlatform::Reap(bool block) {
 }
 
 NetworkReachability SystemPlatform::Reachability() const {
+    // Links that are up and running; without the list the routes alone decide.
+    std::set<std::string, std::less<>> running;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-    bool up = false;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP)) continue;
-        if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) up = true;
-    }
-    freeifaddrs(list);
-    return up ? NetworkReachability::ReachableViaLocalAreaNetwork
-              : NetworkReachability::NotReachable;
+    const bool listed = getifaddrs(&list) == 0;
+    for (ifaddrs* a = listed ? list : nullptr; a; a = a->ifa_next)
+        if (a->ifa_name && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING))
+            running.emplace(a->ifa_name);
+    if (listed) freeifaddrs(list);
+    const bool out =
+        HasDefaultRoute(ReadAll("/proc/net/route"), ReadAll("/proc/net/ipv6_route"),
+                        [&](std::string_view name) { return !listed || running.count(name) > 0; });
+    return out ? NetworkReachability::ReachableViaLocalAreaNetwork
+               : NetworkReachability::NotReachable;
 }
 
 std::vector<std::string> SystemPlatform::PreferredLanguages() const {

@@ -1,7 +1,7 @@
 #pragma once
 // Application services of a real desktop run (with or without a window):
-// links open in the system's opener, reachability comes from the network
-// interfaces, quit ends the main loop.
+// links open in the system's opener, reachability is a default route out
+// through a running link (NetworkRoutes.h), quit ends the main loop.
 
 #include <vector>
 

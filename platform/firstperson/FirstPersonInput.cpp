@@ -21,3 +21,13 @@ bool FirstPersonInput::UsePressed() const {
     return in.GetKeyDown(KeyCode::E) || (in.GetMouseButtonDown(MouseButton::Left) &&
                                          in.Cursor().lockState == CursorLockMode::Locked);
 }
+
+bool FirstPersonInput::UseHeld() {
+    const Input& in = Input::Current();
+    if (in.GetKey(KeyCode::E)) return true;
+    if (in.GetMouseButton(MouseButton::Left) && in.Cursor().lockState == CursorLockMode::Locked)
+        return true;
+    for (const Touch& t : in.Touches())
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return true;
+    return false;
+}

@@ -17,6 +17,10 @@ public:
     Vector2 Move() const;
     // The use action was triggered this frame (E, or a left click while the cursor is locked).
     bool UsePressed() const;
+    // The use is held down now (E, the left button while the cursor is locked, or a
+    // finger on the screen), switched off or not: a use that takes time can go on
+    // only while it is held (PlayerSetting::HoldToUse).
+    static bool UseHeld();
 
     static void Reflect(TypeBuilder<FirstPersonInput>& t);
 };

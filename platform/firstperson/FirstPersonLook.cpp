@@ -1,6 +1,7 @@
 #include "platform/firstperson/FirstPersonLook.h"
 
 #include "platform/input/Input.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -27,9 +28,16 @@ void FirstPersonLook::SetVerticalLimits(float minimum, float maximum) {
 
 void FirstPersonLook::Update() {
     const Vector2 look = Input::Current().LookDelta();
-    yaw = Mathf::WrapAngle(yaw + look.x * sensitivity);
-    vertical += look.y * sensitivity;
+    const Vector2 turn = DegreesPerLookUnit();
+    yaw = Mathf::WrapAngle(yaw + look.x * turn.x);
+    vertical += look.y * turn.y;
     Apply();
+}
+
+Vector2 FirstPersonLook::DegreesPerLookUnit() const {
+    const PlayerSettings& player = PlayerSettings::Current();
+    const float turn = sensitivity * player.Get(PlayerSetting::LookSensitivity);
+    return {turn, player.IsOn(PlayerSetting::InvertLook) ? -turn : turn};
 }
 
 void FirstPersonLook::Apply() {

@@ -1,8 +1,11 @@
 #pragma once
 // The look component of the first-person controller kit, on the camera: the
 // look input turns the view, its vertical angle held within the limits (up is
-// positive, in degrees). Walking follows where the view faces.
+// positive, in degrees). Walking follows where the view faces. The player's
+// look sensitivity multiplies `sensitivity`, and their invert setting turns
+// the vertical look around.
 
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
 template <typename T>
@@ -18,6 +21,9 @@ public:
     void OnEnable() override;
     void Update() override;
     void SetVerticalLimits(float minimum, float maximum);
+    // Degrees the view turns per unit of look input across (x) and up (y), the
+    // player's settings included (y is negative while the look is inverted).
+    Vector2 DegreesPerLookUnit() const;
     float Yaw() const { return yaw; }
     float Vertical() const { return vertical; }
 

@@ -80,13 +80,18 @@ void NavRoute::Replan(const SceneObject& body, Vector3 goal) {
     for (NavWaypoint* w : NavWaypoint::Path(start, end, waypoints)) route.emplace_back(&w->Owner());
 }
 
-Vector3 NavRoute::NextStop(const SceneObject& body, Vector3 eye, const SceneObject& target,
-                           Vector3 goal) {
+Vector3 NavRoute::NextWaypoint(const SceneObject& body, const SceneObject& target, Vector3 goal) {
     Towards(body, target, goal);
     const Vector3 at = body.transform.Position();
     while (!route.empty() && (!route.front() || FlatDistance(route.front()->transform.Position(),
                                                              at) < arriveDistance))
         route.erase(route.begin());
+    return route.empty() ? goal : route.front()->transform.Position();
+}
+
+Vector3 NavRoute::NextStop(const SceneObject& body, Vector3 eye, const SceneObject& target,
+                           Vector3 goal) {
+    NextWaypoint(body, target, goal);
     // Skip ahead when the item itself is in sight from here.
     if (!route.empty() && InSight(body, eye, goal, &target) &&
         (goal - eye).Magnitude() < kStraightMetres)

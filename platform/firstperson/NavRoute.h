@@ -37,6 +37,9 @@ public:
     // not yet reached, or `goal` once the route is walked or the item is in sight and
     // near. Plans first for a new target.
     Vector3 NextStop(const SceneObject& body, Vector3 eye, const SceneObject& target, Vector3 goal);
+    // The next waypoint not yet reached, else `goal`: every waypoint is walked through
+    // (a volume to walk into has nothing to see from afar). Plans first for a new target.
+    Vector3 NextWaypoint(const SceneObject& body, const SceneObject& target, Vector3 goal);
     // The walker stands at the item: the waypoints left are dropped, the target kept.
     void Arrive() { route.clear(); }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/TextRasterizer.h"
+#include "platform/ui/TextRasterizer.h"
 
 class StbTextRasterizer final : public TextRasterizer {
 public:

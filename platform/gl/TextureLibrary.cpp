@@ -2,8 +2,8 @@
 
 #include "platform/core/Debug.h"
 #include "platform/gl/PngImage.h"
-#include "platform/gl/ProceduralTextures.h"
 #include "platform/render/Mipmaps.h"
+#include "platform/render/ProceduralTextures.h"
 
 namespace {
 // Names come from content: only plain names reach the file system.
@@ -20,7 +20,7 @@ TextureLibrary::~TextureLibrary() {
     for (auto& [name, t] : sprites) Release(t);
 }
 
-TextureLibrary::Texture TextureLibrary::Upload(const PngImage& image, bool repeat, bool mipmaps) {
+TextureLibrary::Texture TextureLibrary::Upload(const RgbaImage& image, bool repeat, bool mipmaps) {
     Texture t;
     t.width = image.width;
     t.height = image.height;
@@ -74,9 +74,10 @@ const TextureLibrary::Texture& TextureLibrary::Get(const std::string& name) {
     return textures.emplace(key, Upload(image, true, true)).first->second;
 }
 
-const TextureLibrary::Texture* TextureLibrary::Sprite(const std::string& name) {
-    if (auto it = sprites.find(name); it != sprites.end())
+const TextureLibrary::Texture* TextureLibrary::Sprite(std::string_view spriteName) {
+    if (auto it = sprites.find(spriteName); it != sprites.end())
         return it->second.id ? &it->second : nullptr;
+    const std::string name(spriteName);
     PngImage image;
     std::string error;
     const std::filesystem::path file = contentDir / "sprites" / (name + ".png");

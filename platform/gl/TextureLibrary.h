@@ -5,12 +5,14 @@
 // itself (video frames, text).
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/gl/GLApi.h"
 
-class PngImage;
+class RgbaImage;
 
 class TextureLibrary {
 public:
@@ -28,14 +30,19 @@ public:
     // Textures for meshes: repeat and mipmaps. Empty name: white.
     const Texture& Get(const std::string& name);
     // Sprites for the UI: content/sprites/NAME.png, clamped, no mipmaps; null when missing.
-    const Texture* Sprite(const std::string& name);
+    const Texture* Sprite(std::string_view name);
     const Texture& White() { return Get(""); }
 
-    static Texture Upload(const PngImage& image, bool repeat, bool mipmaps);
+    static Texture Upload(const RgbaImage& image, bool repeat, bool mipmaps);
     static void Release(Texture& t);
 
 private:
     std::filesystem::path contentDir;
     std::unordered_map<std::string, Texture> textures;
-    std::unordered_map<std::string, Texture> sprites;
+    // Looked up by the widgets' own strings, without a copy each frame.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Texture, NameHash, std::equal_to<>> sprites;
 };

@@ -1,5 +1,6 @@
 #include "platform/render/Light.h"
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/ComponentList.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -22,10 +23,12 @@ const std::vector<Light*>& Light::AllEnabled(const Engine& engine) {
 
 void Light::OnEnable() {
     ComponentList<Light>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
 }
 
 void Light::OnDisable() {
     ComponentList<Light>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
 }
 
 void Light::Validate(LoadContext& ctx, const std::string& jsonPath) const {

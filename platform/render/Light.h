@@ -34,6 +34,7 @@ public:
     // a light is enabled or disabled.
     static const std::vector<Light*>& AllEnabled(const Engine& engine);
 
+    // Join and leave this list and the frame's (RenderLists).
     void OnEnable() override;
     void OnDisable() override;
 

@@ -75,95 +75,107 @@ void Mesh::AddRing(float y, float radius, Vector3 normalBase, float normalY, flo
     }
 }
 
+// Joins consecutive rings [first, first + rings) of `segments + 1` vertices into bands,
+// outward facing.
+void Mesh::AddBands(uint32_t first, int rings, int segments) {
+    const auto row = static_cast<uint32_t>(segments + 1);
+    for (int r = 0; r + 1 < rings; ++r)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
+            const uint32_t a = first + static_cast<uint32_t>(r) * row + i;
+            const uint32_t b = a + row;
+            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+}
+
+// A flat disc at height y facing up or down.
+void Mesh::AddDisc(float y, float radius, bool up, int segments) {
+    const auto centre = static_cast<uint32_t>(vertices.size());
+    const Vector3 n{0, up ? 1.0f : -1.0f, 0};
+    vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+        const float c = std::cos(a), s = std::sin(a);
+        vertices.push_back({{c * radius, y, s * radius}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s}});
+    }
+    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
+        const uint32_t a = centre + 1 + i;
+        if (up)
+            indices.insert(indices.end(), {centre, a + 1, a});
+        else
+            indices.insert(indices.end(), {centre, a, a + 1});
+    }
+}
+
+// `count` rings of a sphere of `radius` from latitude lat0 to lat1 (radians,
+// -pi/2 at the bottom), centred at height `yOffset`, textured from v0 to v1.
+void Mesh::AddSphereRings(float radius, float lat0, float lat1, int count, float yOffset, float v0,
+                          float v1, int segments) {
+    for (int r = 0; r < count; ++r) {
+        const float t = count > 1 ? static_cast<float>(r) / static_cast<float>(count - 1) : 0.0f;
+        const float lat = lat0 + (lat1 - lat0) * t;
+        const float ringRadius = std::cos(lat) * radius;
+        const float y = std::sin(lat) * radius + yOffset;
+        AddRing(y, ringRadius, {std::cos(lat), 0, 0}, std::sin(lat), v0 + (v1 - v0) * t, segments);
+    }
+}
+
+void Mesh::AddBox() {
+    const float h = 0.5f;
+    AddQuad({-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});  // back (-Z)
+    AddQuad({h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});    // front (+Z)
+    AddQuad({h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});    // right
+    AddQuad({-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});  // left
+    AddQuad({-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});    // top
+    AddQuad({-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0});  // bottom
+}
+
+void Mesh::AddCylinder(int segments) {
+    const auto first = static_cast<uint32_t>(vertices.size());
+    AddRing(-0.5f, 0.5f, {1, 0, 0}, 0.0f, 0.0f, segments);
+    AddRing(0.5f, 0.5f, {1, 0, 0}, 0.0f, 1.0f, segments);
+    AddBands(first, 2, segments);
+    AddDisc(0.5f, 0.5f, true, segments);
+    AddDisc(-0.5f, 0.5f, false, segments);
+}
+
+void Mesh::AddSphere(int segments) {
+    const int rings = std::max(segments / 2, 2) + 1;
+    const auto first = static_cast<uint32_t>(vertices.size());
+    AddSphereRings(0.5f, -Mathf::PI / 2, Mathf::PI / 2, rings, 0.0f, 0.0f, 1.0f, segments);
+    AddBands(first, rings, segments);
+}
+
+// Two half spheres of radius 0.5 joined by a straight band: 2 tall in all.
+void Mesh::AddCapsule(int segments) {
+    const int cap = std::max(segments / 4, 2) + 1;
+    const auto first = static_cast<uint32_t>(vertices.size());
+    AddSphereRings(0.5f, -Mathf::PI / 2, 0.0f, cap, -0.5f, 0.0f, 0.25f, segments);
+    AddSphereRings(0.5f, 0.0f, Mathf::PI / 2, cap, 0.5f, 0.75f, 1.0f, segments);
+    AddBands(first, 2 * cap, segments);
+}
+
 Mesh Mesh::Build(PrimitiveType type, int segments) {
     segments = std::max(segments, 3);
     Mesh m;
-    // Joins consecutive rings [first, first + rings) into bands, outward facing.
-    auto bands = [&m, segments](uint32_t first, int rings) {
-        const auto row = static_cast<uint32_t>(segments + 1);
-        for (int r = 0; r + 1 < rings; ++r)
-            for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
-                const uint32_t a = first + static_cast<uint32_t>(r) * row + i;
-                const uint32_t b = a + row;
-                m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-            }
-    };
-    // A flat disc at height y facing up or down.
-    auto disc = [&m, segments](float y, float radius, bool up) {
-        const auto centre = static_cast<uint32_t>(m.vertices.size());
-        const Vector3 n{0, up ? 1.0f : -1.0f, 0};
-        m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
-        for (int i = 0; i <= segments; ++i) {
-            const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-            const float c = std::cos(a), s = std::sin(a);
-            m.vertices.push_back(
-                {{c * radius, y, s * radius}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s}});
-        }
-        for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
-            const uint32_t a = centre + 1 + i;
-            if (up)
-                m.indices.insert(m.indices.end(), {centre, a + 1, a});
-            else
-                m.indices.insert(m.indices.end(), {centre, a, a + 1});
-        }
-    };
-    // Rings of a sphere of `radius` from latitude lat0 to lat1 (radians,
-    // -pi/2 at the bottom), centred at height `yOffset`.
-    auto sphereRings = [&m, segments](float radius, float lat0, float lat1, int count,
-                                      float yOffset, float v0, float v1) {
-        for (int r = 0; r < count; ++r) {
-            const float t =
-                count > 1 ? static_cast<float>(r) / static_cast<float>(count - 1) : 0.0f;
-            const float lat = lat0 + (lat1 - lat0) * t;
-            const float ringRadius = std::cos(lat) * radius;
-            const float y = std::sin(lat) * radius + yOffset;
-            m.AddRing(y, ringRadius, {std::cos(lat), 0, 0}, std::sin(lat), v0 + (v1 - v0) * t,
-                      segments);
-        }
-    };
-
     switch (type) {
-        case PrimitiveType::Box: {
-            const float h = 0.5f;
-            m.AddQuad({-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});  // back (-Z)
-            m.AddQuad({h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});    // front (+Z)
-            m.AddQuad({h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});    // right
-            m.AddQuad({-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});  // left
-            m.AddQuad({-h, h, -h}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});    // top
-            m.AddQuad({-h, -h, h}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0});  // bottom
+        case PrimitiveType::Box:
+            m.AddBox();
             break;
-        }
         case PrimitiveType::Plane:
             m.AddQuad({-0.5f, 0, -0.5f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
             break;
         case PrimitiveType::Quad:
             m.AddQuad({-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
             break;
-        case PrimitiveType::Cylinder: {
-            const auto first = static_cast<uint32_t>(m.vertices.size());
-            m.AddRing(-0.5f, 0.5f, {1, 0, 0}, 0.0f, 0.0f, segments);
-            m.AddRing(0.5f, 0.5f, {1, 0, 0}, 0.0f, 1.0f, segments);
-            bands(first, 2);
-            disc(0.5f, 0.5f, true);
-            disc(-0.5f, 0.5f, false);
+        case PrimitiveType::Cylinder:
+            m.AddCylinder(segments);
             break;
-        }
-        case PrimitiveType::Sphere: {
-            const int rings = std::max(segments / 2, 2) + 1;
-            const auto first = static_cast<uint32_t>(m.vertices.size());
-            sphereRings(0.5f, -Mathf::PI / 2, Mathf::PI / 2, rings, 0.0f, 0.0f, 1.0f);
-            bands(first, rings);
+        case PrimitiveType::Sphere:
+            m.AddSphere(segments);
             break;
-        }
-        case PrimitiveType::Capsule: {
-            // Two half spheres of radius 0.5 joined by a straight band: 2 tall in all.
-            const int cap = std::max(segments / 4, 2) + 1;
-            const auto first = static_cast<uint32_t>(m.vertices.size());
-            sphereRings(0.5f, -Mathf::PI / 2, 0.0f, cap, -0.5f, 0.0f, 0.25f);
-            sphereRings(0.5f, 0.0f, Mathf::PI / 2, cap, 0.5f, 0.75f, 1.0f);
-            bands(first, 2 * cap);
+        case PrimitiveType::Capsule:
+            m.AddCapsule(segments);
             break;
-        }
     }
     return m;
 }

@@ -5,7 +5,7 @@
 // metres: box, cylinder and sphere fill the unit cube, the capsule is 1 wide
 // and 2 tall, the plane is 1 x 1 facing up (+Y), the quad 1 x 1 facing back
 // (-Z, towards a camera that looks along +Z).
-// Data only: the desktop back end uploads and draws it.
+// Data only: the frame builder cuts and places it, a back end draws it.
 
 #include <cstdint>
 #include <span>
@@ -43,4 +43,12 @@ public:
 private:
     void AddQuad(Vector3 origin, Vector3 right, Vector3 up, Vector3 normal);
     void AddRing(float y, float radius, Vector3 normalBase, float normalY, float v, int segments);
+    void AddBands(uint32_t first, int rings, int segments);
+    void AddDisc(float y, float radius, bool up, int segments);
+    void AddSphereRings(float radius, float lat0, float lat1, int count, float yOffset, float v0,
+                        float v1, int segments);
+    void AddBox();
+    void AddCylinder(int segments);
+    void AddSphere(int segments);
+    void AddCapsule(int segments);
 };

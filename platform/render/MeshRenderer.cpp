@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/ComponentList.h"
 #include "platform/scene/TypeBuilder.h"
 
@@ -13,10 +14,12 @@ const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled(const Engine& engine)
 
 void MeshRenderer::OnEnable() {
     ComponentList<MeshRenderer>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
 }
 
 void MeshRenderer::OnDisable() {
     ComponentList<MeshRenderer>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
 }
 
 Material& MeshRenderer::material() {

@@ -31,6 +31,7 @@ public:
     // scene, no allocation. Valid until a renderer is enabled or disabled.
     static const std::vector<MeshRenderer*>& AllEnabled(const Engine& engine);
 
+    // Join and leave this list and the frame's (RenderLists).
     void OnEnable() override;
     void OnDisable() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -38,10 +39,12 @@ const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled(const Engine& e
 
 void ParticleEmitter::OnEnable() {
     ComponentList<ParticleEmitter>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
 }
 
 void ParticleEmitter::OnDisable() {
     ComponentList<ParticleEmitter>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
 }
 
 void ParticleEmitter::Awake() {

@@ -78,6 +78,7 @@ public:
     static const std::vector<ParticleEmitter*>& AllEnabled(const Engine& engine);
 
     void Awake() override;
+    // Join and leave this list and the frame's (RenderLists).
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/RenderLists.h"
 #include "platform/scene/ComponentList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TypeBuilder.h"
@@ -77,10 +78,56 @@ void Bars(double t, std::vector<uint8_t>& px) {
         }
 }
 
+// Under the sea: waving water, a fish that swims to and fro and rising bubbles.
+void Sea(double t, std::vector<uint8_t>& px) {
+    const int w = VideoPlayer::kWidth, h = VideoPlayer::kHeight;
+    for (int y = 0; y < h; ++y) {
+        const float v = static_cast<float>(y) / static_cast<float>(h);
+        for (int x = 0; x < w; ++x) {
+            const float u = static_cast<float>(x) / static_cast<float>(w);
+            const float wave = 0.04f * std::sin(u * 9.0f + static_cast<float>(t) * 1.5f);
+            const bool sand = v > 0.85f + 0.03f * std::sin(u * 11.0f);
+            Put(px, x, y,
+                sand ? Rgb{0.93f, 0.83f, 0.55f}
+                     : Rgb{0.1f + wave, 0.45f + 0.2f * (1.0f - v) + wave,
+                           0.75f + 0.15f * (1.0f - v)});
+        }
+    }
+    const float swim = static_cast<float>(std::sin(t * 0.7));
+    const float fishX = 80.0f + 55.0f * swim;
+    const float fishY = 45.0f + 6.0f * static_cast<float>(std::sin(t * 2.0));
+    const float facing = std::cos(static_cast<float>(t) * 0.7f) >= 0.0f ? 1.0f : -1.0f;
+    Disc(px, fishX, fishY, 9.0f, {1.0f, 0.55f, 0.15f});
+    Disc(px, fishX - facing * 11.0f, fishY, 5.0f, {1.0f, 0.45f, 0.1f});
+    Disc(px, fishX + facing * 4.0f, fishY - 2.0f, 1.8f, {0.1f, 0.1f, 0.15f});
+    for (int i = 0; i < 4; ++i) {
+        const float rise = static_cast<float>(std::fmod(t * 18.0 + i * 23.0, h + 10.0));
+        Disc(px, 20.0f + static_cast<float>(i) * 37.0f, static_cast<float>(h) - rise, 2.5f,
+             {0.85f, 0.95f, 1.0f});
+    }
+}
+
+// Goodnight moon: a dark sky, a moon that rises slowly and stars that twinkle.
+void Night(double t, std::vector<uint8_t>& px) {
+    const int w = VideoPlayer::kWidth, h = VideoPlayer::kHeight;
+    for (int y = 0; y < h; ++y) {
+        const float v = static_cast<float>(y) / static_cast<float>(h);
+        for (int x = 0; x < w; ++x)
+            Put(px, x, y, {0.08f + 0.1f * v, 0.1f + 0.12f * v, 0.3f + 0.15f * v});
+    }
+    for (int i = 0; i < 14; ++i) {
+        const float sx = static_cast<float>((i * 53) % w), sy = static_cast<float>((i * 29) % 60);
+        const float glow = 0.55f + 0.45f * static_cast<float>(std::sin(t * 3.0 + i * 1.7));
+        Disc(px, sx, sy, 1.2f + glow, {glow, glow, 0.8f * glow + 0.2f});
+    }
+    const float moonY = 70.0f - static_cast<float>(std::fmod(t * 3.0, 50.0));
+    Disc(px, 118.0f, moonY, 14.0f, {1.0f, 0.96f, 0.75f});
+    Disc(px, 112.0f, moonY - 4.0f, 12.0f, {0.12f, 0.15f, 0.36f});
+}
 }  // namespace
 
 const std::vector<std::string>& VideoPlayer::ClipNames() {
-    static const std::vector<std::string> names{"cartoon", "bars"};
+    static const std::vector<std::string> names{"cartoon", "bars", "sea", "night"};
     return names;
 }
 
@@ -90,6 +137,10 @@ void VideoPlayer::RenderFrame(const std::string& clipName, int64_t frame,
     const double t = static_cast<double>(frame) / kFrameRate;
     if (clipName == "bars")
         Bars(t, rgba);
+    else if (clipName == "sea")
+        Sea(t, rgba);
+    else if (clipName == "night")
+        Night(t, rgba);
     else
         Cartoon(t, rgba);
 }
@@ -126,10 +177,12 @@ const std::vector<VideoPlayer*>& VideoPlayer::AllEnabled(const Engine& engine) {
 
 void VideoPlayer::OnEnable() {
     ComponentList<VideoPlayer>::In(GetEngine()).Join(*this);
+    RenderLists::Changed();
 }
 
 void VideoPlayer::OnDisable() {
     ComponentList<VideoPlayer>::In(GetEngine()).Leave(*this);
+    RenderLists::Changed();
 }
 
 void VideoPlayer::Awake() {

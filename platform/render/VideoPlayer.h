@@ -50,6 +50,7 @@ public:
     static const std::vector<VideoPlayer*>& AllEnabled(const Engine& engine);
 
     void Awake() override;
+    // Join and leave this list and the frame's (RenderLists).
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

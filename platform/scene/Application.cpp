@@ -61,6 +61,10 @@ NetworkReachability Application::InternetReachability() {
     return Engine::Current().Platform().Reachability();
 }
 
+const SafeAreaInsets& Application::SafeArea() {
+    return Engine::Current().App().safeArea;
+}
+
 bool Application::IsFocused() {
     const ApplicationState& a = Engine::Current().App();
     return a.windowFocused && !a.coveredByAdvert;

@@ -30,6 +30,15 @@ public:
     virtual std::vector<std::string> PreferredLanguages() const { return {}; }
 };
 
+// What the screen's notch, rounded corners and system bars take from each
+// edge, in screen pixels (the back end reports it; a window has none).
+struct SafeAreaInsets {
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+};
+
 struct ApplicationState {
     int targetFrameRate = -1;
     bool runInBackground = true;
@@ -41,6 +50,7 @@ struct ApplicationState {
     bool windowFocused = true;
     bool coveredByAdvert = false;
     int failedLinks = 0;  // links that could not be opened, counted up since start
+    SafeAreaInsets safeArea;
 };
 
 class Application {
@@ -61,6 +71,8 @@ public:
     static RuntimePlatform Platform();
     static const std::string& BundleIdentifier();
     static NetworkReachability InternetReachability();
+    // The screen's safe area, for a HUD to keep its controls clear of a notch.
+    static const SafeAreaInsets& SafeArea();
 
     // Whether the game has the player: its window has the focus and no
     // full-screen advert covers it (on a phone the advert is another screen

@@ -2,8 +2,9 @@
 // The platform's haptics facility: seven named feedback types, asked for one
 // at a time. Every request is recorded (headless, that is all that happens, so
 // tests assert what the player would have felt); a back end with haptic
-// hardware installs a device that plays them. There is deliberately no plain
-// vibration or rumble fallback.
+// hardware installs a device that plays each type its own way (the browser's
+// vibration, the desktop's controller rumble). Callers ask for the named types
+// only: there is no plain vibration of their own.
 
 #include <cstdint>
 #include <deque>

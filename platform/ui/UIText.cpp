@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Canvas.h"
 
@@ -52,6 +53,12 @@ void UIText::OnLanguageChanged() {
     Resolve();
 }
 
+float UIText::TextScale() {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return 1.0f;
+    return engine->Service<PlayerSettings>().Get(PlayerSetting::TextSize) / 100.0f;
+}
+
 void UIText::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (fontSize <= 0 || fontSize > 1000)
         ctx.Error(jsonPath + "/fields/fontSize", "expected a font size in 1..1000");
@@ -79,6 +86,7 @@ void UIText::Reflect(TypeBuilder<UIText>& t) {
         .Field("alignment", &UIText::alignment)
         .Field("raycastTarget", &UIText::raycastTarget)
         .Field("key", &UIText::key)
+        .Field("scalesWithTextSize", &UIText::scalesWithTextSize)
         .Op("SetText", &UIText::SetText)
         .Op("SetKey", &UIText::SetKey);
 }

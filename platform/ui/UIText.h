@@ -6,6 +6,11 @@
 // when it is enabled and again whenever the language changes; `text` then
 // holds what it shows. SetText puts a text of the code's own in its place and
 // lets the key go; SetKey takes one up again.
+// It is drawn at its own size times the player's text size
+// (PlayerSetting::TextSize), so every screen's layout must leave its texts
+// room for the largest. A glyph that stands for a picture (a star, a coin,
+// the gear, the logo's word) is not text to read and keeps its size
+// (`scalesWithTextSize` off).
 
 #include <span>
 #include <string>
@@ -31,6 +36,7 @@ public:
     int portraitFontSize = 0;
     TextAlignment alignment = TextAlignment::Center;
     bool raycastTarget = true;
+    bool scalesWithTextSize = true;
 
     bool TakesPointerHits() const override { return raycastTarget; }
 
@@ -41,6 +47,14 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // Reference pixels the text is drawn at on `canvas`: its size for the
+    // canvas's shape times TextScale() (when it scales).
+    float DrawnFontSize(const Canvas& canvas) const {
+        return static_cast<float>(FontSizeOn(canvas)) * (scalesWithTextSize ? TextScale() : 1.0f);
+    }
+    // The player's text size as a factor (1, 1.25, 1.5); 1 without an engine.
+    static float TextScale();
 
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 

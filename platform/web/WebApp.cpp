@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/adnetworks/AdOverlay.h"
+#include "platform/adnetworks/AdNetworkSimulation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Debug.h"
-#include "platform/gl/AdOverlay.h"
 #include "platform/gl/GLRenderer.h"
 #include "platform/gl/StbTextRasterizer.h"
 #include "platform/gl/UIRenderer.h"
+#include "platform/render/FrameBuilder.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Application.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/CanvasPainter.h"
+#include "platform/ui/UIDrawList.h"
 #include "platform/web/OpenAlMixer.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebInput.h"
@@ -30,6 +35,16 @@ constexpr double kMaxPixelRatio = 2.0;
 EM_JS(void, ReportFirstMenuFrame, (), {
     Module.velmoFirstMenuFrame = performance.now();
     if (Module.velmoOnFirstFrame) Module.velmoOnFirstFrame();
+});
+// The safe area's insets as the page reads them from CSS, in CSS pixels: top, right, bottom, left.
+EM_JS(void, ReadSafeArea, (double* out), {
+    var s = Module.velmoSafeArea ? Module.velmoSafeArea() : null;
+    var v = s ? [s.top, s.right, s.bottom, s.left] : [0, 0, 0, 0];
+    for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = +v[i] || 0;
+});
+// A level is being played, or no longer: the page keeps the screen awake meanwhile.
+EM_JS(void, TellPlaying, (int playing), {
+    if (Module.velmoPlaying) Module.velmoPlaying(!!playing);
 });
 
 // Tells the page (the benchmark) when the first frame of each level scene was drawn.
@@ -73,7 +88,9 @@ bool WebApp::OpenGraphics(std::string& error) {
     emscripten_webgl_make_context_current(context);
     renderer = std::make_unique<GLRenderer>(engine.ContentDir());
     if (!renderer->Init(error)) return false;
-    ui = std::make_unique<UIRenderer>(renderer->Textures(), *text);
+    ui = std::make_unique<UIRenderer>(renderer->Textures());
+    // The text images went with the old context.
+    uiList->ForgetTexts();
     return ui->Init(error);
 }
 
@@ -89,6 +106,8 @@ bool WebApp::Open(std::string& error) {
         return false;
     }
     text = std::move(font);
+    frames = std::make_unique<FrameBuilder>();
+    uiList = std::make_unique<UIDrawList>(text.get());
     SizeCanvas();
     if (!OpenGraphics(error)) return false;
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, OnContextLost);
@@ -126,20 +145,49 @@ void WebApp::SizeCanvas() {
 
 void WebApp::DrawFrame() {
     if (contextLost || !renderer) return;
-    renderer->DrawScene(engine, width, height);
-    ui->Begin(width, height);
-    ui->DrawCanvases(engine, input->PointerPixels(), input->PointerShown());
-    input->DrawTouchControls(*ui);
-    ads->Draw(*ui, width, height);
-    ui->End();
+    const RenderFrame& scene = frames->Build(engine, width, height);
+    uiList->Begin(width, height);
+    CanvasPainter::Paint(*uiList, input->PointerPixels(), input->PointerShown());
+    input->DrawTouchControls(*uiList);
+    ads->Draw(*uiList);
+    uiList->End();
+    renderer->Draw(scene);
+    ui->Draw(*uiList);
+}
+
+void WebApp::ReadSafeArea() {
+    double css[4] = {0, 0, 0, 0};
+    ::ReadSafeArea(css);
+    SafeAreaInsets& safe = engine.App().safeArea;
+    safe.top = static_cast<float>(css[0]) * ratio;
+    safe.right = static_cast<float>(css[1]) * ratio;
+    safe.bottom = static_cast<float>(css[2]) * ratio;
+    safe.left = static_cast<float>(css[3]) * ratio;
+    // The first network's SDK sizes its banners to the safe area's width.
+    if (auto* sim = engine.FindService<AdNetworkSimulation>())
+        sim->Screen().safeAreaWidth =
+            std::max(1.0f, static_cast<float>(width) - safe.left - safe.right);
+}
+
+void WebApp::TellWhetherPlaying() {
+    // A level played with nothing over it: the HUD holds the pointer exactly then.
+    const Input* in = engine.FindService<Input>();
+    const bool now = engine.ActiveSceneName() == "GamePlay" && in &&
+                     in->Cursor().lockState == CursorLockMode::Locked && !ads->BlocksGame();
+    if (now == playing) return;
+    playing = now;
+    TellPlaying(playing ? 1 : 0);
 }
 
 void WebApp::Frame() {
     SizeCanvas();
     input->SetCanvas(width, height, ratio);
     ads->SetScreen(width, height, ratio);
+    ReadSafeArea();
+    input->PollGamepads();
     engine.Frame();
     input->ApplyCursor();
+    TellWhetherPlaying();
     if (!menuShown && engine.ActiveSceneName() == "MainMenu" && !contextLost) {
         menuShown = true;
         ReportFirstMenuFrame();

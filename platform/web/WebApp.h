@@ -6,7 +6,9 @@
 // adverts, and the browser presents it. A lost WebGL context is made again
 // with its textures when the browser gives it back; a hidden page pauses
 // the level as a lost focus does on the desktop, its progress is copied to
-// IndexedDB, and its hidden time is not real time for the game.
+// IndexedDB, and its hidden time is not real time for the game. Each frame
+// the page's safe-area insets reach the game (Application::SafeArea) and the
+// page hears whether a level is being played (it keeps the screen awake).
 
 #include <emscripten/html5.h>
 
@@ -16,7 +18,9 @@
 
 class Engine;
 class WebClock;
+class FrameBuilder;
 class GLRenderer;
+class UIDrawList;
 class UIRenderer;
 class AdOverlay;
 class WebInput;
@@ -44,6 +48,8 @@ private:
     void DrawFrame();
     void SizeCanvas();
     void SetVisible(bool visible);
+    void ReadSafeArea();
+    void TellWhetherPlaying();
     static EM_BOOL OnContextLost(int type, const void* reserved, void* self);
     static EM_BOOL OnContextRestored(int type, const void* reserved, void* self);
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
@@ -52,6 +58,8 @@ private:
     WebClock& clock;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<StbTextRasterizer> text;
+    std::unique_ptr<FrameBuilder> frames;
+    std::unique_ptr<UIDrawList> uiList;
     std::unique_ptr<GLRenderer> renderer;
     std::unique_ptr<UIRenderer> ui;
     std::unique_ptr<AdOverlay> ads;
@@ -64,5 +72,6 @@ private:
     bool visible = true;
     double hiddenAt = 0;
     bool menuShown = false;
+    bool playing = false;
     uint64_t levelReportedAt = 0;  // the scene load whose first level frame was reported
 };

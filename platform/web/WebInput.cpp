@@ -1,15 +1,38 @@
 #include "platform/web/WebInput.h"
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
-#include "platform/gl/AdOverlay.h"
-#include "platform/gl/UIRenderer.h"
+#include "platform/adnetworks/AdOverlay.h"
+#include "platform/input/InputBindings.h"
 #include "platform/scene/Engine.h"
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
+// As the desktop reads its game controllers.
+constexpr float kPadDeadZone = 0.18f;
+constexpr float kStickLookPixelsPerSecond = 900.0f;
+
+float PadAxis(double raw) {
+    const float v = std::clamp(static_cast<float>(raw), -1.0f, 1.0f);
+    if (std::fabs(v) < kPadDeadZone) return 0.0f;
+    return (v - std::copysign(kPadDeadZone, v)) / (1.0f - kPadDeadZone);
+}
+
+// The standard layout's buttons the game hears, and as which key.
+struct PadButton {
+    int index;
+    KeyCode key;
+};
+constexpr PadButton kPadButtons[] = {
+    {0, KeyCode::E},           {1, KeyCode::Escape},     {9, KeyCode::Escape},
+    {12, KeyCode::UpArrow},    {13, KeyCode::DownArrow}, {14, KeyCode::LeftArrow},
+    {15, KeyCode::RightArrow},
+};
 
 KeyCode KeyForCode(std::string_view code) {
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
@@ -136,9 +159,14 @@ EM_BOOL WebInput::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
 EM_BOOL WebInput::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     auto& me = *static_cast<WebInput*>(self);
     if (e->repeat) return EM_TRUE;
-    const KeyCode key = KeyForCode(e->code);
-    if (key == KeyCode::None) return EM_FALSE;  // the browser's own keys keep working
+    const KeyCode physical = KeyForCode(e->code);
+    if (physical == KeyCode::None) return EM_FALSE;  // the browser's own keys keep working
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // The player's bindings, as on the desktop; a key taken by a capture on screen is theirs.
+    InputBindings& bindings = me.engine.Service<InputBindings>();
+    if (down && bindings.OfferKey(physical)) return EM_TRUE;
+    const KeyCode key = bindings.Translate(physical);
+    if (key == KeyCode::None) return EM_TRUE;
     // A full-screen advert has the player's attention: Esc closes it, as on the
     // desktop, and the game hears nothing but the keys' release.
     if (down && key == KeyCode::Escape && me.ads.Back()) return EM_TRUE;
@@ -187,12 +215,60 @@ EM_BOOL WebInput::OnPointerLock(int, const EmscriptenPointerlockChangeEvent* e, 
     return EM_TRUE;
 }
 
+void WebInput::PollGamepads() {
+    // Not every browser has the Gamepad API; a page without a pad has nothing to read.
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    uint32_t held = 0;
+    Vector2 left, right;
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+            continue;
+        // Another layout puts the sticks and buttons elsewhere: better none than wrong ones.
+        if (std::strcmp(pad.mapping, "standard") != 0) continue;
+        for (const PadButton& b : kPadButtons)
+            if (b.index < pad.numButtons && pad.digitalButton[b.index]) held |= 1u << b.index;
+        if (pad.numAxes >= 4) {
+            const Vector2 l{PadAxis(pad.axis[0]), -PadAxis(pad.axis[1])};
+            const Vector2 r{PadAxis(pad.axis[2]), -PadAxis(pad.axis[3])};
+            if (left.x == 0.0f && left.y == 0.0f) left = l;
+            if (right.x == 0.0f && right.y == 0.0f) right = r;
+        }
+    }
+    Input& in = In();
+    for (const PadButton& b : kPadButtons) {
+        const uint32_t bit = 1u << b.index;
+        if ((held & bit) == (padButtons & bit)) continue;
+        if (held & bit) {
+            // As a key: Esc closes a full-screen advert, which otherwise hears nothing.
+            if (b.key == KeyCode::Escape && ads.Back()) continue;
+            if (!ads.BlocksGame()) in.FeedKeyDown(b.key);
+        } else {
+            in.FeedKeyUp(b.key);
+        }
+    }
+    padButtons = held;
+    if (!touches.StickHeld() && (left.x != padLeft.x || left.y != padLeft.y))
+        in.FeedStick(GamepadStick::Left, left);
+    if (right.x != padRight.x || right.y != padRight.y) in.FeedStick(GamepadStick::Right, right);
+    padLeft = left;
+    padRight = right;
+    // The right stick looks only while a level is played, as the mouse does.
+    const double now = emscripten_get_now() / 1000.0;
+    const double seconds = lastPadPoll < 0.0 ? 0.0 : std::min(now - lastPadPoll, 0.1);
+    lastPadPoll = now;
+    if ((right.x != 0.0f || right.y != 0.0f) && in.Cursor().lockState == CursorLockMode::Locked &&
+        !ads.BlocksGame())
+        in.FeedMouseMotion(ForInput(touches.PointerAt()),
+                           right * (static_cast<float>(seconds) * kStickLookPixelsPerSecond));
+}
+
 void WebInput::FocusLost() {
     In().FeedFocusLost();
     touches.Forget();
 }
 
-void WebInput::DrawTouchControls(UIRenderer& ui) const {
-    if (TouchPlay())
-        ui.TouchStick(touches.Stick({static_cast<float>(width), static_cast<float>(height)}));
+void WebInput::DrawTouchControls(UIDrawList& list) const {
+    if (TouchPlay()) touches.DrawControls(list, false);
 }

@@ -6,7 +6,9 @@
 // keyboard's layout does not move WASD. With a mouse, the pointer is locked
 // to the canvas exactly while a level is played with no advert over it, as
 // the desktop window captures it; the browser grants that at the next click
-// or key. The fingers go through the
+// or key. A gamepad with the standard layout (the Gamepad API) plays as on
+// the desktop: the left stick walks, the right stick looks, A uses, Start
+// pauses, B goes back, the pad's arrows move through menus. The fingers go through the
 // TouchRouter the desktop shares (the stick, looking, a tap to use); presses
 // go to the adverts first, then the UI canvases. Positions are canvas pixels
 // (CSS pixels times the device pixel ratio), y down.
@@ -15,12 +17,12 @@
 
 #include <cstdint>
 
-#include "platform/gl/TouchRouter.h"
 #include "platform/input/Input.h"
+#include "platform/ui/TouchRouter.h"
 
 class Engine;
 class AdOverlay;
-class UIRenderer;
+class UIDrawList;
 
 class WebInput {
 public:
@@ -31,10 +33,12 @@ public:
 
     // The canvas's size in pixels and pixels per CSS pixel, each frame.
     void SetCanvas(int width, int height, float pixelRatio);
-    void DrawTouchControls(UIRenderer& ui) const;
+    void DrawTouchControls(UIDrawList& list) const;
     void FocusLost();
     // Each frame, after the game ran: asks for the pointer lock or gives it back.
     void ApplyCursor();
+    // Each frame, before the game runs: the gamepads' sticks and buttons.
+    void PollGamepads();
     Vector2 PointerPixels() const { return touches.PointerAt(); }
     bool PointerShown() const { return !touchSeen && !pointerLocked; }
 
@@ -58,5 +62,8 @@ private:
     bool pointerLocked = false;
     bool lockRequested = false;  // asked for, to be granted at the next click or key
     bool lockSupported = true;
+    uint32_t padButtons = 0;  // the pad buttons held at the last poll, by standard index
+    Vector2 padLeft, padRight;
+    double lastPadPoll = -1.0;
     TouchRouter touches;
 };

@@ -16,6 +16,7 @@
 std::string WebProbe::Describe(Engine& engine, float pixelRatio, nlohmann::json extra) {
     nlohmann::json out = std::move(extra);
     out["scene"] = engine.ActiveSceneName();
+    out["frameCount"] = engine.Time().frameCount;  // the game is running while it grows
     nlohmann::json buttons = nlohmann::json::array();
     for (Canvas* canvas : Canvas::ActiveCanvases()) {
         const float s = canvas->ScaleFactor() / pixelRatio;

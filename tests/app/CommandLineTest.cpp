@@ -16,9 +16,10 @@ namespace {
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = HelpText();
     for (const char* option :
-         {"--help", "--headless", "--scene", "--frames", "--step", "--check-content", "--prefs",
-          "--content", "--quiet", "--stats", "--ads", "--screenshot", "--autoplay", "--level",
-          "--pace", "--version", "--inputs", "--size", "--uncapped"})
+         {"--help",          "--headless",   "--scene",    "--frames", "--step",
+          "--check-content", "--prefs",      "--content",  "--quiet",  "--stats",
+          "--ads",           "--screenshot", "--autoplay", "--level",  "--pace",
+          "--trial",         "--version",    "--inputs",   "--size",   "--uncapped"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     const VelmoRun r = RunVelmo("--help");
@@ -44,14 +45,16 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
         {"--headless=yes", "takes no value"},
         {"--prefs=", "expected a file path"},
         {"--level 0", "expected a level number"},
-        {"--pace slow", "bad value 'slow' for --pace: expected regular, human or both"},
+        {"--pace slow",
+         "bad value 'slow' for --pace: expected regular, human, newcomer, both or all"},
+        {"--trial lazy", "bad value 'lazy' for --trial: expected time-out or wrong-items"},
         {"--headless --autoplay --quiet --pace both --prefs /tmp/velmo-cli-pace.json",
          "--pace both plays each pace on a fresh store"},
         {"--headless --screenshot shot.png", "cannot be used with --headless"},
         // This binary is the headless one: a frame is drawn only by the window's build.
         {"--screenshot /tmp/shot.png", "--screenshot needs the window, which this build"},
-        {"--headless --autoplay --quiet --level 11",
-         "bad value '11' for --level: this content has 10 levels (expected 1 to 10)"},
+        {"--headless --autoplay --quiet --level 31",
+         "bad value '31' for --level: this content has 30 levels (expected 1 to 30)"},
         {"--headless --autoplay --quiet --level 999", "bad value '999' for --level"},
         // Options that could not act in the mode given: each would have been ignored.
         {"--headless --frames 5 --inputs '30 clack 1 2'",
@@ -62,6 +65,9 @@ TEST(CommandLine, BadInputIsOneLineAndStatus2) {
          "--inputs needs the window, which this build of the game lacks"},
         {"--headless --level 2", "--level works only with --autoplay"},
         {"--headless --pace human", "--pace works only with --autoplay"},
+        {"--headless --trial time-out", "--trial works only with --autoplay"},
+        {"--headless --autoplay --pace all --prefs /tmp/velmo-cli-pace.json",
+         "--pace all plays each pace on a fresh store; it cannot be used with --prefs"},
         {"--headless --autoplay --scene GamePlay", "--scene cannot be used with --autoplay"},
         {"--headless --autoplay --frames 10", "--frames cannot be used with --headless --autoplay"},
         {"--check-content --prefs /tmp/velmo-cli-check.json",
@@ -89,6 +95,14 @@ TEST(CommandLine, ParsesValuesInBothSpellings) {
     EXPECT_EQ(ParseCommandLine({"--autoplay", "--pace", "human"}).options.pace,
               AutoplayPace::Human);
     EXPECT_EQ(ParseCommandLine({"--autoplay", "--pace=both"}).options.pace, AutoplayPace::Both);
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "--pace", "newcomer"}).options.pace,
+              AutoplayPace::Newcomer);
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "--pace", "all"}).options.pace, AutoplayPace::All);
+    EXPECT_EQ(a.options.trial, AutoplayTrial::None);
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "--trial", "time-out"}).options.trial,
+              AutoplayTrial::TimeOut);
+    EXPECT_EQ(ParseCommandLine({"--autoplay", "--trial=wrong-items"}).options.trial,
+              AutoplayTrial::WrongItems);
 }
 
 // Which options the window's modes take: the real clock has no step, a saved frame is
@@ -105,6 +119,11 @@ TEST(CommandLine, WindowOptionsActOnlyWhereTheyCan) {
         {{"--uncapped", "--frames", "600", "--stats"}, ""},
         {{"--autoplay", "--level", "1", "--frames", "560", "--screenshot", "won.png"}, ""},
         {{"--inputs", "30 click 1 2", "--size", "800x600", "--frames", "40"}, ""},
+        // The window's autopilot plays one pace, trials included.
+        {{"--autoplay", "--pace", "newcomer", "--trial", "time-out"}, ""},
+        {{"--autoplay", "--pace", "all"}, "--pace all plays the paces in turn without a window"},
+        {{"--autoplay", "--pace", "both"}, "it needs --headless"},
+        {{"--headless", "--autoplay", "--pace", "all", "--trial", "wrong-items"}, ""},
         {{"--check-content", "--content", "somewhere", "--quiet"}, ""},
         // Help and version are answered whatever else is given.
         {{"--help", "--headless", "--inputs", "x"}, ""},

@@ -47,7 +47,7 @@ fs::path ContentWith(const TempDir& dir, const std::function<void(json& fields)>
 TEST(ContentCheck, AGameplaySceneWithoutContentForEveryLevelFails) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
     // GamePlay.json's gameplay manager, as the loader names its place.
-    const std::string manager = "/objects/6/children/0/components/0/fields/";
+    const std::string manager = "/objects/7/children/0/components/0/fields/";
     struct Case {
         const char* what;
         std::function<void(json&)> change;
@@ -56,10 +56,10 @@ TEST(ContentCheck, AGameplaySceneWithoutContentForEveryLevelFails) {
     } cases[] = {
         {"no level content at all", [](json& f) { f["levelPrefabs"] = json::array(); },
          manager + "levelPrefabs",
-         "expected a level content object for each of the 10 easy levels of MainMenu.json "
+         "expected a level content object for each of the 30 easy levels of MainMenu.json "
          "(/objects/0/<AppManagers>/children/1/components/0/fields/easyLevels), which its Play "
          "button can start, got 0 in levelPrefabs"},
-        {"three of ten",
+        {"three of thirty",
          [](json& f) {
              json& list = f["levelPrefabs"];
              list.erase(list.begin() + 3, list.end());
@@ -68,10 +68,10 @@ TEST(ContentCheck, AGameplaySceneWithoutContentForEveryLevelFails) {
         {"a test level past the list",
          [](json& f) {
              f["isTesting"] = true;
-             f["testLevelNumber"] = 10;
+             f["testLevelNumber"] = 30;
          },
          manager + "testLevelNumber",
-         "with isTesting set, expected a position in levelPrefabs (10 entries), got 10"},
+         "with isTesting set, expected a position in levelPrefabs (30 entries), got 30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

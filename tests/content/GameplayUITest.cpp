@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,20 @@
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
+#include "progress/Velmo_AppDataManager.h"
+#include "services/GameSettings.h"
+#include "services/KQSoundManager.h"
+#include "tasks/Velmo_GlowMaterial.h"
+#include "ui/VelmoScreen_GameplayHUD.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -210,10 +219,102 @@ TEST_F(GameplayUITest, AWinShowsTheRunsStarsCoinsAndConfetti) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Active(card + "/Stars/Star" + std::to_string(i) + "/Fill"), i < c.stars) << i;
         EXPECT_EQ(Text(card + "/Coins/Value"), std::to_string(Game().EarnedCoins()));
-        EXPECT_TRUE(Active(card + "/Coins/Coin4"));  // the coins dropped in on show
+        // The coins dropped in on show flew into the balance, which counted them up.
+        EXPECT_FALSE(Active(card + "/Coins/Coin4"));
+        EXPECT_EQ(Text("GameplayCanvas/Win/Content/Coins/Text"),
+                  "● " + std::to_string(Velmo_AppDataManager::COINS()));
+        EXPECT_EQ(Active(card + "/Perfect"), c.stars == 3) << "Perfect! for three stars";
         EXPECT_EQ(Text(card + "/Header/Level"), "5");
         EXPECT_EQ(Text(card + "/Time/Value"), Velmo_GameManager::FormatToTimeString(c.timeLeft));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Captions, while the player has them on: the sound manager's captioned kinds
+// for their moment, a held caption (the low-time alarm) until it stops, the two
+// newest at once, in a box above the instruction.
+TEST_F(GameplayUITest, CaptionsSayTheMeaningfulSoundsAboveTheInstructionWhileTheyAreOn) {
+    const std::string box = "GameplayCanvas/Captions/Panel/Box";
+    KQSoundManager& sounds = *KQSoundManager::Instance.Get();
+    sounds.Play(11);  // the task-done chime, with captions off
+    world.Frames(1);
+    EXPECT_FALSE(Active(box));
+
+    world.engine().Service<PlayerSettings>().Set(GameSetting::Captions, 1);
+    sounds.Play(11);
+    world.Frames(1);
+    EXPECT_TRUE(Active(box));
+    EXPECT_EQ(Text(box + "/Text"), "Chime: task done");
+    sounds.Play(SoundType::BUTTON);  // a click means nothing to caption
+    world.RunFor(3.1);
+    EXPECT_FALSE(Active(box));
+
+    VelmoScreen_GameplayHUD& hud = *VelmoScreen_GameplayHUD::Instance.Get();
+    hud.StartTimerAlert();
+    sounds.Play(10);
+    sounds.Play(9);
+    world.Frames(1);
+    EXPECT_EQ(Text(box + "/Text"), "Microwave door\nFridge door");  // the two newest
+    world.RunFor(3.1);
+    EXPECT_EQ(Text(box + "/Text"), "Alarm: time is running out");
+    // Clear of the instruction, and under nothing but the view.
+    const UIRect::Box caption = Find(box)->GetComponent<UIRect>()->CanvasRect();
+    const UIRect::Box instruction =
+        Find(std::string(kHud) + "/Instruction")->GetComponent<UIRect>()->CanvasRect();
+    EXPECT_LE(caption.y + caption.height, instruction.y);
+    EXPECT_GT(caption.y, Canvas::kReferenceHeight / 2);
+    hud.StopTimerAlert();
+    world.Frames(1);
+    EXPECT_FALSE(Active(box));
+
+    // Shown with the HUD only: a full-screen result covers them.
+    Velmo_Captions::Hold("baby", "Baby crying");
+    Gui().OpenScreenExplicitly(VelmoScreenName::Win);
+    world.RunFor(1.0);
+    EXPECT_FALSE(Active(box));
+}
+
+// The player's high-contrast highlight: white bands, blinking far brighter and
+// dimmer; with reduced motion it holds lit.
+TEST_F(GameplayUITest, TheHighContrastHighlightTellsByPatternAndBrightnessAndHoldsStillOnRequest) {
+    PlayerSettings& settings = world.engine().Service<PlayerSettings>();
+    settings.Set(GameSetting::HighlightStyle, GameSetting::kHighlightHighContrast);
+    auto item = [&](const std::string& name) {
+        SceneObject* o = world.engine().CreateObject(name);
+        o->AddComponent<MeshRenderer>()->materials = {Material{}};
+        return o->AddComponent<Velmo_GlowMaterial>();
+    };
+    Velmo_GlowMaterial* glow = item("Item");
+    world.Frames(1);
+    glow->AddGlow();
+    const MeshRenderer& renderer = *glow->GetComponent<MeshRenderer>();
+    ASSERT_EQ(renderer.materials.size(), 2u);
+    EXPECT_EQ(renderer.materials.back().mainTexture, "highlight_bands");
+    std::vector<float> seen;
+    for (int i = 0; i < 8; ++i) {
+        world.RunFor(0.1);
+        seen.push_back(renderer.materials.back().color.a);
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Velmo_GlowMaterial::kClearBrightAlpha),
+              seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Velmo_GlowMaterial::kClearDimAlpha), seen.end());
+    glow->RemoveGlow();
+    EXPECT_EQ(renderer.materials.size(), 1u);
+
+    settings.Set(PlayerSetting::ReduceMotion, 1);
+    glow->AddGlow();
+    world.RunFor(0.35);
+    for (int i = 0; i < 8; ++i) {
+        world.RunFor(0.1);
+        EXPECT_FLOAT_EQ(renderer.materials.back().color.a, Velmo_GlowMaterial::kClearBrightAlpha);
+    }
+
+    // The yellow glow stays the one a fresh store shows.
+    settings.Reset(GameSetting::HighlightStyle);
+    EXPECT_EQ(Game().HighlightMaterial(), Game().glowMaterial);
 }
 
 }  // namespace

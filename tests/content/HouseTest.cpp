@@ -73,7 +73,7 @@ const ItemCase kItems[] = {
     {"Environment/LivingRoom/Baby", {}, {}},
     {"Environment/LivingRoom/DirtyDiaper", {}, {}},
     {"Environment/LivingRoom/Pram", {}, {}},
-    {"Environment/LivingRoom/FrontDoor", {}, {}},
+    {"Environment/LivingRoom/FrontDoor/Hinge/Leaf", {}, {}},
     {"Environment/Nursery/Cot", {}, {}},
     {"Environment/Nursery/SleepingToy", {}, {}},
     {"Environment/Nursery/CleanDiaper", {}, {}},

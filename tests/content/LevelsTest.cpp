@@ -1,11 +1,19 @@
-// The shipped levels (content/prefabs/Level*.json in content/scenes/GamePlay.json):
-// the content passes `velmo --check-content`; the scene holds one content object per
-// level of the easy list, in its order, and together they use every item kind whose
-// use advances a level; the autopilot wins each level from a fresh store and the
-// whole game in one run, and each win stores what the level-won screen records.
+// The shipped levels (content/prefabs/Level*.json in content/scenes/GamePlay.json),
+// proven fair: the content passes `velmo --check-content`; the scene holds one
+// content object per level of the easy list, in its order, in days of ten whose
+// task points never fall, using every item kind; every footstep marker stands on
+// the waypoint nearest its item. Each level, a ctest case of its own, is won
+// from a fresh store at the regular pace with 3 stars (and stores what the
+// level-won screen records), by the newcomer, by a pilot that lets the clock
+// run out at every task point and revives, and by one that uses every wrong
+// item on its way. A whole run wins every level in order, and the human pace
+// follows the curve: 3 stars on Day 1, then at least 2 and half the time left,
+// no level easier than the one before within a day.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +28,8 @@
 #include "WasmSkip.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/TempDir.h"
+#include "platform/firstperson/NavWaypoint.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
@@ -37,6 +47,7 @@ struct Line {
     bool won = false;
     float used = 0, limit = 0;
     int stars = 0, coins = 0;
+    int revives = 0;
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -48,6 +59,10 @@ std::vector<Line> Lines(const std::string& out) {
         if (std::sscanf(out.c_str() + at, "level %d: %7s time %f s of %f s stars %d coins %d",
                         &l.number, result, &l.used, &l.limit, &l.stars, &l.coins) == 6) {
             l.won = std::string(result) == "won";
+            const size_t end = out.find('\n', at);
+            const std::string rest = out.substr(at, end == std::string::npos ? end : end - at);
+            if (const size_t r = rest.find("revived "); r != std::string::npos)
+                l.revives = std::atoi(rest.c_str() + r + 8);
             lines.push_back(l);
         }
         at += 6;
@@ -60,7 +75,8 @@ json ReadJson(const fs::path& file) {
     return in ? json::parse(in, nullptr, false) : json();
 }
 
-constexpr int kLevels = 10;
+constexpr int kLevels = 30;
+constexpr int kLevelsPerDay = 10;
 constexpr int kStartCoins = 500;
 
 }  // namespace
@@ -111,59 +127,33 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
         for (int k = 0; k < handler->totalPointNumber; ++k) {
             SceneObject* item = handler->interactable_ItemsList[static_cast<size_t>(k)].Get();
             ASSERT_TRUE(item);
-            auto* kind = item->GetComponent<Velmo_PickableItem>();
-            ASSERT_TRUE(kind) << item->Path();
-            used.insert(kind->currentItem);
             EXPECT_FALSE(handler->instructionText[static_cast<size_t>(k)].empty());
+            auto* kind = item->GetComponent<Velmo_PickableItem>();
+            if (!kind) {
+                // Only the last point may be a place to walk to (the front door's threshold).
+                EXPECT_EQ(k, handler->totalPointNumber - 1) << item->Path();
+                continue;
+            }
+            used.insert(kind->currentItem);
         }
     }
-    // Short first levels, a longer finale in eighth place.
-    for (int i = 0; i < 3; ++i) EXPECT_LE(points[static_cast<size_t>(i)], 4);
+    // Within a day no level has fewer task points than the one before, and the
+    // day ends on its longest, the level that combines its chains.
     for (int i = 0; i < kLevels; ++i) {
         EXPECT_GE(points[static_cast<size_t>(i)], 2);
-        if (i != 7) {
-            EXPECT_GT(points[7], points[static_cast<size_t>(i)]);
+        if (i % kLevelsPerDay != 0) {
+            EXPECT_GE(points[static_cast<size_t>(i)], points[static_cast<size_t>(i - 1)])
+                << "level " << i + 1;
         }
     }
-    // Every kind whose handler moves the sequence on (the fridge kind only retires itself).
+    for (int day = 0; day < kLevels / kLevelsPerDay; ++day) {
+        const int last = (day + 1) * kLevelsPerDay - 1;
+        EXPECT_GT(points[static_cast<size_t>(last)], points[static_cast<size_t>(last - 1)])
+            << "day " << day + 1;
+    }
+    // Every kind is used by some level.
     for (int k = 0; k <= static_cast<int>(ItemName::SleepingToy); ++k) {
-        const auto kind = static_cast<ItemName>(k);
-        if (kind == ItemName::Fridge || kind == ItemName::Door || kind == ItemName::FoodPlate ||
-            kind == ItemName::MicroOven || kind == ItemName::Chicken)
-            continue;
-        EXPECT_TRUE(used.count(kind)) << "no level uses item kind " << k;
-    }
-}
-
-TEST(ShippedLevels, EachIsWonByTheAutopilotFromAFreshStore) {
-    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    for (int n = 1; n <= kLevels; ++n) {
-        SCOPED_TRACE("level " + std::to_string(n));
-        const TempDir dir("velmo-levels-level" + std::to_string(n));
-        const fs::path prefs = dir / "prefs.json";
-        const VelmoRun r = RunVelmo("--headless --autoplay --level " + std::to_string(n) +
-                                    " --quiet --prefs " + prefs.string());
-        EXPECT_EQ(r.status, 0) << r.out;
-        const std::vector<Line> lines = Lines(r.out);
-        ASSERT_EQ(lines.size(), 1u) << r.out;
-        const Line& l = lines[0];
-        EXPECT_EQ(l.number, n);
-        ASSERT_TRUE(l.won) << r.out;
-        EXPECT_GE(l.stars, 1);
-        EXPECT_LE(l.stars, 3);
-
-        // What the level-won screen and the completion report stored.
-        const json p = ReadJson(prefs);
-        ASSERT_TRUE(p.is_object()) << prefs;
-        const std::string at = "EASYLevel" + std::to_string(n - 1);
-        EXPECT_EQ(p.value("EASYLevel" + std::to_string(n) + "Unlocked", 0), 1);
-        if (n < kLevels) {
-            EXPECT_EQ(p.value("NextEASYLevel", -1), n);
-        }
-        EXPECT_EQ(p.value(at + "StarsAchieved", 0), l.stars);
-        EXPECT_FLOAT_EQ(p.value(at + "TimeCompleted", -1.0f), l.limit - l.used);
-        EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), 1);
-        EXPECT_EQ(p.value("COINS", 0), kStartCoins + l.coins);
+        EXPECT_TRUE(used.count(static_cast<ItemName>(k))) << "no level uses item kind " << k;
     }
 }
 
@@ -205,33 +195,157 @@ TEST(ShippedLevels, ASecondRunReadsWhatTheFirstStored) {
     EXPECT_EQ(p.value("EASYLevel2Unlocked", 0), 1);
 }
 
-// A new player, played by the human pace (slower turns, a moment to read each
-// instruction and to aim), has at least half of every level's time left; the
-// regular autopilot, as quick as the controls allow, never more than 90 %, so
-// the limit still asks for care.
-TEST(ShippedLevels, TheTimeLimitsAreFairAtBothPaces) {
+// The curve, set by a new player's pace (the human pace: slower turns, a
+// moment to read each instruction and to aim): it wins every level with at
+// least two stars and half the time left (three on the first day), and within
+// a day no level is easier than the one before: the human pace uses no smaller
+// share of the limit (up to the countdown's one-second step).
+TEST(ShippedLevels, TheHumanPaceFollowsTheCurve) {
     VELMO_SKIP_IN_WASM(kWasmNoProcesses);
-    const VelmoRun r = RunVelmo("--headless --autoplay --pace both --quiet");
+    const VelmoRun r = RunVelmo("--headless --autoplay --pace human --quiet");
     EXPECT_EQ(r.status, 0) << r.out;
-    std::vector<Line> regular, human;
-    size_t at = 0;
-    for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
-        const std::string line = r.out.substr(at, end - at);
-        const std::vector<Line> parsed = Lines(line);
-        if (parsed.size() != 1 || line.rfind("level ", 0) != 0) continue;
-        (line.find("human pace") != std::string::npos ? human : regular).push_back(parsed[0]);
-    }
-    ASSERT_EQ(regular.size(), static_cast<size_t>(kLevels)) << r.out;
+    const std::vector<Line> human = Lines(r.out);
     ASSERT_EQ(human.size(), static_cast<size_t>(kLevels)) << r.out;
-    EXPECT_NE(r.out.find("paces compared"), std::string::npos) << r.out;
     for (int i = 0; i < kLevels; ++i) {
         SCOPED_TRACE("level " + std::to_string(i + 1));
-        const Line& a = regular[static_cast<size_t>(i)];
         const Line& b = human[static_cast<size_t>(i)];
-        ASSERT_TRUE(a.won && b.won) << r.out;
-        EXPECT_EQ(a.limit, b.limit);
-        EXPECT_GT(b.used, a.used) << "the human pace takes longer";
-        EXPECT_LE(a.limit - a.used, 0.9f * a.limit) << r.out;
+        ASSERT_TRUE(b.won) << r.out;
+        EXPECT_GE(b.stars, i < kLevelsPerDay ? 3 : 2) << r.out;
         EXPECT_GE(b.limit - b.used, 0.5f * b.limit) << r.out;
+        if (i % kLevelsPerDay != 0) {
+            const Line& before = human[static_cast<size_t>(i - 1)];
+            EXPECT_GE((b.used + 1.0f) / b.limit, before.used / before.limit)
+                << "easier than the level before it\n"
+                << r.out;
+        }
     }
+    // The first level leaves time to find one's feet, and its countdown reaches the alarm.
+    EXPECT_GE(human[0].limit, 60.0f);
+}
+
+// Each footstep marker lies on the waypoint nearest its own point's item, so it
+// leads to that item and never to another room.
+TEST(ShippedLevels, EveryFootstepMarkerStandsOnTheWaypointNearestItsItem) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    const std::vector<NavWaypoint*> waypoints = FindObjectsOfType<NavWaypoint>();
+    ASSERT_FALSE(waypoints.empty());
+    for (Velmo_LevelHandler* level : FindObjectsOfType<Velmo_LevelHandler>(true)) {
+        for (size_t k = 0; k < level->footSteps.size(); ++k) {
+            const SceneObject* marker = level->footSteps[k].Get();
+            const SceneObject* item = level->interactable_ItemsList[k].Get();
+            ASSERT_TRUE(marker && item) << level->Owner().Path() << " point " << k;
+            const NavWaypoint* nearest =
+                NavWaypoint::Nearest(item->transform.Position(), waypoints);
+            ASSERT_TRUE(nearest);
+            const Vector3 at = marker->transform.Position();
+            const Vector3 wp = nearest->GetTransform().Position();
+            EXPECT_LT(std::hypot(at.x - wp.x, at.z - wp.z), 0.05f)
+                << marker->Path() << " at (" << at.x << ", " << at.z << ") for " << item->Path()
+                << ": the waypoint nearest the item is " << nearest->Owner().Path() << " (" << wp.x
+                << ", " << wp.z << ")";
+        }
+    }
+}
+
+// One level, played from a fresh store in four ways. Each is a ctest case of
+// its own, so the levels run side by side.
+class EachShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
+    const int n = GetParam();
+    char name[32];
+    std::snprintf(name, sizeof name, "prefabs/Level%02d.json", n);
+    const json level = ReadJson(fs::path(VELMO_CONTENT_DIR) / name);
+    ASSERT_TRUE(level.is_object()) << name;
+    const int points = level["components"][0]["fields"]["totalPointNumber"].get<int>();
+    const std::string which = " --quiet --level " + std::to_string(n);
+
+    {
+        SCOPED_TRACE("the regular pace, on a fresh store");
+        const TempDir dir("velmo-levels-level" + std::to_string(n));
+        const fs::path prefs = dir / "prefs.json";
+        const VelmoRun r = RunVelmo("--headless --autoplay" + which + " --prefs " + prefs.string());
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        const Line& l = lines[0];
+        EXPECT_EQ(l.number, n);
+        ASSERT_TRUE(l.won) << r.out;
+        EXPECT_EQ(l.stars, 3) << r.out;
+        // What the level-won screen and the completion report stored.
+        const json p = ReadJson(prefs);
+        ASSERT_TRUE(p.is_object()) << prefs;
+        const std::string at = "EASYLevel" + std::to_string(n - 1);
+        EXPECT_EQ(p.value("EASYLevel" + std::to_string(n) + "Unlocked", 0), 1);
+        if (n < kLevels) {
+            EXPECT_EQ(p.value("NextEASYLevel", -1), n);
+        }
+        EXPECT_EQ(p.value(at + "StarsAchieved", 0), l.stars);
+        EXPECT_FLOAT_EQ(p.value(at + "TimeCompleted", -1.0f), l.limit - l.used);
+        EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), 1);
+        EXPECT_EQ(p.value("COINS", 0), kStartCoins + l.coins);
+    }
+    {
+        SCOPED_TRACE("the newcomer: a look round for each target out of view, longer reading");
+        const VelmoRun r = RunVelmo("--headless --autoplay --pace newcomer" + which);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].won) << r.out;
+    }
+    {
+        SCOPED_TRACE("the clock run out at every task point, and a revive each time");
+        const VelmoRun r = RunVelmo("--headless --autoplay --trial time-out" + which);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].won) << r.out;
+        EXPECT_EQ(lines[0].revives, points) << r.out;
+    }
+    {
+        SCOPED_TRACE("every wrong item within reach used on the way");
+        const VelmoRun r = RunVelmo("--headless --autoplay --trial wrong-items" + which);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::vector<Line> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 1u) << r.out;
+        EXPECT_TRUE(lines[0].won) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, EachShippedLevel, ::testing::Range(1, kLevels + 1),
+                         [](const ::testing::TestParamInfo<int>& level) {
+                             return std::to_string(level.param);
+                         });
+
+// `--pace all` sets the three paces side by side: a row per level with its
+// task points, its limit and the time each pace left, its share and stars.
+TEST(ShippedLevels, ThePaceComparisonShowsEachPaceOfALevelInOneRow) {
+    VELMO_SKIP_IN_WASM(kWasmNoProcesses);
+    const VelmoRun r = RunVelmo("--headless --autoplay --pace all --level 2 --quiet");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const size_t head =
+        r.out.find("level  points  limit   regular           human             newcomer");
+    ASSERT_NE(head, std::string::npos) << r.out;
+    const std::vector<Line> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    const std::string row = r.out.substr(r.out.find('\n', head) + 1);
+    int number = 0, points = 0, limit = 0;
+    int left[3] = {}, share[3] = {};
+    ASSERT_EQ(
+        std::sscanf(row.c_str(), "%d %d %d s %d s %d %% %*s %d s %d %% %*s %d s %d %%", &number,
+                    &points, &limit, &left[0], &share[0], &left[1], &share[1], &left[2], &share[2]),
+        9)
+        << row;
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(points, 2);
+    EXPECT_EQ(limit, static_cast<int>(lines[0].limit));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(left[i], static_cast<int>(lines[static_cast<size_t>(i)].limit -
+                                            lines[static_cast<size_t>(i)].used))
+            << row;
+        EXPECT_EQ(share[i], static_cast<int>(std::lround(100.0 * left[i] / limit))) << row;
+    }
+    EXPECT_NE(r.out.find("newcomer pace"), std::string::npos);
 }

@@ -124,18 +124,15 @@ TEST(MainMenuScene, LoadsWithEveryAppWideManagerAndPassesTheContentCheck) {
     EXPECT_TRUE(Velmo_TopBar::Instance);
     EXPECT_TRUE(Velmo_BottomBar::Instance);
 
-    // Ten easy levels, the eighth the longest; a hard and a free list.
+    // The easy levels in whole seconds (the level test checks their curve); a hard and a free list.
     Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
     ASSERT_TRUE(levels);
-    ASSERT_EQ(levels->easyLevels.Count(), 10);
+    ASSERT_GE(levels->easyLevels.Count(), 10);
     EXPECT_GT(levels->hardLevels.Count(), 0);
     EXPECT_GT(levels->freeLevels.Count(), 0);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < levels->easyLevels.Count(); ++i) {
         const float t = levels->easyLevels.At(i)->levelTime;
         EXPECT_EQ(t, static_cast<float>(static_cast<int>(t))) << "whole seconds, level " << i + 1;
-        if (i != 7) {
-            EXPECT_LT(t, levels->easyLevels.At(7)->levelTime) << "level " << i + 1;
-        }
     }
 
     // A sound entry with a clip for each kind 1 to 10.
@@ -214,8 +211,9 @@ TEST(MainMenuScene, AScreenOpenedByNameThatNoScreenCarriesFailsTheContentCheckAt
          {"VelmoScreen_Main.Button_SettingClicked", "Velmo_TopBar.Button_SettingsClicked"}},
         {"AgeCheck", "AgeChecker", {"VelmoScreen_PrivacyPolicy.Button_Back"}},
         {"Rating", "RatingPopUp", {"KQRateButton.Button_RateClicked"}},
-        {"InternetCheck", "InternetCheck", {"Velmo_AppDataManager"}},
         {"Privacy", "PrivacyPolicy", {"VelmoScreen_Main.Button_PrivacyPolicyClicked"}},
+        {"Controls", "Controls", {"VelmoScreen_Settings.Button_ControlsClicked"}},
+        {"Accessibility", "Accessibility", {"VelmoScreen_Settings.Button_AccessibilityClicked"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -262,10 +260,17 @@ TEST(MainMenuScene, AFreshStoreStartsAtTheConsentAndLeadsThroughTheAgeCheckToThe
     EXPECT_EQ(menu.Current(), "PrivacyPolicy");
     EXPECT_EQ(menu.Gui().StackDepth(), 1);
     EXPECT_EQ(menu.world.engine().Prefs().GetInt("PRIVACY_POLICY_ID", 0), 1);
-    // Consent mode: Accept is offered, Close is not.
+    // Consent mode: Accept is offered, Close is not; the policy's page is a tap
+    // away and the corner's close leaves the screen as Accept does.
     UIButton* offered = MenuPilot::FindButtonCalling("Button_Back");
     ASSERT_TRUE(offered);
     EXPECT_EQ(offered->Owner().name, "Accept");
+    EXPECT_FALSE(menu.world.FindPath("Canvas/Privacy/Content/Panel/Close")->ActiveSelf());
+    EXPECT_TRUE(menu.world.FindPath("Canvas/Privacy/Content/Panel/Dismiss")->ActiveInHierarchy());
+    ASSERT_TRUE(menu.Press("Button_PrivacyPolicyLinkClicked"));
+    EXPECT_EQ(menu.world.platform().openedUrls,
+              std::vector<std::string>{"https://velmo.example.com/privacy"});
+    EXPECT_EQ(menu.Current(), "PrivacyPolicy") << "reading the policy leaves the choice open";
     // The main menu's Play is hidden under the consent.
     EXPECT_FALSE(MenuPilot::Press("Button_PlayClicked"));
 
@@ -325,14 +330,17 @@ TEST(MainMenuScene, NoButtonPathThroughConsentAgeAndMenuQuits) {
     }
 }
 
-TEST(MainMenuScene, EscapeClosesWhatAButtonWouldCloseAndNeverQuitsOrConsents) {
+TEST(MainMenuScene, EscapeClosesWhatAButtonWouldCloseAndNeverQuits) {
     struct Case {
         bool consentGiven;  // on an earlier run
         std::vector<std::string> presses;
         const char* before;  // the screen Esc is pressed on
         const char* after;
     } cases[] = {
-        {false, {}, "PrivacyPolicy", "PrivacyPolicy"},  // consent takes its own button
+        {false,
+         {},
+         "PrivacyPolicy",
+         "AgeChecker"},  // the corner's close, which leads on as Accept does
         {false, {"Button_Back"}, "AgeChecker", "AgeChecker"},
         {true, {}, "Main", "Main"},
         {true, {"Button_SettingClicked"}, "Settings", "Main"},

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -21,14 +22,18 @@
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/adnetworks/AdNetworkSimulation.h"
 #include "platform/adnetworks/FirstAdNetworkSdk.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UIText.h"
+#include "services/GameSettings.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -86,6 +91,8 @@ constexpr float kMinTargetCss = 44.0f;
 constexpr float kMinGapCss = 8.0f;  // between two controls
 // A pop-up's panel in portrait takes at least this share of the width.
 constexpr float kMinPanelShare = 0.85f;
+// The text sizes the player can choose, in percent.
+const int kTextSizes[] = {100, 125, 150};
 
 std::string Name(WindowSize s) {
     std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
@@ -216,8 +223,8 @@ Vector2 TextBlock(const std::string& text, float fontSize, float boxWidth) {
 // aligned horizontally), in canvas pixels.
 Box InkBox(const UIText& t, const Box& r) {
     const Canvas* canvas = t.GetComponent<UIRect>()->GetCanvas();
-    const Vector2 block =
-        TextBlock(t.text, static_cast<float>(canvas ? t.FontSizeOn(*canvas) : t.fontSize), r.width);
+    const Vector2 block = TextBlock(
+        t.text, canvas ? t.DrawnFontSize(*canvas) : static_cast<float>(t.fontSize), r.width);
     float x = r.x;
     if (t.alignment == TextAlignment::Center) x = r.x + (r.width - block.x) * 0.5f;
     if (t.alignment == TextAlignment::Right) x = r.x + r.width - block.x;
@@ -281,7 +288,7 @@ Shown Collect(const std::string& root = "") {
             if (r->GetComponent<UIButton>() || r->GetComponent<UISlider>())
                 s.controls.push_back({r, path, b});
             if (const UIText* t = r->GetComponent<UIText>(); t && !t->text.empty()) {
-                const auto fontSize = static_cast<float>(t->FontSizeOn(*canvas));
+                const float fontSize = t->DrawnFontSize(*canvas);
                 const Vector2 block = TextBlock(t->text, fontSize, b.width);
                 if (block.x > b.width + 0.5f || block.y > b.height + 0.5f)
                     s.faults.push_back("text '" + t->text + "' of " + path + " needs " +
@@ -425,25 +432,33 @@ protected:
     // Runs `check` at every size, with the banner's strip set aside as the
     // front end sets it, and checks what is shown under `root`: a pop-up
     // over a menu is checked on its own, since it covers the menu.
+    // ... and at every text size the player can choose.
     void AtEverySize(const std::string& state, const std::string& root,
                      const std::function<void(std::vector<std::string>&)>& check) {
-        for (const WindowSize size : kSizes) {
-            Canvas::SetScreenSize(
-                {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
-            Canvas::SetKeepClearArea(BannerPixels(size));
-            const Canvas::Insets in = size.insets;
-            Canvas::SetSafeArea(in.left * size.ratio, in.top * size.ratio, in.right * size.ratio,
-                                in.bottom * size.ratio);
-            current = size;
-            std::vector<std::string> faults;
-            check(faults);
-            const Shown shown = Collect(root);
-            if (shown.controls.empty()) faults.push_back("no control shown under '" + root + "'");
-            CheckShown(shown, BannerPixels(size), faults);
-            CheckSizes(shown, size, faults);
-            for (const std::string& f : faults)
-                ADD_FAILURE() << state << " at " << Name(size) << ": " << f;
+        PlayerSettings& settings = world.engine().Service<PlayerSettings>();
+        for (const int percent : kTextSizes) {
+            settings.Set(PlayerSetting::TextSize, static_cast<float>(percent));
+            for (const WindowSize size : kSizes) {
+                Canvas::SetScreenSize(
+                    {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
+                Canvas::SetKeepClearArea(BannerPixels(size));
+                const Canvas::Insets in = size.insets;
+                Canvas::SetSafeArea(in.left * size.ratio, in.top * size.ratio,
+                                    in.right * size.ratio, in.bottom * size.ratio);
+                current = size;
+                std::vector<std::string> faults;
+                check(faults);
+                const Shown shown = Collect(root);
+                if (shown.controls.empty())
+                    faults.push_back("no control shown under '" + root + "'");
+                CheckShown(shown, BannerPixels(size), faults);
+                CheckSizes(shown, size, faults);
+                for (const std::string& f : faults)
+                    ADD_FAILURE() << state << " at " << Name(size) << ", text at " << percent
+                                  << "%: " << f;
+            }
         }
+        settings.Reset(PlayerSetting::TextSize);
         Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
         Canvas::SetKeepClearArea({});
         Canvas::SetSafeArea(0, 0, 0, 0);
@@ -505,6 +520,13 @@ TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySi
     world.Frames(2);
     AtEverySize("HUD with the progress bar and the tick", "",
                 [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
+    world.engine().Service<PlayerSettings>().Set(GameSetting::Captions, 1);
+    Velmo_Captions::Hold("baby", "Baby crying");
+    Velmo_Captions::Say("Alarm: time is running out");
+    world.Frames(2);
+    ASSERT_TRUE(Find("GameplayCanvas/Captions/Panel")->ActiveInHierarchy());
+    AtEverySize("HUD with the progress bar, the tick and two captions", "",
+                [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
 }
 
 // A phone turned mid-level: the HUD takes the new shape's layout at once, and the level
@@ -550,34 +572,43 @@ TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
         world.engine().FindObjectsOfType<Velmo_LevelHandler>(true);
     ASSERT_GE(levels.size(), 5u);
     // Landscape (a desktop window, a phone held sideways), and portrait at its narrowest and
-    // at its shortest: each instruction fits, and none has a word under the thumb on the stick.
+    // at its shortest, at every text size: each instruction fits, and none has a word under
+    // the thumb on the stick.
     UIText& text = *Find("GameplayCanvas/Hud/Content/Instruction/Text")->GetComponent<UIText>();
     const std::string authored = text.text;
-    for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{844, 390, 3},
-                                  WindowSize{390, 844, 3}, WindowSize{400, 700}}) {
-        Canvas::SetScreenSize(
-            {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
-        const Box box = shown->GetComponent<UIRect>()->CanvasRect();
-        const Box thumb = ToCanvas(ThumbZonePixels(size), canvas);
-        const auto fontSize = static_cast<float>(shown->FontSizeOn(canvas));
-        int checked = 0;
-        for (const Velmo_LevelHandler* level : levels)
-            for (const std::string& line : level->instructionText) {
-                if (line.empty()) continue;
-                ++checked;
-                const Vector2 block = TextBlock(line, fontSize, box.width);
-                EXPECT_LE(block.x, box.width)
-                    << level->Owner().name << ": '" << line << "' at " << Name(size);
-                EXPECT_LE(block.y, box.height)
-                    << level->Owner().name << ": '" << line << "' at " << Name(size);
-                text.text = line;
-                const Box ink = InkBox(text, box);
-                EXPECT_FALSE(Overlap(ink, thumb))
-                    << level->Owner().name << ": '" << line << "' " << Describe(ink)
-                    << " under the thumb " << Describe(thumb) << " at " << Name(size);
-            }
-        EXPECT_GE(checked, 20);
+    int checked = 0;
+    for (const int percent : kTextSizes) {
+        world.engine().Service<PlayerSettings>().Set(PlayerSetting::TextSize,
+                                                     static_cast<float>(percent));
+        for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{844, 390, 3},
+                                      WindowSize{390, 844, 3}, WindowSize{400, 700}}) {
+            Canvas::SetScreenSize(
+                {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
+            const Box box = shown->GetComponent<UIRect>()->CanvasRect();
+            const Box thumb = ToCanvas(ThumbZonePixels(size), canvas);
+            const float fontSize = shown->DrawnFontSize(canvas);
+            for (const Velmo_LevelHandler* level : levels)
+                for (const std::string& line : level->instructionText) {
+                    if (line.empty()) continue;
+                    ++checked;
+                    // The player reads the key's English text (the other languages: TextFitTest).
+                    const std::string read =
+                        StringTable::LooksLikeKey(line) ? StringTable::Get().Text(line) : line;
+                    const Vector2 block = TextBlock(read, fontSize, box.width);
+                    const std::string where = level->Owner().name + ": '" + read + "' at " +
+                                              Name(size) + ", text at " + std::to_string(percent) +
+                                              "%";
+                    EXPECT_LE(block.x, box.width) << where;
+                    EXPECT_LE(block.y, box.height) << where;
+                    text.text = read;
+                    const Box ink = InkBox(text, box);
+                    EXPECT_FALSE(Overlap(ink, thumb))
+                        << where << ": " << Describe(ink) << " under the thumb " << Describe(thumb);
+                }
+        }
     }
+    world.engine().Service<PlayerSettings>().Reset(PlayerSetting::TextSize);
+    EXPECT_GE(checked, 60 * 4);
     text.text = authored;
     Canvas::SetScreenSize({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
 }
@@ -632,6 +663,8 @@ void ScreenLayoutTest::CheckToastClear(const std::string& root, std::vector<std:
 }
 
 TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
+    // As in a desktop window, where the controls page shows its full-screen row too.
+    world.engine().App().platform = RuntimePlatform::LinuxPlayer;
     Load("MainMenu");
     Gui().OpenScreenExplicitly(VelmoScreenName::Main);
     world.RunFor(1.0);
@@ -662,6 +695,8 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
     };
     for (const PopUp p :
          {PopUp{VelmoScreenName::Settings, "settings", "Canvas/Settings/"},
+          PopUp{VelmoScreenName::Controls, "controls", "Canvas/Controls/"},
+          PopUp{VelmoScreenName::Accessibility, "accessibility", "Canvas/Accessibility/"},
           PopUp{VelmoScreenName::RatingPopUp, "rating prompt", "Canvas/Rating/"},
           PopUp{VelmoScreenName::PrivacyPolicy, "privacy", "Canvas/Privacy/"},
           PopUp{VelmoScreenName::AgeChecker, "age check", "Canvas/AgeCheck/"},
@@ -706,6 +741,267 @@ TEST_F(ScreenLayoutTest, TheBannerIsDimmedBehindPopUpsAndNotBehindFullScreens) {
         Gui().Back();
         world.RunFor(1.0);
         EXPECT_FALSE(Canvas::PopUpOpen()) << VelmoScreenNameText(popUp);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Contrast as the web's accessibility guidelines reckon it: relative luminance
+// of the sRGB colours, (lighter + 0.05) / (darker + 0.05).
+double Linear(float c) {
+    return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(Color c) {
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+
+double Contrast(Color a, Color b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` drawn over the opaque `below`.
+Color Over(Color top, Color below) {
+    const float a = Mathf::Clamp01(top.a);
+    return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a),
+            top.b * a + below.b * (1 - a), 1.0f};
+}
+
+// Body text needs 4.5:1; large text (24 reference pixels and up, the face is
+// bold), a lone symbol (a star, an icon) and a control's face against what is
+// around it need 3:1.
+constexpr double kBodyContrast = 4.5;
+constexpr double kLargeContrast = 3.0;
+constexpr float kLargeText = 24.0f;
+
+// Everything drawn on the active canvases, in drawing order, as the renderer
+// paints it: images (the filled share of a filled one) and texts (their ink).
+struct Painted {
+    const UIRect* rect;
+    std::string path;
+    Box box;
+    Color color;
+    const UIText* text = nullptr;  // null: an image
+};
+
+std::vector<Painted> PaintOrder() {
+    std::vector<Painted> out;
+    for (Canvas* canvas : Canvas::ActiveCanvases())
+        for (UIRect* r : canvas->DrawOrder()) {
+            const Box b = r->CanvasRect();
+            if (b.width <= 0.0f || b.height <= 0.0f) continue;
+            const std::string path = r->Owner().Path();
+            if (const UIImage* image = r->GetComponent<UIImage>();
+                image && image->Enabled() && image->color.a > 0.01f) {
+                Box drawn = b;
+                if (image->type == ImageType::Filled) {
+                    if (image->fillMethod == FillMethod::Horizontal)
+                        drawn.width *= image->FillAmount();
+                    else if (image->fillMethod == FillMethod::Vertical) {
+                        drawn.y += drawn.height * (1 - image->FillAmount());
+                        drawn.height *= image->FillAmount();
+                    }
+                }
+                if (drawn.width > 0.0f && drawn.height > 0.0f)
+                    out.push_back({r, path, drawn, image->color});
+            }
+            if (const UIText* text = r->GetComponent<UIText>();
+                text && text->Enabled() && !text->text.empty() && text->color.a > 0.01f)
+                out.push_back({r, path, InkBox(*text, b), text->color, text});
+        }
+    return out;
+}
+
+// What is seen at `p` under paint `upTo` (everything drawn before it), over
+// `base` (the 3D view: checked as white and as black). A text with the same
+// string drawn just before a text is its shadow, and counts as backdrop.
+Color Behind(const std::vector<Painted>& paint, size_t upTo, Vector2 p, Color base,
+             const SceneObject* skipInside = nullptr) {
+    Color c = base;
+    for (size_t i = 0; i < upTo; ++i) {
+        const Painted& layer = paint[i];
+        if (!layer.box.Contains(p)) continue;
+        if (skipInside &&
+            (&layer.rect->Owner() == skipInside || IsAncestor(*skipInside, layer.rect->Owner())))
+            continue;
+        if (layer.text && (!paint[upTo].text || layer.text->text != paint[upTo].text->text))
+            continue;  // another text's ink is not a backdrop
+        c = Over(layer.color, c);
+    }
+    return c;
+}
+
+bool LoneSymbol(const std::string& text) {
+    const std::vector<char32_t> chars = Decode(text);
+    return chars.size() <= 2 && !chars.empty() && chars[0] >= 0x80;
+}
+
+// Every text against what lies behind its ink, and the face of every button
+// and slider against what lies around it (beside its edges, where a shadow
+// drawn below it does not reach).
+// Whether anything opaque drawn after paint `i` covers `p`.
+bool Covered(const std::vector<Painted>& paint, size_t i, Vector2 p) {
+    for (size_t j = i + 1; j < paint.size(); ++j)
+        if (!paint[j].text && paint[j].color.a >= 0.99f && paint[j].box.Contains(p) &&
+            !IsAncestor(paint[i].rect->Owner(), paint[j].rect->Owner()) &&
+            &paint[j].rect->Owner() != &paint[i].rect->Owner())
+            return true;
+    return false;
+}
+
+std::vector<std::string> ContrastFaults(const std::string& root) {
+    std::vector<std::string> faults;
+    const std::vector<Painted> paint = PaintOrder();
+    const Color bases[] = {Color::White(), Color::Black()};
+    auto describe = [](Color c) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", static_cast<int>(c.r * 255 + 0.5f),
+                      static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f));
+        return std::string(buffer);
+    };
+    for (size_t i = 0; i < paint.size(); ++i) {
+        const Painted& p = paint[i];
+        // Only the screen checked, and only what is seen of it.
+        if (p.path.rfind(root, 0) != 0 || Covered(paint, i, p.box.Center())) continue;
+        if (p.text) {
+            const bool large =
+                p.text->DrawnFontSize(*p.text->GetComponent<UIRect>()->GetCanvas()) >= kLargeText ||
+                LoneSymbol(p.text->text);
+            const double need = large ? kLargeContrast : kBodyContrast;
+            const Box& b = p.box;
+            const Vector2 samples[] = {b.Center(),
+                                       {b.x + b.width * 0.2f, b.y + b.height * 0.3f},
+                                       {b.x + b.width * 0.8f, b.y + b.height * 0.3f},
+                                       {b.x + b.width * 0.2f, b.y + b.height * 0.7f},
+                                       {b.x + b.width * 0.8f, b.y + b.height * 0.7f}};
+            double worst = 1e9;
+            Color worstText, worstBack;
+            for (const Color base : bases)
+                for (const Vector2 s : samples) {
+                    const Color back = Behind(paint, i, s, base);
+                    const Color ink = Over(p.color, back);
+                    const double ratio = Contrast(ink, back);
+                    if (ratio < worst) {
+                        worst = ratio;
+                        worstText = ink;
+                        worstBack = back;
+                    }
+                }
+            if (worst + 1e-6 < need) {
+                char ratio[16];
+                std::snprintf(ratio, sizeof ratio, "%.2f", worst);
+                faults.push_back("text '" + p.text->text + "' of " + p.path + ": " +
+                                 describe(worstText) + " on " + describe(worstBack) + " is " +
+                                 ratio + ":1, needs " + (large ? "3" : "4.5") + ":1");
+            }
+            continue;
+        }
+        // A control's face: the image on the button or slider itself, or, for a
+        // see-through control, the images on its children (a switch's states).
+        const SceneObject& owner = p.rect->Owner();
+        const SceneObject* control = nullptr;
+        if (owner.GetComponent<UIButton>() || owner.GetComponent<UISlider>())
+            control = &owner;
+        else if (const SceneObject* parent = owner.Parent();
+                 parent && (parent->GetComponent<UIButton>() || parent->GetComponent<UISlider>())) {
+            const UIImage* own = parent->GetComponent<UIImage>();
+            if (!own || own->color.a <= 0.01f) control = parent;
+        }
+        if (!control) continue;
+        const Box b = control->GetComponent<UIRect>()->CanvasRect();
+        const Vector2 beside[] = {{b.x + b.width * 0.5f, b.y - 3.0f},
+                                  {b.x - 3.0f, b.y + b.height * 0.5f},
+                                  {b.x + b.width + 3.0f, b.y + b.height * 0.5f}};
+        const Vector2 canvas = p.rect->GetCanvas()
+                                   ? p.rect->GetCanvas()->Size()
+                                   : Vector2{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+        // The face stands out if it does against the clearer of its sides, over
+        // either base.
+        double worst = 1e9;
+        Color face, around;
+        for (const Color base : bases) {
+            double best = -1;
+            Color bestAround;
+            const Color f = Over(p.color, Behind(paint, i, b.Center(), base, control));
+            for (const Vector2 s : beside) {
+                if (s.x < 0 || s.y < 0 || s.x > canvas.x || s.y > canvas.y) continue;
+                const Color back = Behind(paint, i, s, base, control);
+                if (const double ratio = Contrast(f, back); ratio > best) {
+                    best = ratio;
+                    bestAround = back;
+                }
+            }
+            if (best >= 0 && best < worst) {
+                worst = best;
+                face = f;
+                around = bestAround;
+            }
+        }
+        if (worst < 1e9 && worst + 1e-6 < kLargeContrast) {
+            char ratio[16];
+            std::snprintf(ratio, sizeof ratio, "%.2f", worst);
+            faults.push_back("control " + p.path + ": " + describe(face) + " against " +
+                             describe(around) + " is " + ratio + ":1, needs 3:1");
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenLayoutTest, EveryTextAndControlStandsOutFromWhatIsBehindIt) {
+    auto check = [](const std::string& state, const std::string& root = "") {
+        for (const std::string& f : ContrastFaults(root)) ADD_FAILURE() << state << ": " << f;
+    };
+    Load("GameplayUITest");
+    world.engine().Service<PlayerSettings>().Set(GameSetting::Captions, 1);
+    world.RunFor(1.0);
+    check("HUD");
+    Velmo_GameManager::Instance.Get()->ShowProgressStatus();
+    Find("GameplayCanvas/Hud/Content/Instruction/NothingHere")->SetActive(true);
+    Velmo_Captions::Say("Baby laughing");
+    world.Frames(2);
+    check("HUD with the progress bar, the note and a caption");
+    Find("GameplayCanvas/Hud/Content/Instruction")->SetActive(false);
+    Find("GameplayCanvas/Hud/Content/TaskDone")->SetActive(true);
+    world.Frames(2);
+    check("HUD with the progress bar, the tick and a caption");
+    for (const auto& [name, root] :
+         {std::pair{VelmoScreenName::Pause, "GameplayCanvas/Pause/"},
+          std::pair{VelmoScreenName::Win, "GameplayCanvas/Win/"},
+          std::pair{VelmoScreenName::Lose, "GameplayCanvas/Lose/"},
+          std::pair{VelmoScreenName::InternetCheck, "GameplayCanvas/InternetCheck/"}}) {
+        Gui().OpenScreenExplicitly(name);
+        world.RunFor(2.0);
+        check(VelmoScreenNameText(name), root);
+        Gui().Back();
+        world.Frames(2);
+    }
+
+    world.engine().App().platform = RuntimePlatform::LinuxPlayer;
+    Load("MainMenu");
+    for (const auto& [name, root] :
+         {std::pair{VelmoScreenName::Main, ""},
+          std::pair{VelmoScreenName::Settings, "Canvas/Settings/"},
+          std::pair{VelmoScreenName::Controls, "Canvas/Controls/"},
+          std::pair{VelmoScreenName::Accessibility, "Canvas/Accessibility/"},
+          std::pair{VelmoScreenName::RatingPopUp, "Canvas/Rating/"},
+          std::pair{VelmoScreenName::PrivacyPolicy, ""},
+          std::pair{VelmoScreenName::InternetCheck, "Canvas/InternetCheck/"},
+          std::pair{VelmoScreenName::AgeChecker, ""}}) {
+        Gui().OpenScreenExplicitly(name);
+        world.RunFor(1.0);
+        ASSERT_EQ(Gui().currentScreenName(), name);
+        check(VelmoScreenNameText(name), root);
+        if (name != VelmoScreenName::Main) {
+            Gui().Back();
+            world.RunFor(1.0);
+        }
     }
 }
 

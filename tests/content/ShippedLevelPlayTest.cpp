@@ -2,7 +2,8 @@
 // the pause screen is up and runs on after Resume; a level left to time out
 // fails, is revived through a rewarded video of the simulated network, and is
 // then won by the autopilot; each task done is marked by a chime, a tick in
-// place of the instruction and sparkles where its item was. (The adverts on
+// place of the instruction, sparkles where its item was and a light haptic,
+// the HUD counts the tasks, and the baby giggles or coos unless she is upset. (The adverts on
 // the way: ShippedAdvertPlayTest.)
 
 #include <gtest/gtest.h>
@@ -12,13 +13,23 @@
 #include "app/autoplay/MenuPilot.h"
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonLook.h"
 #include "platform/firstperson/FirstPersonUse.h"
 #include "platform/firstperson/NavRoute.h"
 #include "platform/input/Input.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/scene/Haptics.h"
+#include "platform/scene/PlayerSettings.h"
+#include "platform/scene/StringTable.h"
+#include "platform/ui/UIText.h"
+#include "progress/Velmo_LevelsManager.h"
+#include "services/GameSettings.h"
+#include "tasks/Velmo_BabyController.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "tasks/Velmo_ParallelNeed.h"
 #include "ui/VelmoScreenName.h"
+#include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 
 namespace {
@@ -68,7 +79,7 @@ TEST(ShippedLevelPlay, ALevelLeftToTimeOutFailsIsRevivedByAVideoAndThenWon) {
     EXPECT_TRUE(pilot.Results()[0].won);
 }
 
-TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
+TEST(ShippedLevelPlay, EachTaskDoneChimesTicksSparklesBuzzesAndIsCounted) {
     TestWorld world(TestWorld::Options{.realContent = true});
     ASSERT_TRUE(world.LoadScene("GamePlay"));
     world.Frames(1);
@@ -82,8 +93,14 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
     ASSERT_NE(burst, nullptr);
     EXPECT_FALSE(burst->IsAlive()) << "nothing sparkles before a task is done";
 
+    SceneObject* countObject = world.FindPath("GameplayCanvas/Hud/Content/TaskCount/Text");
+    const UIText* count = countObject ? countObject->GetComponent<UIText>() : nullptr;
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text, "TASK 1/" + std::to_string(tasks->totalPointNumber));
+
     Autoplay pilot(world.engine(), 1, 600.0, nullptr);
     AudioSystem::Get().ClearHistory();
+    Haptics::Get().ClearRequests();
     int tasksSeen = 0;
     int point = tasks->arrayIndex;
     bool sawComplete = false;
@@ -105,10 +122,24 @@ TEST(ShippedLevelPlay, EachTaskDoneChimesTicksAndSparklesWhereItsItemWas) {
         for (const Particle& p : burst->Particles())
             if (p.age < 0.05f && (p.position - itemAt).Magnitude() < 0.3f) ++fresh;
         EXPECT_GE(fresh, 30) << "sparkles start at the item";
-        bool chimed = false;
-        for (const auto& r : AudioSystem::Get().History()) chimed = chimed || r.clip == "task_done";
+        bool chimed = false, babyAnswered = false;
+        for (const auto& r : AudioSystem::Get().History()) {
+            chimed = chimed || r.clip == "task_done";
+            babyAnswered = babyAnswered || r.clip == "baby_laugh" || r.clip == "baby_coo";
+        }
         EXPECT_TRUE(chimed);
+        // The first level's baby is cross until the cartoons are on, then she giggles.
+        EXPECT_EQ(babyAnswered, last);
         AudioSystem::Get().ClearHistory();
+        bool buzzed = false;
+        for (const Haptics::Record& h : Haptics::Get().Requests())
+            buzzed = buzzed || h.type == HapticType::LightImpact;
+        EXPECT_TRUE(buzzed);
+        Haptics::Get().ClearRequests();
+        if (!last) {
+            EXPECT_EQ(count->text, "TASK " + std::to_string(tasksSeen + 1) + "/" +
+                                       std::to_string(tasks->totalPointNumber));
+        }
         if (last) break;
     }
     EXPECT_EQ(tasksSeen, tasks->totalPointNumber);
@@ -129,7 +160,7 @@ TEST(ShippedLevelPlay, TheRemoteIsUsedWithTheCrosshairJustOffIt) {
     ASSERT_NE(remote, nullptr);
     ASSERT_EQ(remote->name, "Remote");
     // The human-paced pilot walks up and aims; it rests its aim before it presses.
-    Autoplay pilot(world.engine(), 1, 600.0, nullptr, true);
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr, AutoplayPace::Human);
     for (int frame = 0; frame < 60 * 30 && use->Aimed() != remote; ++frame) {
         ASSERT_TRUE(pilot.BeforeFrame());
         world.Frames(1);
@@ -199,6 +230,86 @@ TEST(ShippedLevelPlay, TheTickAndTheMissNoteNeverShowTogether) {
     world.RunFor(1.0);
     EXPECT_FALSE(tick->ActiveInHierarchy());
     EXPECT_FALSE(note->ActiveInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// The baby's voice in the shipped house, with the player's captions on: a cry
+// is captioned for as long as it goes on, a laugh for its moment, and both
+// with the sound turned off too (a player who cannot hear it may well have).
+TEST(ShippedLevelPlay, TheBabysVoiceIsCaptionedWhileThePlayerHasCaptionsOn) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    world.engine().Service<PlayerSettings>().Set(GameSetting::Captions, 1);
+    world.engine().Prefs().SetFloat("SOUND_VOLUME", 0.0f);
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.RunFor(4.0);  // past whatever the first point said
+    Velmo_BabyController* baby = Velmo_BabyController::Instance.Get();
+    Velmo_Captions* captions = Velmo_Captions::Instance.Get();
+    ASSERT_TRUE(baby && captions);
+    SceneObject* box = world.FindPath("GameplayCanvas/Captions/Panel/Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->ActiveInHierarchy());
+
+    baby->PlayBabySound("Cry");
+    world.RunFor(10.0);
+    EXPECT_TRUE(box->ActiveInHierarchy());
+    EXPECT_EQ(captions->Shown(), "Baby crying");
+    baby->StopBabySound();
+    world.Frames(1);
+    EXPECT_FALSE(box->ActiveInHierarchy());
+
+    baby->PlayBabySound("Happy");
+    world.Frames(1);
+    EXPECT_EQ(captions->Shown(), "Baby laughing");
+    world.RunFor(3.5);
+    EXPECT_EQ(captions->Shown(), "");
+}
+
+// A call of the baby's on Day 3 shows on the HUD with its seconds while it
+// stands, and leaves it when the autopilot has answered it.
+TEST(ShippedLevelPlay, TheBabysCallShowsOnTheHudUntilItIsAnswered) {
+    TestWorld world(TestWorld::Options{.realContent = true});
+    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    world.Frames(2);
+    Velmo_LevelsManager* levels = Velmo_LevelsManager::Instance.Get();
+    ASSERT_NE(levels, nullptr);
+    levels->currentSelectedLevel = levels->easyLevels.At(20);
+    ASSERT_TRUE(world.LoadScene("GamePlay"));
+    world.Frames(1);
+    SceneObject* panel = world.FindPath("GameplayCanvas/Hud/Content/Need");
+    SceneObject* text = world.FindPath("GameplayCanvas/Hud/Content/Need/Text");
+    ASSERT_TRUE(panel && text);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+
+    Autoplay pilot(world.engine(), 1, 600.0, nullptr);
+    bool seen = false, answered = false;
+    while (pilot.BeforeFrame()) {
+        world.Frames(1);
+        const Velmo_ParallelNeed* call = Velmo_ParallelNeed::Calling();
+        if (call && !seen) {
+            seen = true;
+            world.Frames(1);
+            EXPECT_TRUE(panel->ActiveInHierarchy());
+            const std::string shown = text->GetComponent<UIText>()->text;
+            // The call's key, read in English.
+            EXPECT_EQ(shown.rfind("♥ " + StringTable::Get().Text(call->instruction), 0), 0u)
+                << shown;
+            EXPECT_EQ(call->instruction.find(' '), std::string::npos) << call->instruction;
+            EXPECT_NE(shown.find(" s"), std::string::npos) << shown;
+        }
+        if (seen && !call && !answered) {
+            answered = true;
+            world.Frames(1);
+            EXPECT_FALSE(panel->ActiveInHierarchy()) << "answered: the HUD lets it go";
+        }
+    }
+    EXPECT_TRUE(seen && answered);
+    ASSERT_EQ(pilot.Results().size(), 1u) << pilot.Failure();
+    EXPECT_TRUE(pilot.Results()[0].won);
+    EXPECT_EQ(pilot.Results()[0].stars, 3) << "answered, it cost no star";
+    EXPECT_GE(Velmo_GameManager::Instance->needBonusCoins, 1);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "platform/core/PreferenceStore.h"
 #include "platform/firstperson/FirstPersonInput.h"
 #include "platform/firstperson/FirstPersonLook.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Haptics.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
@@ -398,26 +400,76 @@ TEST_F(GameManagerTest, ProgressBarFillsIn112FramesWhateverTheTimeScale) {
         EXPECT_TRUE(Look().Enabled());
         EXPECT_TRUE(Ref(Obj("Player").GetComponent<FirstPersonInput>()).Enabled());
 
-        gm().ShowProgressStatus();  // once per level
-        world.Frames(200);
+        // A second timed task of the level runs its own bar; one asked for while
+        // it fills is ignored.
+        gm().ShowProgressStatus();
+        EXPECT_TRUE(gm().isProgressBarActive);
+        EXPECT_TRUE(Obj("Canvas/Panel").ActiveSelf());
+        world.Frames(50);
+        gm().ShowProgressStatus();
+        EXPECT_EQ(text.text, "45.00%") << "the bar went on, not from the start";
+        world.Frames(70);
         EXPECT_FALSE(gm().isProgressBarActive);
-        EXPECT_FALSE(Obj("Canvas/Panel").ActiveSelf());
     }
 }
 
+// With the player's hold-to-use, the timed task goes on only in the frames the
+// use is held (the key, the captured left button or a finger), and says so.
+TEST_F(GameManagerTest, WithHoldToUseTheProgressBarFillsOnlyWhileTheUseIsHeld) {
+    world.engine().Service<PlayerSettings>().Set(PlayerSetting::HoldToUse, 1);
+    Play(0);
+    world.RunFor(0.5);
+    Velmo_LevelHandler& sequence = Ref(Obj("Sequence").GetComponent<Velmo_LevelHandler>());
+    Velmo_LevelHandler::Instance = &sequence;
+    gm().ShowProgressStatus();
+    UIText& text = Ref(Obj("Canvas/Panel/Text").GetComponent<UIText>());
+    Input& in = Input::Current();
+    world.Frames(30);
+    EXPECT_EQ(gm().CurrentProgress(), 0.0f);
+    EXPECT_EQ(text.text, "Hold to go on");
+    in.FeedKeyDown(KeyCode::E);
+    world.Frames(50);
+    EXPECT_EQ(text.text, "45.00%");
+    in.FeedKeyUp(KeyCode::E);
+    world.Frames(30);
+    EXPECT_NEAR(gm().CurrentProgress(), 0.45f, 1e-4);
+    EXPECT_EQ(text.text, "Hold to go on");
+    in.FeedTouchBegan(7, {100, 100});
+    world.Frames(61);
+    EXPECT_TRUE(gm().isProgressBarActive);
+    world.Frames(1);
+    EXPECT_FALSE(gm().isProgressBarActive);  // full after 112 held frames, as a tap's
+    in.FeedTouchEnded(7, {100, 100});
+    EXPECT_EQ(text.text, "100.00%");
+}
+
 TEST_F(GameManagerTest, StarsRateTheShareOfTimeLeft) {
+    // Each call of the baby's left unanswered costs a star, never the last one;
+    // the answered ones add their bonus to the coins.
     struct Case {
         float left;
         int stars;
-    } cases[] = {{50, 3}, {48, 3}, {47, 2}, {45, 2}, {30, 2}, {29, 1}, {20, 1}};
+        int missed = 0;
+        int bonus = 0;
+    } cases[] = {{50, 3}, {48, 3},    {47, 2},    {45, 2},    {30, 2},        {29, 1},
+                 {20, 1}, {50, 2, 1}, {50, 1, 2}, {29, 1, 1}, {50, 3, 0, 400}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " s left, " + std::to_string(c.missed) +
+                     " calls missed");
         Play(0);
+        // The won screen keeps a level's best stars: each case starts from none.
+        levels->SetLevelStarsAchieved(gm().selectedLevel.get(), 0);
         gm().timer = c.left;
+        gm().missedNeeds = c.missed;
+        gm().needBonusCoins = c.bonus;
         gm().LevelCompleted();
         world.RunFor(2.5);
-        ASSERT_EQ(WinsShown(), 1) << c.left;
-        EXPECT_EQ(LastWin().stars, c.stars) << c.left;
+        ASSERT_EQ(WinsShown(), 1);
+        EXPECT_EQ(LastWin().stars, c.stars);
         EXPECT_EQ(LastWin().levelTime, Velmo_GameManager::FormatToTimeString(c.left));
+        // The first level: 100, then 10 to 49 coins a star, then the bonus.
+        EXPECT_GE(LastWin().coins, 100 + 10 * c.stars + c.bonus);
+        EXPECT_LE(LastWin().coins, 100 + 49 * c.stars + c.bonus);
     }
 }
 

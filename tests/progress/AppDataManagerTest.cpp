@@ -65,6 +65,25 @@ TEST(AppDataManagerTest, AddingCoinsSaturatesAtTheLimitsInsteadOfOverflowing) {
     EXPECT_EQ(App::COINS(), 100);
 }
 
+// Spending never takes the balance below 0: too few coins, a negative price or a
+// damaged negative balance (it reads as 0) change nothing.
+TEST(AppDataManagerTest, SpendingTakesOnlyWhatTheBalanceHolds) {
+    TestWorld world;
+    struct Case {
+        int balance, price;
+        bool spent;
+        int after;
+    } cases[] = {{500, 300, true, 200},      {500, 500, true, 0}, {500, 501, false, 500},
+                 {500, -50, false, 500},     {500, 0, true, 500}, {-20, 10, false, 0},
+                 {INT_MAX, INT_MAX, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " less " + std::to_string(c.price));
+        App::COINS(c.balance);
+        EXPECT_EQ(App::TrySpendCoins(c.price), c.spent);
+        EXPECT_EQ(App::COINS(), c.after);
+    }
+}
+
 TEST(AppDataManagerTest, StoredQualityOutsideTheChoicesReadsHighAndIsReported) {
     TestWorld world;
     for (int stored : {0, 4, -1}) {
@@ -166,6 +185,24 @@ TEST_F(ConnectivityTest, TheSwitchedOnManagerStartsTheCheckItself) {
     world.Frames(1);
     world.RunFor(5.0);
     EXPECT_EQ(gui().currentScreenName(), VelmoScreenName::InternetCheck);
+}
+
+TEST_F(ConnectivityTest, ASwitchedOnCheckInASceneWithoutTheScreenFailsTheContentCheck) {
+    // The shipped scenes run no check, so they may leave the screen out; one that runs it may not.
+    world.WriteScene("Unwatched", R"({"objects": [
+        {"name": "AppData", "components": [{"type": "Velmo_AppDataManager", "fields": {"checkInternetConnection": true}}]},
+        {"name": "GUI", "components": [{"type": "Velmo_GUIManager"}]},
+        {"name": "Main", "components": [{"type": "TestRecordingScreen", "fields": {"screenName": "Main", "fullScreen": true, "firstScreen": true}}]}]})");
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(world.LoadScene("Unwatched", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].jsonPath, "/objects/0/components/0/fields/checkInternetConnection");
+    EXPECT_NE(errors[0].message.find("'InternetCheck'"), std::string::npos) << errors[0].message;
+    world.WriteScene("Unchecked", R"({"objects": [
+        {"name": "AppData", "components": [{"type": "Velmo_AppDataManager"}]},
+        {"name": "GUI", "components": [{"type": "Velmo_GUIManager"}]},
+        {"name": "Main", "components": [{"type": "TestRecordingScreen", "fields": {"screenName": "Main", "fullScreen": true, "firstScreen": true}}]}]})");
+    EXPECT_TRUE(world.LoadScene("Unchecked"));
 }
 
 }  // namespace

@@ -174,6 +174,43 @@ TEST_F(LevelsManagerSceneTest, AuthoredListsTestSwitchAndSingleton) {
     EXPECT_EQ(world.engine().FindObjectsOfType<Velmo_LevelsManager>(true).size(), 1u);
 }
 
+// Days of three levels: a day opens once the best stars of every level reach its
+// threshold; a level may be started once the one before it was won and its day is
+// open; the first level of a closed day, reached by winning, waits for stars.
+TEST_F(LevelsManagerTest, DaysOpenWithStarsAndLevelsWithTheWinBeforeThem) {
+    Make(9);
+    levels->levelsPerDay = 3;
+    levels->dayStarsToOpen = {0, 5, 12};
+    EXPECT_EQ(levels->DayCount(), 3);
+    EXPECT_EQ(levels->DayOf(2), 0);
+    EXPECT_EQ(levels->DayOf(3), 1);
+    EXPECT_TRUE(levels->IsPlayable(0)) << "the first level always";
+    EXPECT_FALSE(levels->IsPlayable(1));
+    EXPECT_FALSE(levels->IsPlayable(9));
+    EXPECT_FALSE(levels->IsPlayable(-1));
+    auto win = [&](int position, int stars) {
+        levels->currentSelectedLevel = levels->easyLevels.At(position);
+        levels->SetLevelStarsAchieved(levels->easyLevels.At(position).get(), stars);
+        levels->LevelCompleted();
+    };
+    win(0, 2);
+    win(1, 1);
+    EXPECT_TRUE(levels->IsPlayable(2));
+    EXPECT_FALSE(levels->WaitsForStars(2)) << "within a day nothing waits";
+    win(2, 1);  // 4 stars: the second day needs 5
+    EXPECT_EQ(levels->TotalStars(), 4);
+    EXPECT_FALSE(levels->IsDayOpen(1));
+    EXPECT_FALSE(levels->IsPlayable(3)) << "won the way there, but the day is closed";
+    EXPECT_TRUE(levels->WaitsForStars(3));
+    EXPECT_FALSE(levels->WaitsForStars(4)) << "only the day's first level is reached by winning";
+    win(1, 3);  // a better run of an earlier level opens it
+    EXPECT_TRUE(levels->IsDayOpen(1));
+    EXPECT_TRUE(levels->IsPlayable(3));
+    EXPECT_FALSE(levels->WaitsForStars(3));
+    EXPECT_FALSE(levels->IsPlayable(4));
+    EXPECT_FALSE(levels->IsDayOpen(2));
+}
+
 TEST_F(LevelsManagerSceneTest, BadLevelContentIsRefusedWithItsPlace) {
     struct Case {
         const char* fields;
@@ -186,6 +223,17 @@ TEST_F(LevelsManagerSceneTest, BadLevelContentIsRefusedWithItsPlace) {
         {R"({"easyLevels": [{}], "isTesting": true, "currentLevelNumber": 1})",
          "/currentLevelNumber"},
         {R"({"easyLevels": [{}, {}]})", "/fields/easyLevels"},
+        {R"({"easyLevels": [{}, {}, {}], "levelsPerDay": 0})", "/fields/levelsPerDay"},
+        // Three levels in days of two: two days.
+        {R"({"easyLevels": [{}, {}, {}], "levelsPerDay": 2, "dayStarsToOpen": [0]})",
+         "/fields/dayStarsToOpen"},
+        {R"({"easyLevels": [{}, {}, {}], "levelsPerDay": 2, "dayNames": ["a", "b", "c"]})",
+         "/fields/dayNames"},
+        // Two levels before the second day can give 6 stars, no more.
+        {R"({"easyLevels": [{}, {}, {}], "levelsPerDay": 2, "dayStarsToOpen": [0, 7]})",
+         "/fields/dayStarsToOpen/1"},
+        {R"({"easyLevels": [{}, {}, {}], "levelsPerDay": 2, "dayStarsToOpen": [-1, 0]})",
+         "/fields/dayStarsToOpen/0"},
     };
     for (const Case& c : cases) {
         world.WriteScene("Bad", Scene(c.fields));

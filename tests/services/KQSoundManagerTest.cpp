@@ -72,6 +72,19 @@ TEST_F(KQSoundManagerTest, CreationAppliesTheStoredVolume) {
     EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
 }
 
+// A volume edited into the file out of 0..1 never reaches a source as is: it is
+// used clamped, said once with the file, and left in the file.
+TEST_F(KQSoundManagerTest, AStoredVolumeOutOfRangeIsUsedClampedAndSaid) {
+    std::ofstream(world.PrefsPath()) << R"({"SOUND_VOLUME": 5})";
+    world.Restart();
+    Make();
+    EXPECT_FLOAT_EQ(manager->SOUND_VOLUME(), 1.0f);
+    EXPECT_FLOAT_EQ(source->Volume(), 1.0f);
+    EXPECT_TRUE(world.LogContains(world.PrefsPath().string() + ": SOUND_VOLUME: 5 is outside 0..1"))
+        << ::testing::PrintToString(world.Log());
+    EXPECT_FLOAT_EQ(world.engine().Prefs().GetFloat("SOUND_VOLUME"), 5.0f);
+}
+
 TEST_F(KQSoundManagerTest, SetSoundStoresFullOrNothingAndSilentPlaysStillHappen) {
     Make();
     manager->sounds = {Entry(1, {"click"})};

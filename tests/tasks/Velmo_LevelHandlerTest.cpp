@@ -53,24 +53,31 @@ TEST_F(LevelHandlerTest, FeederExampleEndsInAWinWithTheBabyHoldingTheFeeder) {
 }
 
 TEST_F(LevelHandlerTest, DoorTableAndEatFoodAreNotSetUpAsTheFirstTargetButAreLater) {
+    // Each item hangs from a hinge, as a door's must.
+    auto hinged = [](json item) {
+        return json{{"name", "Hinge"},
+                    {"components", json::array({AnimatorOf({"DoorOpen"})})},
+                    {"children", json::array({item})}};
+    };
     for (const char* kind : {"Door", "DiningTable", "EatFood", "Feader"}) {
         SCOPED_TRACE(kind);
         const bool setUp = std::string(kind) == "Feader";
         json first = Item("First", kind, {2, 1.2f, 2}, json::array({{{"name", "Plate"}}}));
         first["active"] = false;
-        Load(json::array({first, Item("Feeder", "Feader", {-2, 1.2f, 2})}),
-             Sequence({"First", "Feeder"}));
-        EXPECT_EQ(ItemObj("First").CompareTag("Usable"), setUp);
-        EXPECT_EQ(ItemObj("First").ActiveSelf(), setUp);
-        EXPECT_EQ(Materials("First"), setUp ? 2u : 1u);
+        Load(json::array({hinged(first), Item("Feeder", "Feader", {-2, 1.2f, 2})}),
+             Sequence({"Hinge/First", "Feeder"}));
+        EXPECT_EQ(ItemObj("Hinge/First").CompareTag("Usable"), setUp);
+        EXPECT_EQ(ItemObj("Hinge/First").ActiveSelf(), setUp);
+        EXPECT_EQ(Materials("Hinge/First"), setUp ? 2u : 1u);
         EXPECT_EQ(Sequencer().arrayIndex, 1) << "the first point is taken either way";
 
-        Load(json::array({Item("Feeder", "Feader", {-2, 1.2f, 2}),
-                          Item("Later", kind, {2, 1.2f, 2}, json::array({{{"name", "Plate"}}}))}),
-             Sequence({"Feeder", "Later"}));
+        Load(json::array(
+                 {Item("Feeder", "Feader", {-2, 1.2f, 2}),
+                  hinged(Item("Later", kind, {2, 1.2f, 2}, json::array({{{"name", "Plate"}}})))}),
+             Sequence({"Feeder", "Hinge/Later"}));
         Use("Feeder");
         EXPECT_EQ(Usable(), std::vector<std::string>{"Later"});
-        EXPECT_EQ(Materials("Later"), 2u);
+        EXPECT_EQ(Materials("Hinge/Later"), 2u);
     }
 }
 
@@ -159,6 +166,72 @@ TEST_F(LevelHandlerTest, LoadRefusesTablesOfTheWrongSize) {
         EXPECT_FALSE(world.LoadScene("GamePlay", &errors));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].file.find("GamePlay.json"), std::string::npos);
+        EXPECT_NE(errors[0].jsonPath.find(c.path), std::string::npos) << errors[0].ToString();
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
+    }
+}
+
+// Every point has something that moves the level on, and every footstep
+// marker stands on the waypoint nearest its own item.
+TEST_F(LevelHandlerTest, LoadRefusesPointsNothingMovesOnAndMarkersAwayFromTheirItems) {
+    const json trigger = {
+        {"name", "T"},
+        {"position", {0, 0.1, 4}},
+        {"components",
+         json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}})}};
+    auto marker = [](const char* name, float x) {
+        return json{{"name", name}, {"active", false}, {"position", {x, 0.01, 1}}};
+    };
+    const json waypoints = {
+        {"name", "Waypoints"},
+        {"children", json::array({{{"name", "W1"},
+                                   {"position", {-2, 0, 1}},
+                                   {"components", json::array({{{"type", "NavWaypoint"}}})}},
+                                  {{"name", "W2"},
+                                   {"position", {2, 0, 1}},
+                                   {"components", json::array({{{"type", "NavWaypoint"}}})}}})}};
+    const json items =
+        json::array({Item("A", "Feader", {-2, 1.2f, 2}), Item("B", "Feader", {2, 1.2f, 2}), trigger,
+                     marker("Near", -2), marker("Far", 2)});
+    struct Case {
+        const char* what;
+        std::vector<std::string> points;
+        std::vector<std::string> markers;
+        const char* path;  // empty: the level loads
+        const char* message;
+    } cases[] = {
+        {"a later item without a kind",
+         {"A", "/Floor"},
+         {},
+         "fields/interactable_ItemsList/1",
+         "'Floor' has no Velmo_PickableItem and is no trigger to walk into"},
+        {"a walk-in trigger before the last point",
+         {"A", "T", "B"},
+         {},
+         "fields/interactable_ItemsList/1",
+         "can only be the last task point (2), not point 1"},
+        {"a walk-in trigger last", {"A", "T"}, {}, "", ""},
+        {"a marker away from its item",
+         {"A", "B"},
+         {"Content/L0/Near", "Content/L0/Near"},
+         "fields/footSteps/1",
+         "stands at (-2.00, 1.00), away from its item 'Content/L0/B': expected it on "
+         "Waypoints/W2 (2.00, 1.00)"},
+        {"markers by their items", {"A", "B"}, {"Content/L0/Near", "Content/L0/Far"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json extra = json::object();
+        if (!c.markers.empty()) extra["footSteps"] = c.markers;
+        WriteLevel(items, Sequence(c.points, extra), json::object(), json::array({waypoints}));
+        std::vector<ContentError> errors;
+        const bool loaded = world.LoadScene("GamePlay", &errors);
+        if (std::string(c.path).empty()) {
+            EXPECT_TRUE(loaded) << (errors.empty() ? "" : errors[0].ToString());
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].jsonPath.find(c.path), std::string::npos) << errors[0].ToString();
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
     }

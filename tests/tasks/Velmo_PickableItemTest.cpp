@@ -174,10 +174,9 @@ TEST_F(PickableItemTest, EachKindHidesRetiresAndAdvancesAsItsHandlerSays) {
         {"EmptyPlate", true, true, true},
         {"Sandwich", true, true, true},
         {"HotFood", true, true, true},
-        {"Door", false, false, false},
-        {"FoodPlate", false, false, false},
-        {"MicroOven", false, false, false},
-        {"Chicken", false, false, false},
+        {"Fridge", false, true, true},
+        {"FoodPlate", true, true, true},
+        {"Chicken", true, true, true},
         {"Tv", false, true, true, screen, json::array(),
          [](PickableItemTest& t) {
              VideoPlayer& video = *t.ItemObj("X/Screen").GetComponent<VideoPlayer>();
@@ -240,16 +239,63 @@ TEST_F(PickableItemTest, DustbinAdvancesFirstAndIsRetiredAfter) {
     EXPECT_EQ(ItemObj("Bin").GetComponent<MeshRenderer>()->materials.size(), 1u);
 }
 
-TEST_F(PickableItemTest, FridgeIsRetiredWithoutAdvancing) {
-    Load(json::array(
-             {Item("Fridge", "Fridge", {0.5f, 1.2f, 2}), Item("Next", "Feader", {3, 1.2f, 2})}),
-         Sequence({"Fridge", "Next"}));
-    Use("Fridge");
+// The front door swings open on its hinge, and the threshold inside it is the
+// next target: walking into it wins the level.
+TEST_F(PickableItemTest, TheDoorSwingsOpenAndWalkingOntoTheThresholdWinsTheLevel) {
+    json hinge = {{"name", "Hinge"},
+                  {"position", {0.5, 0, 2}},
+                  {"components", json::array({AnimatorOf({"DoorOpen"})})},
+                  {"children", json::array({Item("Leaf", "Door", {0, 1.2f, 0})})}};
+    json threshold = {
+        {"name", "Threshold"},
+        {"layer", 2},
+        {"position", {4, 0.1, 0}},
+        {"components", json::array({{{"type", "BoxCollider"},
+                                     {"fields", {{"size", {1, 0.3, 1}}, {"isTrigger", true}}}}})}};
+    Load(json::array({Item("Starter", "Feader", {-2, 1.2f, 2}), hinge, threshold}),
+         Sequence({"Starter", "Hinge/Leaf", "Threshold"}));
+    Use("Starter");
+    Sounds();
+    Use("Hinge/Leaf");
     world.Frames(1);
-    EXPECT_TRUE(Retired("Fridge"));
-    EXPECT_EQ(Sequencer().arrayIndex, 1);
-    EXPECT_EQ(Instruction(), "Use the Fridge");
-    EXPECT_TRUE(Usable().empty());
+    EXPECT_TRUE(ItemObj("Hinge").GetComponent<Animator>()->GetBool("DoorOpen"));
+    EXPECT_TRUE(Retired("Hinge/Leaf"));
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"fridge"});
+    EXPECT_EQ(Usable(), std::vector<std::string>{"Threshold"});
+    EXPECT_FALSE(Manager().isLevelComplete);
+    player->transform.SetPosition({4, 0, 0});
+    world.Frames(2);
+    EXPECT_TRUE(Manager().isLevelComplete);
+}
+
+// Heated in one go: the bar runs, the next target (what the heating leaves
+// inside) is tagged but hidden until the bar is full, and the microwave's own
+// contents stay as they were.
+TEST_F(PickableItemTest, TheMicroOvenHeatsInOneGoAndShowsWhatItHeatedWhenTheBarIsFull) {
+    json warm = Item("WarmBottle", "HotFood", {0, 0, 0});
+    warm["active"] = false;
+    json manager = {{"microOven_WithFood", "House/WithFood"}};
+    json house = {{"name", "House"},
+                  {"children", json::array({{{"name", "WithFood"}, {"active", false}}})}};
+    Load(json::array({Item("Starter", "Feader", {-2, 1.2f, 2}),
+                      Item("Oven", "MicroOven", {0.5f, 1.2f, 2}, json::array({warm})),
+                      Item("Next", "Feader", {3, 1.2f, 2})}),
+         Sequence({"Starter", "Oven", "Oven/WarmBottle", "Next"}), manager, json::array({house}));
+    Use("Starter");
+    Use("Oven");
+    EXPECT_TRUE(Retired("Oven"));
+    EXPECT_TRUE(Manager().isProgressBarActive);
+    EXPECT_FALSE(Manager().isHandWashed);
+    EXPECT_EQ(Usable(), std::vector<std::string>{"WarmBottle"});
+    EXPECT_FALSE(ItemObj("Oven/WarmBottle").ActiveSelf()) << "hidden while it heats";
+    EXPECT_FALSE(InputOn());
+    for (int i = 0; i < 200 && Manager().isProgressBarActive; ++i) world.Frames(1);
+    EXPECT_TRUE(ItemObj("Oven/WarmBottle").ActiveSelf());
+    EXPECT_FALSE(Obj("House/WithFood").ActiveSelf()) << "the microwave's own food stays out";
+    world.RunFor(0.6);
+    EXPECT_TRUE(InputOn());
+    Use("Oven/WarmBottle");
+    EXPECT_EQ(Usable(), std::vector<std::string>{"Next"});
 }
 
 TEST_F(PickableItemTest, DoorOpenersIgnoreUsesWhileClosedAndTheMicrowaveAfterItsFirst) {
@@ -319,6 +365,8 @@ TEST_F(PickableItemTest, LoadRefusesItemsWithoutTheStructureTheirHandlerUses) {
         {"OpenFridge", "\"FridgeOpen\" and \"FridgeClose\""},
         {"MicroOven_Close", "Animator on itself"},
         {"MicroOven_FoodHoter", "on its parent's first child"},
+        {"MicroOven", "what the heating leaves inside"},
+        {"Door", "the hinge's Animator on its parent with the bool \"DoorOpen\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/UIImage.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
@@ -84,7 +85,7 @@ json HouseScene(const json& handsOverride = json::object()) {
                 {"components", {rigAnimator}},
                 {"children", copies}};
     json camera = Obj(
-        "Camera", {{{"type", "FirstPersonLook"}}},
+        "Camera", {{{"type", "FirstPersonLook"}}, {{"type", "Camera"}}},
         // json::array: a braced list of one json value is that value itself under clang.
         json::array(
             {Obj("HandsCamera", {{{"type", "Camera"}, {"fields", {{"nearClipPlane", 0.45}}}}})}));
@@ -282,6 +283,29 @@ TEST_F(HandsTest, HandWashGoesToTheSinkAndComesBackHalfASecondOfRealTimeAfterThe
     EXPECT_TRUE(PlayerInput().Enabled());
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_NEAR(Look().Yaw(), 90.0f, 1e-3) << "the look takes up the view at the sink";
+}
+
+TEST_F(HandsTest, WithReducedMotionTheHandWashLeavesTheMotherAndHerViewWhereTheyAre) {
+    world.engine().Service<PlayerSettings>().Set(PlayerSetting::ReduceMotion, 1);
+    SceneObject* camera = Find("Player/Camera");
+    camera->transform.localRotation = Quaternion::Euler(0.0f, 20.0f, 0.0f);
+    const Vector3 stood = Find("Player")->transform.Position();
+    hands->MotherHandWashing();
+    EXPECT_EQ(Find("Player")->transform.Position(), stood);
+    EXPECT_NEAR(camera->transform.LocalEulerAngles().y, 20.0f, 1e-3);
+    // The hands still wash, and the look still waits for the bar.
+    EXPECT_TRUE(Find("Player/Rig")->GetComponent<Animator>()->GetBool("isWashing"));
+    EXPECT_FALSE(Look().Enabled());
+}
+
+TEST_F(HandsTest, TheViewTakesUpThePlayersFieldOfViewWheneverItChanges) {
+    const Camera& view = *Find("Player/Camera")->GetComponent<Camera>();
+    EXPECT_FLOAT_EQ(view.fieldOfView, 60.0f);
+    world.engine().Service<PlayerSettings>().Set(PlayerSetting::FieldOfView, 80);
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(view.fieldOfView, 80.0f);
+    // The hands camera keeps its own, so the arms keep their shape.
+    EXPECT_FLOAT_EQ(Find("Player/Camera/HandsCamera")->GetComponent<Camera>()->fieldOfView, 60.0f);
 }
 
 TEST_F(HandsTest, SceneBoundSwitchesTurnTheLookOffAndTheInputOn) {

@@ -113,6 +113,35 @@ TEST(VelmoScreen_LevelFailed, WithNoVideoReadyTheButtonSaysOneIsOnItsWayUntilOne
     EXPECT_EQ(rig.Screen(), VelmoScreenName::Lose);
 }
 
+TEST(VelmoScreen_LevelFailed, WithNoNetworkTheButtonSaysNoVideoIsAvailableUntilTheNetworkIsBack) {
+    GameplayScreensRig rig("viewer:close=1");
+    rig.world().platform().reachability = NetworkReachability::NotReachable;
+    rig.PlayUntilAdsLoaded(0);
+    rig.Get<UIText>("Lose/Content/VideoLabel").SetText("WATCH A VIDEO");
+    Fail(rig);
+    for (int press = 0; press < 2; ++press) {
+        rig.Click("Lose/Content/Video");
+        EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "NO VIDEO AVAILABLE");
+        rig.world().RunFor(1.5);  // the request fails: no network
+        EXPECT_FALSE(rig.ads.manager->IsRewardedAvailable());
+        EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "NO VIDEO AVAILABLE");
+    }
+    EXPECT_EQ(rig.Screen(), VelmoScreenName::Lose);
+    EXPECT_TRUE(rig.gm().IsLevelFailed());
+
+    rig.world().platform().reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    rig.world().RunFor(0.5);
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "WATCH A VIDEO")
+        << "the button offers one again";
+    rig.Click("Lose/Content/Video");
+    EXPECT_EQ(rig.Text("Lose/Content/VideoLabel"), "A VIDEO IS ON ITS WAY...");
+    rig.world().RunFor(1.5);
+    ASSERT_TRUE(rig.ads.manager->IsRewardedAvailable());
+    rig.Click("Lose/Content/Video");
+    rig.world().RunFor(5.0 + 1.0 + 0.1);  // the video, then its close
+    EXPECT_FALSE(rig.gm().IsLevelFailed()) << "revived";
+}
+
 TEST(VelmoScreen_LevelFailed, RestartAndHomeUnfreezeAndLeaveWithoutAnAdvert) {
     struct Case {
         const char* button;

@@ -51,6 +51,23 @@ TEST_F(LevelWinTest, StoredTimeIsReplacedOnlyByAShorterRun) {
     }
 }
 
+// A level's best stars stay: a worse replay never takes stars (and with them a
+// day's opening) away.
+TEST_F(LevelWinTest, TheBestStarsOfALevelStay) {
+    struct Case {
+        int stored, run, after;
+    } cases[] = {{0, 2, 2}, {2, 3, 3}, {3, 1, 3}, {2, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.run) + " won");
+        rig.Play(4);
+        Velmo_Level* level = rig.levels->easyLevels.At(4).get();
+        rig.levels->SetLevelStarsAchieved(level, c.stored);
+        rig.gui().OpenScreenExplicitly(VelmoScreenName::Win);
+        Win().Show(rig.levels->easyLevels.At(4), 30.0f, 640, c.run);
+        EXPECT_EQ(rig.levels->GetLevelStarsAchieved(level), c.after);
+    }
+}
+
 TEST_F(LevelWinTest, CoinsAreCreditedOnceAfterThreeQuartersOfASecond) {
     Velmo_AppDataManager::COINS(100);
     WinLevel(0);

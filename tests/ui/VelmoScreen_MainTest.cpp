@@ -43,9 +43,13 @@ json MenuScene(json mainFields = json::object()) {
                           button("Privacy", "Button_PrivacyPolicyClicked"),
                           button("Exit", "ExitButtonClick"),
                           button("CrossPromo", "Button_CrossPromoClicked"),
-                          button("Coins", "Button_DummyAddCoins")})),
+                          button("Coins", "Button_DummyAddCoins"),
+                          button("Levels", "Button_LevelsClicked"),
+                          button("Shop", "Button_ShopClicked")})),
          MenuRig::Screen("Settings", "VelmoScreen_Plain", "Settings", true), privacy,
-         MenuRig::Screen("Age", "VelmoScreen_Plain", "AgeChecker", true)});
+         MenuRig::Screen("Age", "VelmoScreen_Plain", "AgeChecker", true),
+         MenuRig::Screen("LevelSelect", "VelmoScreen_Plain", "LevelSelect", true),
+         MenuRig::Screen("Shop", "VelmoScreen_Plain", "Garage", true)});
 }
 
 class VelmoScreen_MainTest : public ::testing::Test {
@@ -87,6 +91,27 @@ TEST_F(VelmoScreen_MainTest, PlaySelectsTheNextLevelShowsTheRectangleAndLoadsHal
     EXPECT_NEAR(rig.Now() - pressed, 0.5, 1.0 / 64 + 1e-9);
 }
 
+// The next level opens a day that waits for more stars: Play shows the level
+// select (which says how many) instead of loading a level.
+TEST_F(VelmoScreen_MainTest, PlayShowsTheLevelSelectWhileTheNextDayWaitsForStars) {
+    rig.levels->levelsPerDay = 2;
+    rig.levels->dayStarsToOpen = {0, 5};
+    rig.levels->SetLevelStarsAchieved(rig.levels->easyLevels.At(1).get(), 2);
+    rig.world.engine().Prefs().SetInt("NextEASYLevel", 2);
+    rig.Events();
+    rig.Click("Main/Content/Play");
+    EXPECT_EQ(rig.gui().currentScreenName(), VelmoScreenName::LevelSelect);
+    EXPECT_FALSE(rig.At("Main/Content/Loading").ActiveSelf());
+    rig.world.RunFor(1.0);
+    EXPECT_EQ(rig.world.engine().ActiveSceneName(), "MainMenu") << "nothing loads";
+
+    rig.gui().Back();
+    rig.levels->SetLevelStarsAchieved(rig.levels->easyLevels.At(0).get(), 3);
+    rig.Click("Main/Content/Play");
+    rig.world.RunFor(1.0);
+    EXPECT_EQ(rig.world.engine().ActiveSceneName(), "GamePlay") << "5 stars open the day";
+}
+
 TEST_F(VelmoScreen_MainTest, ActivationRestoresTimeScaleAndAudioOfAFrozenGame) {
     Time::SetTimeScale(0.0f);
     AudioListener::SetPause(true);
@@ -105,6 +130,8 @@ TEST(VelmoScreen_MainButtons, EachButtonGivesItsFeedbackInOrder) {
         {"Exit", {"quit"}},
         {"CrossPromo", {"url:market://details?id=org.example.other"}},
         {"Coins", {}},
+        {"Levels", {"show:LevelSelect", "sound:click", "haptic:MediumImpact"}},
+        {"Shop", {"show:Garage", "sound:click", "haptic:MediumImpact"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

@@ -1,9 +1,11 @@
-// The pause screen: one interstitial request per activation, Resume bringing
+// The pause screen: one interstitial request per activation the player asks
+// for and none for one that the window's going to the background opens, Resume bringing
 // back the HUD (and its banner), the timer and the baby's voice, and Restart
 // and Home leaving the pause to the next scene.
 
 #include <gtest/gtest.h>
 
+#include "platform/scene/Application.h"
 #include "ui/GameplayScreensRig.h"
 
 namespace {
@@ -31,6 +33,24 @@ TEST(VelmoScreen_Pause, EachActivationAsksForAnInterstitialAndASecondPressOpensN
     EXPECT_EQ(rig.gui().StackDepth(), depth + 1);
     EXPECT_EQ(rig.InterstitialAsks(), asks + 1);
     EXPECT_EQ(rig.InterstitialShows(), 1);
+}
+
+TEST(VelmoScreen_Pause, APauseTheBackgroundOpensAsksForNoAdvertAndThePlayersOwnStillDoes) {
+    GameplayScreensRig rig;
+    rig.PlayUntilAdsLoaded(0);
+    const int asks = rig.InterstitialAsks();
+    Application::ReportWindowFocus(false);
+    rig.world().Frames(1);
+    ASSERT_EQ(rig.Screen(), VelmoScreenName::Pause);
+    Application::ReportWindowFocus(true);
+    rig.world().RunFor(3.0);
+    EXPECT_EQ(rig.Screen(), VelmoScreenName::Pause) << "the player comes back to the pause screen";
+    EXPECT_EQ(rig.InterstitialAsks(), asks) << "and to no advert";
+    EXPECT_EQ(rig.ads.OnScreen(), "none");
+
+    rig.Click("Pause/Content/Resume");
+    rig.Click("Hud/Content/Pause");
+    EXPECT_EQ(rig.InterstitialShows(), 1) << "the player's own pause keeps its advert";
 }
 
 TEST(VelmoScreen_Pause, ResumeBringsBackTheHudTheTimerAndTheBaby) {

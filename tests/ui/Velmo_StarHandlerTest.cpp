@@ -1,11 +1,16 @@
-// The star row: the stored stars of the current level of the mode's list,
-// turned on at each activation and never turned off.
+// The star row: the stored stars of the level Play starts (the stored next
+// position) in the mode's list, turned on at each activation and never turned
+// off, and the stars of the whole game beside it.
 
 #include <gtest/gtest.h>
 
+#include "platform/core/PreferenceStore.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UIText.h"
 #include "progress/Velmo_AppDataManager.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "ui/MenuRig.h"
+#include "ui/Velmo_StarHandler.h"
 
 namespace {
 
@@ -36,7 +41,7 @@ protected:
     // Activates the row with the images set as in `before` ("on" as '*'); returns what shows.
     std::string Show(LevelType mode, int levelNumber, const std::string& before = "...") {
         rig.appData->currentGameMode = mode;
-        rig.levels->currentLevelNumber = levelNumber;
+        rig.world.engine().Prefs().SetInt("NextEASYLevel", levelNumber);
         SceneObject& row = rig.At("Row");
         row.SetActive(false);
         for (int i = 0; i < 3; ++i)
@@ -72,6 +77,16 @@ TEST_F(Velmo_StarHandlerTest, OutOfRangeContentShowsNoMoreThanItHas) {
     EXPECT_EQ(Show(LevelType::EASY, 1), "***");
     EXPECT_EQ(Show(LevelType::EASY, 99), "...");
     EXPECT_EQ(Show(LevelType::EASY, -1), "...");
+}
+
+TEST_F(Velmo_StarHandlerTest, TheTotalCountsTheBestStarsOfEveryLevel) {
+    SceneObject& total = *rig.world.engine().CreateObject("Total");
+    UIText* text = total.AddComponent<UIText>();
+    rig.At("Row").GetComponent<Velmo_StarHandler>()->text_totalStars = text;
+    Stars(2, 2);
+    Show(LevelType::EASY, 0);
+    const int levels = rig.levels->easyLevels.Count();
+    EXPECT_EQ(text->text, "★ 6/" + std::to_string(3 * levels));  // 1 + 3 + 2
 }
 
 TEST_F(Velmo_StarHandlerTest, FreeModeBeforeAnyChoiceHasNoListToShow) {

@@ -125,4 +125,36 @@ TEST(FirstPersonPilot, TheHumanPaceTurnsNoFasterThan120DegreesASecondAndRestsThe
     }
 }
 
+// The newcomer's look round: a full circle on the spot, no faster than the
+// human pace turns, ending facing the way it began.
+TEST(FirstPersonPilot, TheLookRoundTurnsAFullCircleStandingAtTheHumanRate) {
+    TestWorld world;
+    world.WriteScene("Behind", kBehind);
+    ASSERT_TRUE(world.LoadScene("Behind"));
+    world.Frames(1);
+    SceneObject* player = world.engine().Find("Player");
+    FirstPersonLook* look = world.engine().Find("Player/Camera")->GetComponent<FirstPersonLook>();
+    FirstPersonPilot::Player p{player, look, player->GetComponent<FirstPersonUse>()};
+    FirstPersonPilot pilot;
+    pilot.pace = FirstPersonPilot::Pace::Newcomer();
+    EXPECT_FALSE(pilot.LookRound(p)) << "only once asked for";
+    pilot.StartLookRound();
+    const float startYaw = look->Yaw();
+    float turned = 0.0f, fastest = 0.0f;
+    int frames = 0;
+    while (pilot.LookRound(p) && frames < 60 * 10) {
+        const float before = look->Yaw();
+        world.Frames(1);
+        const float step = Mathf::WrapAngle(look->Yaw() - before);
+        turned += step;
+        fastest = std::max(fastest, std::fabs(step));
+        ++frames;
+    }
+    EXPECT_NEAR(turned, 360.0f, 1.0f);
+    EXPECT_NEAR(Mathf::WrapAngle(look->Yaw() - startYaw), 0.0f, 1.0f);
+    EXPECT_LE(fastest, 2.01f);
+    EXPECT_GE(frames, 179) << "3 s at 120 degrees a second";
+    EXPECT_LT(FlatDistanceFromOrigin(player), 0.01f) << "it stood still";
+}
+
 }  // namespace

@@ -192,6 +192,38 @@ TEST(AdNetworkSimulation, ASeedReplaysTheSameFills) {
     EXPECT_EQ(run("first:fill=0"), std::string(32, '0'));
 }
 
+TEST(AdNetworkSimulation, WithNoNetworkNothingFillsAndTheSeedGoesOnAsBefore) {
+    // Two batches of loads, each answered a second later; `offline` the first
+    // batch is answered while the platform reports no network.
+    auto run = [](bool offline) {
+        Rig rig("first:fill=0.5;seed=7");
+        std::string fills;
+        std::vector<std::unique_ptr<First::InterstitialAd>> ads;
+        auto batch = [&] {
+            for (int i = 0; i < 16; ++i) {
+                ads.push_back(std::make_unique<First::InterstitialAd>("u"));
+                ads.back()->OnAdLoaded += [&fills] { fills += '1'; };
+                ads.back()->OnAdFailedToLoad +=
+                    [&fills](const First::LoadAdError&) { fills += '0'; };
+                ads.back()->LoadAd({});
+            }
+        };
+        batch();
+        if (offline) rig.world.platform().reachability = NetworkReachability::NotReachable;
+        rig.RunUntil(1.5);
+        rig.world.platform().reachability = NetworkReachability::ReachableViaCarrierDataNetwork;
+        batch();
+        rig.RunUntil(3.0);
+        return fills;
+    };
+    const std::string online = run(false);
+    const std::string offline = run(true);
+    ASSERT_EQ(offline.size(), 32u);
+    EXPECT_EQ(offline.substr(0, 16), std::string(16, '0'));
+    EXPECT_NE(online.substr(0, 16), std::string(16, '0'));
+    EXPECT_EQ(offline.substr(16), online.substr(16)) << "the network back, the same fills";
+}
+
 struct SecondListener : Second::InitializationListener, Second::LoadListener, Second::ShowListener {
     std::vector<std::string> heard;
     void OnInitializationComplete() override { heard.push_back("init"); }

@@ -502,6 +502,35 @@ TEST_F(PreferenceStoreTest, OncePerFrameWritesWaitForTheFlushOrTheClose) {
     EXPECT_TRUE(logLines.empty()) << AllLog();
 }
 
+// Changes made together (a purchase) reach the file in one write, when the
+// last scope that holds them goes: the file never has one without the others.
+TEST_F(PreferenceStoreTest, ChangesMadeTogetherReachTheFileInOneWrite) {
+    PreferenceStore store;
+    store.Open(file, Logger());
+    int writes = 0;
+    store.SetOnWritten([&] { ++writes; });
+    store.SetInt("COINS", 900);
+    ASSERT_EQ(writes, 1);
+    {
+        PreferenceStore::Together purchase(store);
+        store.SetInt("COINS", 500);
+        {
+            PreferenceStore::Together inner(store);
+            store.SetInt("PramRedOwned", 1);
+        }
+        EXPECT_EQ(writes, 1) << "an inner scope waits for the outer one";
+        EXPECT_EQ(nlohmann::json::parse(ReadBytes(file)),
+                  nlohmann::json::parse(R"({"COINS": 900})"));
+        EXPECT_EQ(store.GetInt("COINS"), 500) << "reads see the change at once";
+    }
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file)),
+              nlohmann::json::parse(R"({"COINS": 500, "PramRedOwned": 1})"));
+    { PreferenceStore::Together nothing(store); }
+    EXPECT_EQ(writes, 2) << "a scope without changes writes nothing";
+    EXPECT_TRUE(logLines.empty()) << AllLog();
+}
+
 TEST_P(EveryDurabilityTest, ValuesReachDiskThroughTheTempFile) {
     PreferenceStore store;
     store.SetDurability(GetParam());

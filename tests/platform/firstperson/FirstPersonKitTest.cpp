@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/TypeBuilder.h"
 
 namespace {
@@ -186,6 +187,35 @@ TEST_F(FirstPersonKit, VerticalLookStaysWithinItsLimits) {
     world.Frames(1);
     EXPECT_NEAR(look->Yaw(), 90.0f, 1e-3);
     EXPECT_NEAR(look->Vertical(), 0.0f, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FirstPersonKit, ThePlayersSensitivityAndInvertTurnTheViewAsTheyAsk) {
+    auto* look = camera->GetComponent<FirstPersonLook>();
+    PlayerSettings& settings = world.engine().Service<PlayerSettings>();
+    struct Case {
+        float sensitivity;
+        bool invert;
+        float yaw, vertical;  // after 10 pixels right and 10 up
+    } cases[] = {
+        {1.0f, false, 2.0f, 2.0f},
+        {2.0f, false, 4.0f, 4.0f},
+        {0.5f, true, 1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensitivity);
+        settings.Set(PlayerSetting::LookSensitivity, c.sensitivity);
+        settings.Set(PlayerSetting::InvertLook, c.invert ? 1.0f : 0.0f);
+        const float yaw = look->Yaw(), vertical = look->Vertical();
+        Input::Current().FeedMouseMotion({0, 0}, {10, 10});
+        world.Frames(1);
+        EXPECT_NEAR(look->Yaw() - yaw, c.yaw, 1e-4);
+        EXPECT_NEAR(look->Vertical() - vertical, c.vertical, 1e-4);
+        EXPECT_NEAR(look->DegreesPerLookUnit().y, c.invert ? -c.yaw : c.yaw, 1e-4);
+    }
 }
 
 }  // namespace

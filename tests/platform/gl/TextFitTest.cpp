@@ -1,16 +1,18 @@
-// Text that keeps inside its box (platform/gl/TextFit): the authored size
+// Text that keeps inside its box (platform/ui/TextFit): the authored size
 // when it fits, else the largest smaller size that does; and every text of
 // the shipped screens and level instructions, in every shipped language,
 // inside its box at no less than kLeast of its size (English at its own).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "TestWorld.h"
 #include "platform/gl/StbTextRasterizer.h"
-#include "platform/gl/TextFit.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/scene/StringTable.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "tasks/Velmo_LevelHandler.h"
@@ -65,8 +67,8 @@ TEST(TextFit, ATextThatFitsKeepsItsSizeAndOneThatDoesNotTakesTheLargestThatDoes)
 
 // Each shipped language against the shipped screens, at the reference sizes
 // of both shapes (1280x720 and 720x1280, a canvas scale of 1, each text at its
-// size in that shape): every text with a key, and each level's instructions in
-// the HUD's instruction box.
+// size in that shape) and every text size the player can choose: every text
+// with a key, and each level's instructions in the HUD's instruction box.
 TEST(TextFit, EveryShippedTextFitsItsBoxInEveryLanguage) {
     constexpr float kLeast = 0.7f;  // of the authored size, after fitting
     StbTextRasterizer font(kFont);
@@ -108,26 +110,39 @@ TEST(TextFit, EveryShippedTextFitsItsBoxInEveryLanguage) {
                 ASSERT_TRUE(instructionBox);
                 ASSERT_GE(instructions.size(), 40u) << "every level's instructions";
             }
-            for (const StringTable::Language& language : strings.Languages()) {
-                ASSERT_TRUE(strings.SetLanguage(language.code));
-                const float least = language.code == StringTable::kBaseLanguage ? 1.0f : kLeast;
-                auto check = [&](const std::string& key, const UIRect::Box& box, int size,
-                                 const std::string& where) {
-                    const std::string s = strings.Text(key);
-                    const int fitted = TextFit::Size(font, s, size, box.width, box.height);
-                    EXPECT_GE(static_cast<float>(fitted), static_cast<float>(size) * least)
-                        << language.code << " " << key << " at " << where << ": \"" << s << "\" in "
-                        << box.width << "x" << box.height << " from " << size << " px";
-                    EXPECT_TRUE(FitsAt(font, s, fitted, box.width, box.height) ||
-                                fitted == static_cast<int>(std::ceil(size * TextFit::kSmallest)))
-                        << language.code << " " << key;
-                };
-                for (const auto& [text, rect] : keyed)
-                    check(text->key, rect->CanvasRect(), text->FontSizeOn(*rect->GetCanvas()),
-                          text->Owner().Path());
-                for (const std::string& key : instructions)
-                    check(key, instructionBox->CanvasRect(), instructionSize, "the instruction");
-            }
+            // ... at each of the player's text sizes.
+            for (const int percent : {100, 125, 150})
+                for (const StringTable::Language& language : strings.Languages()) {
+                    world.engine().Service<PlayerSettings>().Set(PlayerSetting::TextSize,
+                                                                 static_cast<float>(percent));
+                    ASSERT_TRUE(strings.SetLanguage(language.code));
+                    const float least = language.code == StringTable::kBaseLanguage ? 1.0f : kLeast;
+                    auto check = [&](const std::string& key, const UIRect::Box& box, int size,
+                                     const std::string& where) {
+                        const std::string s = strings.Text(key);
+                        const int fitted = TextFit::Size(font, s, size, box.width, box.height);
+                        EXPECT_GE(static_cast<float>(fitted), static_cast<float>(size) * least)
+                            << language.code << " at " << percent << "% " << key << " at " << where
+                            << ": \"" << s << "\" in " << box.width << "x" << box.height << " from "
+                            << size << " px";
+                        EXPECT_TRUE(FitsAt(font, s, fitted, box.width, box.height) ||
+                                    fitted ==
+                                        static_cast<int>(std::ceil(size * TextFit::kSmallest)))
+                            << language.code << " " << key;
+                    };
+                    const float scale = UIText::TextScale();
+                    for (const auto& [text, rect] : keyed)
+                        check(
+                            text->key, rect->CanvasRect(),
+                            static_cast<int>(std::lround(text->DrawnFontSize(*rect->GetCanvas()))),
+                            text->Owner().Path());
+                    for (const std::string& key : instructions)
+                        check(key, instructionBox->CanvasRect(),
+                              static_cast<int>(
+                                  std::lround(static_cast<float>(instructionSize) * scale)),
+                              "the instruction");
+                }
+            world.engine().Service<PlayerSettings>().Set(PlayerSetting::TextSize, 100.0f);
             ASSERT_TRUE(strings.SetLanguage(StringTable::kBaseLanguage));
         }
 }

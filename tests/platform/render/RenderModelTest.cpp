@@ -243,6 +243,22 @@ TEST(RenderModelParticles, ConfettiBurstIsCappedRepeatableAndFreezesWithTime) {
     EXPECT_TRUE(Near(ea->Particles()[0].position, before));
 }
 
+// Every clip is a picture of its own that moves from frame to frame.
+TEST(RenderModelVideo, EveryClipMovesAndLooksUnlikeTheOthers) {
+    std::vector<std::vector<uint8_t>> firsts;
+    for (const std::string& clip : VideoPlayer::ClipNames()) {
+        SCOPED_TRACE(clip);
+        std::vector<uint8_t> a, b;
+        VideoPlayer::RenderFrame(clip, 30, a);
+        VideoPlayer::RenderFrame(clip, 36, b);
+        ASSERT_EQ(a.size(), static_cast<size_t>(VideoPlayer::kWidth) * VideoPlayer::kHeight * 4);
+        EXPECT_NE(a, b);
+        for (const std::vector<uint8_t>& other : firsts) EXPECT_NE(a, other);
+        firsts.push_back(a);
+    }
+    EXPECT_GE(firsts.size(), 4u);
+}
+
 TEST(RenderModelVideo, PlaysLoopsPausesAndStopsOnItsScreen) {
     TestWorld w;
     w.WriteScene("TV", R"({"objects": [
