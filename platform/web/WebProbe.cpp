@@ -34,6 +34,25 @@ std::string WebProbe::Describe(Engine& engine, float pixelRatio, nlohmann::json 
         }
     }
     out["buttons"] = std::move(buttons);
+    // Every text shown, at the size it is drawn in CSS pixels: the page test holds a
+    // phone's screens to sizes a player can read.
+    nlohmann::json texts = nlohmann::json::array();
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+        const float s = canvas->ScaleFactor() / pixelRatio;
+        for (UIRect* rect : canvas->DrawOrder()) {
+            const UIText* text = rect->Owner().GetComponent<UIText>();
+            if (!text || !text->IsActiveAndEnabled() || text->text.empty()) continue;
+            const UIRect::Box b = rect->CanvasRect();
+            texts.push_back({{"path", rect->Owner().Path()},
+                             {"text", text->text},
+                             {"px", text->DrawnFontSize(*canvas) * s},
+                             {"x", b.x * s},
+                             {"y", b.y * s},
+                             {"w", b.width * s},
+                             {"h", b.height * s}});
+        }
+    }
+    out["texts"] = std::move(texts);
     // Touches drive the stick and the view only while the game holds the pointer.
     out["cursorLocked"] = engine.Service<Input>().Cursor().lockState == CursorLockMode::Locked;
     std::ifstream in(engine.Prefs().Path());

@@ -72,6 +72,25 @@ async function menuShown(page, label) {
   return ms;
 }
 
+// What the game shows, as sizes in CSS pixels from its own layout: the smallest text
+// and the smallest button. Held to a phone's sizes (text 14 px, targets 44 px) when
+// `hold`; only reported otherwise.
+async function phoneSizes(page, what, hold = true) {
+  const s = await probe(page);
+  const texts = s.texts || [];
+  if (!texts.length || !s.buttons.length) fail(`${what}: the game's probe shows no text or no button`);
+  const small = texts.filter((t) => t.px < 14 - 0.05).map((t) => `'${t.text}' ${t.px.toFixed(1)} px`);
+  const tiny = s.buttons.filter((b) => b.w < 44 - 0.05 || b.h < 44 - 0.05)
+    .map((b) => `${b.text.trim() || b.name} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`);
+  const least = Math.min(...texts.map((t) => t.px));
+  const target = s.buttons.reduce((m, b) => (Math.min(b.w, b.h) < Math.min(m.w, m.h) ? b : m));
+  console.log(`page test: ${what}: smallest text ${least.toFixed(1)} CSS px, smallest button ` +
+              `${target.text.trim() || target.name} ${target.w.toFixed(0)}x${target.h.toFixed(0)} (${texts.length} texts, ` +
+              `${s.buttons.length} buttons)`);
+  if (hold && (small.length || tiny.length))
+    fail(`${what}: under a phone's sizes: ${[...small, ...tiny].join("; ")}`);
+}
+
 // One finger down at (x, y), dragged by (dx, dy) in a few moves, held `holdMs`, lifted.
 async function drag(page, x, y, dx, dy, holdMs = 0) {
   const steps = 3;
@@ -624,6 +643,7 @@ async function main() {
     await page.goto(url);
     await menuShown(page, "portrait 390x844, fresh profile");
     await page.screenshot({ path: path.join(out, "menu-portrait.png") });
+    await phoneSizes(page, "the first screen in portrait");
     await downloaded(page);
     await installable(page);
 
@@ -642,6 +662,7 @@ async function main() {
     await page.waitForFunction(() => Module.velmoWakeLockHeld(), { timeout: 10000 })
       .catch(() => fail("the screen is not kept awake while the level is played"));
     await page.screenshot({ path: path.join(out, "level-portrait.png") });
+    await phoneSizes(page, "the level in portrait");
     const offlineSeen = { retry: false, adverts: 0 };
     const playStart = Date.now();
     const played = await playLevelByTouch(page, { width: 390, height: 844 }, 90000, (state) => {
@@ -657,6 +678,7 @@ async function main() {
     await page.waitForFunction(() => !Module.velmoWakeLockHeld(), { timeout: 10000 })
       .catch(() => fail("the screen is still kept awake on the won screen"));
     await page.screenshot({ path: path.join(out, "won-portrait.png") });
+    await phoneSizes(page, "the won screen in portrait");
     console.log(`page test: the won screen shows (${won.map((b) => b.text.trim() || b.name).join(", ")}); ` +
                 `no connectivity screen and no advert offline; the screen was kept awake in the level; ` +
                 `full screen ${fullscreen}`);
@@ -682,6 +704,7 @@ async function main() {
     if (!after.buttons.some((b) => /play/i.test(b.text))) fail("the main menu is not up after the reload");
     if (after.buttons.some((b) => b.text.trim() === "Exit")) fail("the browser's menu shows Exit");
     console.log("page test: the menu shows no Exit in the browser");
+    await phoneSizes(page, "the main menu in portrait");
     // A new build's worker taking over: on a loaded CI machine its install was once
     // seen stuck past a minute, not understood yet, so it runs only when asked for.
     if (process.env.VELMO_PAGE_UPDATE) server = await newBuildTakesOver(page, server);
@@ -692,6 +715,8 @@ async function main() {
     await tapIntoLevel(page);
     await waitFor(page, "the level is played in landscape", playing);
     await page.screenshot({ path: path.join(out, "level-landscape.png") });
+    // Sideways the desktop's layout is shown, scaled: reported, not yet held to a phone's sizes.
+    await phoneSizes(page, "the level in landscape", false);
     if (errors.length) fail(`the page reported errors:\n${errors.join("\n")}`);
     await mousePlayer(browser, url);
     await gamepadPlayer(browser, url);
