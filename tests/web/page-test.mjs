@@ -514,6 +514,7 @@ async function germanBrowser(url) {
   } finally {
     await browser.close();
     await rm(profile, { recursive: true, force: true });
+    await rm(served, { recursive: true, force: true });
   }
 }
 
@@ -569,20 +570,18 @@ async function downloaded(page) {
 
 // A new build served at the same address: the browser finds the new worker at
 // the next visit, it keeps the new build whole, takes over and drops the old
-// cache, and the visit after that runs the new build. Returns the new server.
-async function newBuildTakesOver(page, server) {
-  const copy = await mkdtemp(path.join(tmpdir(), "velmo-site-"));
-  for (const name of await readdir(site)) await copyFile(path.join(site, name), path.join(copy, name));
+// cache, and the visit after that runs the new build. The new build is written
+// over the old one under the running server, as a site is deployed (a server
+// started again on the same port left Chromium's look for a new worker waiting
+// a minute on its sockets to the stopped one).
+async function newBuildTakesOver(page, served) {
   const mark = `// a later build ${Date.now()}`;
-  await appendFile(path.join(copy, "page.js"), `\n${mark}\n`);
+  await appendFile(path.join(served, "page.js"), `\n${mark}\n`);
   const finish = spawnSync("python3", [path.join(here, "../../scripts/finish-site.py"),
-                                       path.join(here, "../../platform/web/sw.js"), copy], { encoding: "utf8" });
-  if (finish.status !== 0) fail(`finish-site.py failed on the copy: ${finish.stderr}`);
+                                       path.join(here, "../../platform/web/sw.js"), served], { encoding: "utf8" });
+  if (finish.status !== 0) fail(`finish-site.py failed on the new build: ${finish.stderr}`);
   const oldCaches = await page.evaluate(() => caches.keys());
   if (process.env.VELMO_TRACE) console.log("update: old", oldCaches);
-  await server.close();
-  const next = await serveCompressed(copy, server.port);
-  if (process.env.VELMO_TRACE) console.log("update: serving the copy");
   await page.reload();
   if (process.env.VELMO_TRACE) console.log("update: reloaded");
   await waitForMenu(page);
@@ -611,13 +610,15 @@ async function newBuildTakesOver(page, server) {
   const runs = await page.evaluate(async (m) => (await (await fetch("page.js")).text()).includes(m), mark);
   if (!runs) fail("the visit after a new build's worker took over still runs the old build");
   console.log(`page test: a new build served: its worker kept it whole and took over (${oldCaches} -> ${seen.caches})`);
-  return { ...next, close: async () => { await next.close(); await rm(copy, { recursive: true, force: true }); } };
 }
 
 async function main() {
   await sizeCheck();
   await mkdir(out, { recursive: true });
-  let server = await serveCompressed(site);
+  // Served from a scratch copy of the site, which the update step writes a new build over.
+  const served = await mkdtemp(path.join(tmpdir(), "velmo-site-"));
+  for (const name of await readdir(site)) await copyFile(path.join(site, name), path.join(served, name));
+  let server = await serveCompressed(served);
   const url = server.url;
   const origin = url.replace(/\/$/, "");
   const profile = await mkdtemp(path.join(tmpdir(), "velmo-chromium-"));
@@ -691,7 +692,7 @@ async function main() {
     if (!before) fail("nothing was stored after the consent and Play");
 
     // Online again, at the same address (the service worker's origin).
-    server = await serveCompressed(site, server.port);
+    server = await serveCompressed(served, server.port);
     await page.setOfflineMode(false);
     await page.reload();
     await menuShown(page, "portrait, online again, reloaded");
@@ -705,10 +706,7 @@ async function main() {
     if (after.buttons.some((b) => b.text.trim() === "Exit")) fail("the browser's menu shows Exit");
     console.log("page test: the menu shows no Exit in the browser");
     await phoneSizes(page, "the main menu in portrait");
-    // A new build's worker taking over: on a loaded CI machine its install was once
-    // seen stuck past a minute, not understood yet, so it runs only when asked for.
-    if (process.env.VELMO_PAGE_UPDATE) server = await newBuildTakesOver(page, server);
-    else console.log("page test: a new build taking over is not tried (VELMO_PAGE_UPDATE=1 tries it)");
+    await newBuildTakesOver(page, served);
 
     await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
     await page.screenshot({ path: path.join(out, "menu-landscape.png") });
@@ -729,6 +727,7 @@ async function main() {
     await browser.close();
     await server.close();
     await rm(profile, { recursive: true, force: true });
+    await rm(served, { recursive: true, force: true });
   }
 }
 
