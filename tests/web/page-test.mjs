@@ -514,7 +514,6 @@ async function germanBrowser(url) {
   } finally {
     await browser.close();
     await rm(profile, { recursive: true, force: true });
-    await rm(served, { recursive: true, force: true });
   }
 }
 
