@@ -108,7 +108,6 @@ FrameBuilder::FrameBuilder() {
 
 const RenderFrame& FrameBuilder::Build(const Engine& engine, int width, int height) {
     frame.stats = {};
-    frame.objects.clear();
     const uint64_t generation = lists.Generation();
     lists.Refresh(engine);
     if (lists.Generation() != generation) geometry.Keep(lists.Renderers());

@@ -11,8 +11,11 @@
 // particles facing the camera, the nearest point lights, and the frames of
 // playing video players.
 //
-// It keeps what later frames reuse (the cut meshes, the texture keys, the
-// video screens), so a frame in a steady scene reuses its storage.
+// It keeps what later frames reuse: the components to draw (RenderLists,
+// gathered again only when one joins or leaves), each renderer's placement
+// in the world (worked out again only when it moved), the cut meshes, the
+// texture keys, the video screens, and the vertices of what holds still
+// (StaticGeometry), so a frame in a steady scene mostly looks things up.
 
 #include <array>
 #include <cstdint>
@@ -32,9 +35,6 @@
 class Camera;
 class Engine;
 class Light;
-class ParticleEmitter;
-class SceneObject;
-class VideoPlayer;
 struct Material;
 
 class FrameBuilder {
@@ -117,17 +117,17 @@ private:
     uint32_t TextureFor(const RenderObject& object, int materialIndex, const Material& m);
 
     RenderFrame frame;
+    uint64_t frameNumber = 0;
+    RenderLists lists;
+    std::vector<Placement> placements;  // by lists.Renderers()
+    uint64_t placedGeneration = 0;      // of the lists they were made for
     CutMeshCache meshes;
+    StaticGeometry geometry;
     OcclusionBuffer occlusion;
     std::unordered_map<std::string, uint32_t> textureKeys;  // by name, in order of first use
     std::vector<VideoTarget> videoTargets;
 
     // Per frame, kept for their storage.
-    RenderLists lists;
-    StaticGeometry geometry;
-    uint64_t frameNumber = 0;
-    std::vector<Placement> placements;  // by lists.Renderers()
-    uint64_t placedGeneration = 0;
     std::vector<const Light*> pointLights;
     std::vector<uint8_t> videoSeen;  // by frame.videos
     std::vector<Candidate> visible;

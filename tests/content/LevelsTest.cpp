@@ -31,6 +31,7 @@
 #include "platform/firstperson/NavWaypoint.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/StringTable.h"
 #include "progress/Velmo_LevelsManager.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "tasks/Velmo_PickableItem.h"
@@ -127,7 +128,12 @@ TEST(ShippedLevels, OneContentObjectPerLevelInTheListsOrderUsingEveryAdvancingKi
         for (int k = 0; k < handler->totalPointNumber; ++k) {
             SceneObject* item = handler->interactable_ItemsList[static_cast<size_t>(k)].Get();
             ASSERT_TRUE(item);
-            EXPECT_FALSE(handler->instructionText[static_cast<size_t>(k)].empty());
+            // A key, so that it shows in the player's language: the content check
+            // holds every catalogue to every key of the English one.
+            const std::string& instruction = handler->instructionText[static_cast<size_t>(k)];
+            EXPECT_TRUE(StringTable::LooksLikeKey(instruction) &&
+                        StringTable::Get().Has(instruction))
+                << "point " << k << ": \"" << instruction << "\" is no key of the catalogues";
             auto* kind = item->GetComponent<Velmo_PickableItem>();
             if (!kind) {
                 // Only the last point may be a place to walk to (the front door's threshold).
