@@ -6,6 +6,7 @@
 #include "platform/scene/TypeBuilder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIStack.h"
+#include "platform/ui/UIText.h"
 
 namespace {
 // Deeper than any authored UI; guards against a cycle of parents.
@@ -118,6 +119,7 @@ UIRect::Placement UIRect::Place(int depth) const {
     const Canvas* canvas =
         portrait.given != 0 || safeArea || keepClear || stack ? GetCanvas() : nullptr;
     Values v = CurrentValues(canvas);
+    if (growsWithText) v.sizeDelta.y *= UIText::TextScale();
 
     if (v.safeArea && canvas && parentScale.x > 0.0f && parentScale.y > 0.0f) {
         // The parent box, in canvas pixels, cut to the safe area and taken back.
@@ -182,6 +184,9 @@ UIRect::Box UIRect::CanvasRect() const {
 void UIRect::Validate(LoadContext& ctx, const std::string& jsonPath) const {
     if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
         ctx.Error(jsonPath + "/fields/anchorMin", "expected anchorMin no greater than anchorMax");
+    if (growsWithText && anchorMin.y != anchorMax.y)
+        ctx.Error(jsonPath + "/fields/growsWithText",
+                  "expected a rectangle of fixed height (anchorMin.y equal to anchorMax.y)");
     // The portrait anchors as they combine with the rectangle's own.
     if (portrait.given & (ShapeValues::kAnchorMin | ShapeValues::kAnchorMax)) {
         const Vector2 lo =
@@ -202,6 +207,7 @@ void UIRect::Reflect(TypeBuilder<UIRect>& t) {
         .Field("sizeDelta", &UIRect::sizeDelta)
         .Field("keepClear", &UIRect::keepClear)
         .Field("safeArea", &UIRect::safeArea)
+        .Field("growsWithText", &UIRect::growsWithText)
         .Field("portrait", &UIRect::portrait);
 }
 

@@ -20,6 +20,9 @@
 // inside the canvas's safe area (clear of a notch), so edge-anchored bars and
 // buttons move in while backdrops beside them still fill the window.
 // Inside a UIStack the stack places the rectangle along its axis.
+// A rectangle of fixed height marked growsWithText is as tall as its height
+// times the player's text size: a panel round a text that must hold its lines
+// at every size, yet takes no more of the screen than the text needs.
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -65,6 +68,7 @@ public:
     Vector2 sizeDelta{100.0f, 100.0f};
     bool keepClear = false;
     bool safeArea = false;
+    bool growsWithText = false;
     ShapeValues portrait;
 
     // The nearest canvas on this object or above it; null when there is none.

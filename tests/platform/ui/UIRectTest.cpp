@@ -7,6 +7,7 @@
 
 #include "TestWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/PlayerSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIStack.h"
@@ -294,6 +295,22 @@ TEST_F(UIRectTest, AStackLinesUpItsShownChildrenCentredAndTurnsInPortrait) {
     ExpectBox(title->CanvasRect(), {640 - (3 * 220 + 600 + 3 * 25) / 2.0f + 735, 110, 600, 100});
 }
 
+// A panel round a text grows upward from its bottom edge with the player's text
+// size; a rectangle beside it keeps its height.
+TEST_F(UIRectTest, APanelThatGrowsWithTextTakesThePlayersTextSize) {
+    UIRect* panel = Rect(canvasObject, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 100});
+    panel->growsWithText = true;
+    UIRect* plain = Rect(canvasObject, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+    PlayerSettings& settings = world.engine().Service<PlayerSettings>();
+    for (const float percent : {100.0f, 125.0f, 150.0f}) {
+        settings.Set(PlayerSetting::TextSize, percent);
+        const float h = 100.0f * percent / 100.0f;
+        ExpectBox(panel->CanvasRect(), {190, 660 - h, 900, h});
+        ExpectBox(plain->CanvasRect(), {0, 0, 100, 100});
+    }
+    settings.Reset(PlayerSetting::TextSize);
+}
+
 TEST(UIRectSceneTest, PortraitBlocksAreReadAndCheckedLikeTheRectanglesOwnFields) {
     TestWorld world;
     world.WriteScene("Good", R"({"objects": [{"name": "Canvas", "components": [
@@ -318,6 +335,9 @@ TEST(UIRectSceneTest, PortraitBlocksAreReadAndCheckedLikeTheRectanglesOwnFields)
         {R"("portrait": {"safeArea": 1})", "/fields/portrait/safeArea"},
         {R"("anchorMin": [0, 0], "anchorMax": [0.5, 1], "portrait": {"anchorMin": [0.8, 0]})",
          "/fields/portrait"},
+        // Its height is a share of its parent's: there is no height to grow.
+        {R"("anchorMin": [0, 0], "anchorMax": [1, 1], "growsWithText": true)",
+         "/fields/growsWithText"},
     };
     for (const Case& c : cases) {
         world.WriteScene("Bad", std::string(R"({"objects": [{"name": "Canvas", "components": [
