@@ -445,6 +445,9 @@ protected:
                 const Canvas::Insets in = size.insets;
                 Canvas::SetSafeArea(in.left * size.ratio, in.top * size.ratio,
                                     in.right * size.ratio, in.bottom * size.ratio);
+                // What a screen shows may differ per shape (a settings page split into
+                // parts upright): the game runs a frame after the window turns.
+                if (size.Portrait() != current.Portrait()) world.Frames(1);
                 current = size;
                 std::vector<std::string> faults;
                 check(faults);
