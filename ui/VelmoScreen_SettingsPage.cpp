@@ -130,7 +130,8 @@ void VelmoScreen_SettingsPage::Validate(LoadContext& ctx, const std::string& jso
     if (portraitPages.size() < 2) return;
     if (!previousPage) ctx.Error(fields + "/previousPage", "expected the previous part's button");
     if (!nextPage) ctx.Error(fields + "/nextPage", "expected the next part's button");
-    if (!pageIndicator) ctx.Error(fields + "/pageIndicator", "expected the text that says the part");
+    if (!pageIndicator)
+        ctx.Error(fields + "/pageIndicator", "expected the text that says the part");
     if (pageFormat.find("{page}") == std::string::npos)
         ctx.Error(fields + "/pageFormat", "expected {page} where the part's number goes");
 }
