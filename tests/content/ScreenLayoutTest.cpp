@@ -730,7 +730,7 @@ TEST_F(ScreenLayoutTest, EachPartOfTheControlsPageFitsUprightAtEverySize) {
     for (int part = 0; part < page->PageCount(); ++part) {
         Canvas::SetScreenSize({720, 1280});
         world.Frames(1);
-        while (page->CurrentPage() < part) page->Button_NextPageClicked();
+        for (int step = page->CurrentPage(); step < part; ++step) page->Button_NextPageClicked();
         ASSERT_EQ(page->CurrentPage(), part);
         AtEverySize(
             "controls, part " + std::to_string(part + 1), "Canvas/Controls/",
