@@ -132,13 +132,29 @@ std::string VelmoScreen_Controls::ButtonActionName(size_t i) const {
                : std::string(InputBindings::ActionName(static_cast<PadAction>(i)));
 }
 
-void VelmoScreen_Controls::OnEnable() {
-    // A window's switch: a phone or the browser's page has none of the game's.
+namespace {
+// A window's switch: a phone or the browser's page has none of the game's.
+bool InADesktopWindow() {
     const RuntimePlatform platform = Application::Platform();
-    if (SceneObject* row = fullScreenRow.Get())
-        row->SetActive(platform == RuntimePlatform::LinuxPlayer ||
-                       platform == RuntimePlatform::WindowsPlayer ||
-                       platform == RuntimePlatform::OSXPlayer);
+    return platform == RuntimePlatform::LinuxPlayer || platform == RuntimePlatform::WindowsPlayer ||
+           platform == RuntimePlatform::OSXPlayer;
+}
+}  // namespace
+
+bool VelmoScreen_Controls::MayShow(const SceneObject& object) const {
+    return &object != fullScreenRow.Get() || InADesktopWindow();
+}
+
+void VelmoScreen_Controls::PageChanged() {
+    // The row that waits for a key is no longer in sight: give the key back to the game.
+    if (Engine* engine = Engine::TryCurrent())
+        if (InputBindings* bindings = engine->FindService<InputBindings>())
+            bindings->CancelCapture();
+}
+
+void VelmoScreen_Controls::OnEnable() {
+    if (SceneObject* row = fullScreenRow.Get()) row->SetActive(InADesktopWindow());
+    VelmoScreen_SettingsPage::OnEnable();
     Say("");
     shown = ~uint64_t{0};
     Refresh();
@@ -190,6 +206,7 @@ void VelmoScreen_Controls::Button_ResetClicked() {
 }
 
 void VelmoScreen_Controls::Update() {
+    VelmoScreen_SettingsPage::Update();
     InputBindings& bindings = InputBindings::Current();
     if (std::optional<InputBindings::CaptureEnd> end = bindings.TakeCaptureEnd()) {
         using Kind = InputBindings::CaptureEnd::Kind;
@@ -247,7 +264,7 @@ void VelmoScreen_Controls::Say(const std::string& line) {
 }
 
 void VelmoScreen_Controls::Validate(LoadContext& ctx, const std::string& jsonPath) const {
-    VelmoScreen::Validate(ctx, jsonPath);
+    VelmoScreen_SettingsPage::Validate(ctx, jsonPath);
     const std::string fields = jsonPath + "/fields";
     if (keyLabels.size() != InputBindings::kKeyActions)
         ctx.Error(fields + "/keyLabels",

@@ -5,7 +5,9 @@
 // (InputBindings): the next key pressed becomes the action's, a key another
 // action has is refused, and the status line says which happened; Reset puts
 // every key and button back. The page shows the bindings as they are at every
-// frame, so a change from anywhere shows at once.
+// frame, so a change from anywhere shows at once. Upright on a phone the look,
+// the keyboard and the controller are three parts stepped through (see
+// VelmoScreen_SettingsPage); stepping away from a key that waits gives it up.
 
 #include <cstdint>
 #include <string>
@@ -58,6 +60,10 @@ public:
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
     static void Reflect(TypeBuilder<VelmoScreen_Controls>& t);
+
+protected:
+    bool MayShow(const SceneObject& object) const override;
+    void PageChanged() override;
 
 private:
     void Refresh();

@@ -33,6 +33,7 @@
 #include "platform/ui/UIText.h"
 #include "services/GameSettings.h"
 #include "tasks/Velmo_LevelHandler.h"
+#include "ui/VelmoScreen_Controls.h"
 #include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 
@@ -432,19 +433,24 @@ protected:
     // Runs `check` at every size, with the banner's strip set aside as the
     // front end sets it, and checks what is shown under `root`: a pop-up
     // over a menu is checked on its own, since it covers the menu.
-    // ... and at every text size the player can choose.
+    // ... and at every text size the player can choose; `uprightOnly`: at the portrait sizes.
     void AtEverySize(const std::string& state, const std::string& root,
-                     const std::function<void(std::vector<std::string>&)>& check) {
+                     const std::function<void(std::vector<std::string>&)>& check,
+                     bool uprightOnly = false) {
         PlayerSettings& settings = world.engine().Service<PlayerSettings>();
         for (const int percent : kTextSizes) {
             settings.Set(PlayerSetting::TextSize, static_cast<float>(percent));
             for (const WindowSize size : kSizes) {
+                if (uprightOnly && !size.Portrait()) continue;
                 Canvas::SetScreenSize(
                     {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
                 Canvas::SetKeepClearArea(BannerPixels(size));
                 const Canvas::Insets in = size.insets;
                 Canvas::SetSafeArea(in.left * size.ratio, in.top * size.ratio,
                                     in.right * size.ratio, in.bottom * size.ratio);
+                // What a screen shows may differ per shape (a settings page split into
+                // parts upright): the game runs a frame after the window turns.
+                if (size.Portrait() != current.Portrait()) world.Frames(1);
                 current = size;
                 std::vector<std::string> faults;
                 check(faults);
@@ -708,6 +714,33 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
                     [&](std::vector<std::string>& faults) { CheckToastClear(p.root, faults); });
         Gui().Back();
         world.RunFor(1.0);
+    }
+}
+
+// Upright the controls page shows its rows a part at a time: each part at every upright size
+// (in landscape the page shows whole, as the menu screens' check sees it).
+TEST_F(ScreenLayoutTest, EachPartOfTheControlsPageFitsUprightAtEverySize) {
+    world.engine().App().platform = RuntimePlatform::LinuxPlayer;  // with the full screen row
+    Load("MainMenu");
+    Gui().OpenScreenExplicitly(VelmoScreenName::Controls);
+    world.RunFor(1.0);
+    auto* page = Find("Canvas/Controls")->GetComponent<VelmoScreen_Controls>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_GE(page->PageCount(), 2);
+    for (int part = 0; part < page->PageCount(); ++part) {
+        Canvas::SetScreenSize({720, 1280});
+        world.Frames(1);
+        for (int step = page->CurrentPage(); step < part; ++step) page->Button_NextPageClicked();
+        ASSERT_EQ(page->CurrentPage(), part);
+        AtEverySize(
+            "controls, part " + std::to_string(part + 1), "Canvas/Controls/",
+            [&](std::vector<std::string>& faults) {
+                if (page->CurrentPage() != part)
+                    faults.push_back("the part shown went to " +
+                                     std::to_string(page->CurrentPage() + 1));
+                CheckToastClear("Canvas/Controls/", faults);
+            },
+            true);
     }
 }
 

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "TestWorld.h"
 #include "platform/core/PreferenceStore.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
 #include "platform/scene/PlayerSettings.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "services/GameSettings.h"
@@ -171,15 +175,96 @@ TEST_F(SettingsPages, AKeyIsRemappedOnScreenATakenOneRefusedAndResetBringsTheDef
 }
 
 TEST_F(SettingsPages, TheFullScreenRowShowsOnlyInADesktopWindow) {
-    for (const auto& [platform, shown] : {std::pair{RuntimePlatform::LinuxPlayer, true},
-                                          std::pair{RuntimePlatform::Android, false}}) {
-        world.engine().App().platform = platform;
-        Gui().OpenScreenExplicitly(VelmoScreenName::Controls);
-        world.Frames(2);
-        EXPECT_EQ(world.FindPath(std::string(kLook) + "FullScreen")->ActiveInHierarchy(), shown);
-        Gui().Back();
-        world.RunFor(0.5);
-    }
+    // Upright too, where its part of the page is the one that shows it.
+    for (const Vector2 window : {Vector2{1280, 720}, Vector2{720, 1280}})
+        for (const auto& [platform, shown] : {std::pair{RuntimePlatform::LinuxPlayer, true},
+                                              std::pair{RuntimePlatform::Android, false}}) {
+            Canvas::SetScreenSize(window);
+            world.engine().App().platform = platform;
+            Gui().OpenScreenExplicitly(VelmoScreenName::Controls);
+            world.Frames(2);
+            EXPECT_EQ(world.FindPath(std::string(kLook) + "FullScreen")->ActiveInHierarchy(), shown)
+                << window.x << "x" << window.y;
+            Gui().Back();
+            world.RunFor(0.5);
+        }
+}
+
+// Upright, the controls page shows a part at a time: every control of the page lies on
+// one of them, the buttons and the arrow keys step between them, stepping away gives up a
+// key that waits, turning the window keeps the part, and each opening starts at the first.
+TEST_F(SettingsPages, UprightTheControlsPageStepsThroughItsParts) {
+    const std::string panel = "Canvas/Controls/Content/Panel/";
+    auto shownControls = [&] {
+        std::set<std::string> out;
+        world.engine().ForEachObject([&](SceneObject& o) {
+            if (o.Path().rfind(panel, 0) == 0 && o.ActiveInHierarchy() &&
+                o.GetComponent<UIButton>() && o.name != "PreviousPage" && o.name != "NextPage")
+                out.insert(o.Path());
+        });
+        return out;
+    };
+    auto shown = [&](const std::string& path) {
+        return world.FindPath(panel + path)->ActiveInHierarchy();
+    };
+    auto part = [&] { return Text(panel + "PageIndicator"); };
+
+    Gui().OpenScreenExplicitly(VelmoScreenName::Controls);
+    world.Frames(2);
+    const std::set<std::string> landscape = shownControls();
+    EXPECT_FALSE(shown("PageIndicator"));
+    EXPECT_FALSE(shown("NextPage"));
+
+    Canvas::SetScreenSize({720, 1280});
+    world.Frames(1);
+    EXPECT_EQ(part(), "1 / 3");
+    EXPECT_FALSE(shown("PreviousPage"));
+    EXPECT_TRUE(shown("Look/Sensitivity"));
+    EXPECT_FALSE(shown("Keys/Forward"));
+    std::set<std::string> onSomePart = shownControls();
+    EXPECT_LT(onSomePart.size(), landscape.size());
+
+    Press(panel + "NextPage");
+    EXPECT_EQ(part(), "2 / 3");
+    EXPECT_FALSE(shown("Look/Sensitivity"));
+    EXPECT_TRUE(shown("Keys/Forward"));
+    EXPECT_TRUE(shown("PreviousPage"));
+    for (const std::string& p : shownControls()) onSomePart.insert(p);
+
+    InputBindings& bindings = world.engine().Service<InputBindings>();
+    Press(panel + "Keys/Forward/Key");
+    EXPECT_TRUE(bindings.Capturing());
+    Press(panel + "NextPage");
+    EXPECT_EQ(part(), "3 / 3");
+    EXPECT_FALSE(bindings.Capturing());
+    EXPECT_FALSE(shown("NextPage"));
+    EXPECT_TRUE(shown("Look/PadUse"));
+    EXPECT_TRUE(shown("Keys/Status"));  // the status line serves both the keys and the buttons
+    for (const std::string& p : shownControls()) onSomePart.insert(p);
+    EXPECT_EQ(onSomePart, landscape);
+
+    Input::Current().FeedKeyDown(KeyCode::LeftArrow);
+    world.Frames(1);
+    Input::Current().FeedKeyUp(KeyCode::LeftArrow);
+    world.Frames(1);
+    EXPECT_EQ(part(), "2 / 3");
+
+    Canvas::SetScreenSize({1280, 720});
+    world.Frames(1);
+    EXPECT_EQ(shownControls(), landscape);
+    EXPECT_FALSE(shown("PreviousPage"));
+    EXPECT_FALSE(shown("PageIndicator"));
+    Canvas::SetScreenSize({720, 1280});
+    world.Frames(1);
+    EXPECT_EQ(part(), "2 / 3");
+    EXPECT_TRUE(shown("Keys/Forward"));
+
+    Press(panel + "Back");
+    world.RunFor(0.5);
+    Gui().OpenScreenExplicitly(VelmoScreenName::Controls);
+    world.Frames(2);
+    EXPECT_EQ(part(), "1 / 3");
+    EXPECT_TRUE(shown("Look/Sensitivity"));
 }
 
 }  // namespace
