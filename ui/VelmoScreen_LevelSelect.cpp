@@ -30,8 +30,9 @@ UIText* TextUnder(SceneObject& button, const char* name) {
     return nullptr;
 }
 
-constexpr Color kOpen{1.0f, 0.72f, 0.45f, 1.0f};
-constexpr Color kLocked{0.78f, 0.75f, 0.8f, 1.0f};
+// Dark enough for white numbers and for the tiles to stand out from the page.
+constexpr Color kOpen{0.66f, 0.35f, 0.0f, 1.0f};
+constexpr Color kLocked{0.48f, 0.45f, 0.53f, 1.0f};
 }  // namespace
 
 void VelmoScreen_LevelSelect::Reflect(TypeBuilder<VelmoScreen_LevelSelect>& t) {

@@ -34,6 +34,7 @@
 #include "services/GameSettings.h"
 #include "tasks/Velmo_LevelHandler.h"
 #include "ui/VelmoScreen_Controls.h"
+#include "ui/VelmoScreen_Shop.h"
 #include "ui/Velmo_Captions.h"
 #include "ui/Velmo_GUIManager.h"
 
@@ -706,7 +707,8 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
           PopUp{VelmoScreenName::RatingPopUp, "rating prompt", "Canvas/Rating/"},
           PopUp{VelmoScreenName::PrivacyPolicy, "privacy", "Canvas/Privacy/"},
           PopUp{VelmoScreenName::AgeChecker, "age check", "Canvas/AgeCheck/"},
-          PopUp{VelmoScreenName::InternetCheck, "no connection", "Canvas/InternetCheck/"}}) {
+          PopUp{VelmoScreenName::InternetCheck, "no connection", "Canvas/InternetCheck/"},
+          PopUp{VelmoScreenName::DailyGift, "daily gift", "Canvas/DailyGift/"}}) {
         Gui().OpenScreenExplicitly(p.name);
         world.RunFor(1.0);
         ASSERT_EQ(Gui().currentScreenName(), p.name);
@@ -715,6 +717,38 @@ TEST_F(ScreenLayoutTest, MenuScreensFitAndKeepClearOfTheBannerAtEverySize) {
         Gui().Back();
         world.RunFor(1.0);
     }
+
+    // The full screens that take the menu's place, with all that the canvas still shows
+    // round them (the menu's bars must not show through or be pressed beneath them). On a
+    // fresh store the level select has its first level open and the later days closed,
+    // their titles at their longest.
+    auto fullScreen = [&](const std::string& label) {
+        AtEverySize(label, "Canvas/",
+                    [&](std::vector<std::string>& faults) { CheckToastClear("Canvas/", faults); });
+    };
+    Gui().OpenScreenExplicitly(VelmoScreenName::LevelSelect);
+    world.RunFor(1.0);
+    ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::LevelSelect);
+    ASSERT_TRUE(Find("Canvas/LevelSelect/Content/Level02/Lock")->ActiveInHierarchy());
+    fullScreen("level select");
+    Gui().Back();
+    world.RunFor(1.0);
+
+    // The shop on the item in use, on one for sale, and saying the coins are too few.
+    Gui().OpenScreenExplicitly(VelmoScreenName::Garage);
+    world.RunFor(1.0);
+    ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Garage);
+    fullScreen("shop, the item in use");
+    VelmoScreen_Shop& shop = *Find("Canvas/Shop")->GetComponent<VelmoScreen_Shop>();
+    shop.Button_NextClicked();
+    fullScreen("shop, an item for sale");
+    shop.Button_BuyClicked();
+    ASSERT_EQ(Find("Canvas/Shop/Content/Card/Buy/Label")->GetComponent<UIText>()->text,
+              StringTable::Get().Text(VelmoScreen_Shop::kTooFewCoins));
+    fullScreen("shop, too few coins");
+    Gui().Back();
+    world.RunFor(1.0);
+    ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Main);
 }
 
 // Upright the controls page shows its rows a part at a time: each part at every upright size
@@ -1026,7 +1060,10 @@ TEST_F(ScreenLayoutTest, EveryTextAndControlStandsOutFromWhatIsBehindIt) {
           std::pair{VelmoScreenName::RatingPopUp, "Canvas/Rating/"},
           std::pair{VelmoScreenName::PrivacyPolicy, ""},
           std::pair{VelmoScreenName::InternetCheck, "Canvas/InternetCheck/"},
-          std::pair{VelmoScreenName::AgeChecker, ""}}) {
+          std::pair{VelmoScreenName::AgeChecker, ""},
+          std::pair{VelmoScreenName::DailyGift, "Canvas/DailyGift/"},
+          std::pair{VelmoScreenName::LevelSelect, "Canvas/"},
+          std::pair{VelmoScreenName::Garage, "Canvas/"}}) {
         Gui().OpenScreenExplicitly(name);
         world.RunFor(1.0);
         ASSERT_EQ(Gui().currentScreenName(), name);
