@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Debug.h"
@@ -342,10 +344,29 @@ bool StringTable::Has(std::string_view key) {
 const StringTable::Entry* StringTable::Find(std::string_view key) {
     Load();
     if (catalogues.empty()) return nullptr;
+    Recent* slot = nullptr;
+    if (!key.empty() && key.size() <= Recent::kLongest) {
+        const size_t hash = key.size() * 31u + static_cast<unsigned char>(key.front()) * 7u +
+                            static_cast<unsigned char>(key.back()) +
+                            static_cast<unsigned char>(key[key.size() / 2]) * 3u;
+        slot = &recent[hash % std::size(recent)];
+        if (slot->length == key.size() && slot->language == current &&
+            std::memcmp(slot->key, key.data(), key.size()) == 0)
+            return slot->entry;
+    }
+    const auto remember = [&](const Entry* e) {
+        if (slot) {
+            std::memcpy(slot->key, key.data(), key.size());
+            slot->length = static_cast<uint8_t>(key.size());
+            slot->language = current;
+            slot->entry = e;
+        }
+        return e;
+    };
     const auto& own = catalogues[current].strings;
-    if (auto it = own.find(key); it != own.end()) return &it->second;
+    if (auto it = own.find(key); it != own.end()) return remember(&it->second);
     const auto& base = catalogues.front().strings;
-    if (auto it = base.find(key); it != base.end()) return &it->second;
+    if (auto it = base.find(key); it != base.end()) return remember(&it->second);
     if (reportedMissing.insert(std::string(key)).second)
         Debug::LogError("no text for \"" + std::string(key) + "\" in " +
                         (Folder() / (std::string(kBaseLanguage) + ".json")).string() +

@@ -66,6 +66,13 @@ TEST(StringTable, TextsComeInTheLanguageInForceAndInEnglishWhereItsCatalogueLack
     EXPECT_NE(errors[0].message.find("missing"), std::string::npos);
     EXPECT_FALSE(t.SetLanguage("xx"));
     EXPECT_EQ(t.CurrentLanguage(), "de");
+    // Asked again and again, as a text shown every frame, each language's own.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(t.SetLanguage(i % 2 ? "de" : "en"));
+        EXPECT_EQ(t.Text("menu.play"), i % 2 ? "Spielen" : "Play");
+        EXPECT_EQ(t.Text("menu.exit"), "Exit");
+        EXPECT_EQ(t.Plural("win.coins", 2), i % 2 ? "2 Münzen" : "2 coins");
+    }
 }
 
 TEST(StringTable, TheCheckHoldsEveryCatalogueToTheEnglishOne) {
