@@ -22,8 +22,9 @@ bool SettingRange::Whole() const {
 }
 
 bool SettingRange::operator==(const SettingRange& other) const {
-    return std::strcmp(key, other.key) == 0 && minimum == other.minimum &&
-           maximum == other.maximum && defaultValue == other.defaultValue && step == other.step;
+    return minimum == other.minimum && maximum == other.maximum &&
+           defaultValue == other.defaultValue && step == other.step &&
+           (key == other.key || std::strcmp(key, other.key) == 0);
 }
 
 float SettingRange::Fit(float value) const {

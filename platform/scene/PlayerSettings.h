@@ -85,6 +85,6 @@ private:
         uint64_t changes = 0;
         float value = 0.0f;
     };
-    mutable Read recent[4];
+    mutable Read recent[8];  // as many as there are settings
     mutable size_t nextRecent = 0;
 };

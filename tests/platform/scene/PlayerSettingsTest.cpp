@@ -109,9 +109,11 @@ TEST(PlayerSettings, AReadFollowsEveryChangeOfTheStoreAtOnce) {
     prefs.SetFloat("LOOK_SENSITIVITY", 2.0f);
     EXPECT_FLOAT_EQ(look(), 2.0f);
     // More settings asked in turn than are kept between changes.
-    for (const SettingRange* s : {&PlayerSetting::TextSize, &PlayerSetting::InvertLook,
-                                  &PlayerSetting::ReduceMotion, &PlayerSetting::HoldToUse})
-        settings.Get(*s);
+    for (int k = 0; k < 12; ++k) {
+        const std::string key = "SETTING_" + std::to_string(k);
+        EXPECT_FLOAT_EQ(settings.Get({key.c_str(), 0, 20, static_cast<float>(k), 1}),
+                        static_cast<float>(k));
+    }
     EXPECT_FLOAT_EQ(fov(), 80.0f);
     prefs.DeleteKey("FIELD_OF_VIEW");
     EXPECT_FLOAT_EQ(fov(), 60.0f);
