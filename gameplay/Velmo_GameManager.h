@@ -20,6 +20,7 @@
 
 #include "gameplay/LevelsList.h"
 #include "gameplay/Velmo_Level.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/Component.h"
 
 struct Material;
@@ -124,5 +125,5 @@ private:
     // The last task was done after the time ran out; a revive wins the level.
     bool winAfterRevive = false;
     RoutineHandle timerChain;
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{RandomSeed()};
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/Component.h"
 #include "services/KQSound.h"
 #include "services/SoundType.h"
@@ -54,5 +55,5 @@ private:
 
     Ref<AudioSource> audioSource;
     StoredVolume volume{"SOUND_VOLUME"};
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{RandomSeed()};
 };

@@ -1,6 +1,8 @@
 #include "tasks/Velmo_LevelHandler.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "gameplay/Velmo_GameManager.h"
 #include "platform/core/Debug.h"
@@ -151,15 +153,31 @@ void Velmo_LevelHandler::ValidateMarkers(LoadContext& ctx, const std::string& at
     for (SceneObject* w : graph->Children())
         if (NavWaypoint* point = w->GetComponent<NavWaypoint>()) waypoints.push_back(point);
     if (waypoints.empty()) return;
+    // Every marker of every level is checked at each load of the house: the waypoints'
+    // places are read once, and the nearest found as NavWaypoint::Nearest finds it (the
+    // first of equals).
+    std::vector<Vector3> places;
+    places.reserve(waypoints.size());
+    for (const NavWaypoint* w : waypoints) places.push_back(w->GetTransform().Position());
     const size_t markers = std::min(footSteps.size(), interactable_ItemsList.size());
     for (size_t i = 0; i < markers; ++i) {
         const SceneObject* marker = footSteps[i].Get();
         const SceneObject* item = interactable_ItemsList[i].Get();
         if (!marker || !item) continue;
-        const NavWaypoint* nearest = NavWaypoint::Nearest(item->transform.Position(), waypoints);
-        if (!nearest) continue;
+        const Vector3 p = item->transform.Position();
+        size_t nearest = 0;
+        float nearestDistance = std::numeric_limits<float>::max();
+        for (size_t k = 0; k < places.size(); ++k) {
+            const float dx = places[k].x - p.x, dz = places[k].z - p.z;
+            const float d = std::sqrt(dx * dx + dz * dz);
+            if (d < nearestDistance) {
+                nearestDistance = d;
+                nearest = k;
+            }
+        }
+        if (!(nearestDistance < std::numeric_limits<float>::max())) continue;  // none nearer
         const Vector3 m = marker->transform.Position();
-        const Vector3 w = nearest->GetTransform().Position();
+        const Vector3 w = places[nearest];
         if (std::hypot(m.x - w.x, m.z - w.z) <= 0.1f) continue;
         char where[160];
         std::snprintf(where, sizeof where, " stands at (%.2f, %.2f), away from its item '%s'",
@@ -167,7 +185,7 @@ void Velmo_LevelHandler::ValidateMarkers(LoadContext& ctx, const std::string& at
         char wanted[160];
         std::snprintf(wanted, sizeof wanted,
                       ": expected it on %s (%.2f, %.2f), the waypoint nearest the item",
-                      nearest->Owner().Path().c_str(), static_cast<double>(w.x),
+                      waypoints[nearest]->Owner().Path().c_str(), static_cast<double>(w.x),
                       static_cast<double>(w.z));
         ctx.Error(at + "footSteps/" + std::to_string(i),
                   "the footstep marker '" + marker->Path() + "'" + where + wanted);

@@ -148,34 +148,60 @@ public:
     ~Stepper() override { engine.RemoveFrameHook(hook); }
 
     void Add(Animator& a) {
+        if (running) return pending.push_back({&a, true});
         if (std::find(live.begin(), live.end(), &a) == live.end()) live.emplace_back(&a);
     }
     void Remove(Animator& a) {
+        if (running) return pending.push_back({&a, false});
         std::erase_if(live, [&](const Ref<Animator>& r) { return r.Get() == &a || !r; });
     }
 
 private:
+    // Events may enable or disable animators while the pass runs: those changes wait for
+    // its end, so the pass goes through the animators as they were when it began (a
+    // disabled one is passed over) and a newly enabled one steps from the next frame.
+    // A copy of the list for the pass did the same, at the cost of copying every handle.
     void Run() {
-        // A copy, as events may enable or disable animators; its buffer is kept
-        // for the next frame (taken out while stepping, so a step inside a step
-        // would make its own).
-        std::vector<Ref<Animator>> snapshot = std::move(kept);
-        snapshot.assign(live.begin(), live.end());
         const TimeState& t = engine.Time();
-        for (const Ref<Animator>& r : snapshot) {
+        const auto step = [&t](const Ref<Animator>& r) {
             Animator* a = r.Get();
-            if (!a || !a->IsActiveAndEnabled()) continue;
+            if (!a || !a->IsActiveAndEnabled()) return;
             a->Step(a->updateMode == UpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
+        };
+        if (running) {
+            // A pass inside a step: it goes through the list as the changes so far left it.
+            std::vector<Ref<Animator>> now = live;
+            for (const Change& c : pending) Apply(now, c);
+            for (const Ref<Animator>& r : now) step(r);
+            return;
         }
+        running = true;
+        for (size_t i = 0; i < live.size(); ++i) step(live[i]);
+        running = false;
+        for (const Change& c : pending) Apply(live, c);
+        pending.clear();
         std::erase_if(live, [](const Ref<Animator>& r) { return !r; });
-        snapshot.clear();
-        kept = std::move(snapshot);
+    }
+
+    struct Change {
+        Ref<Animator> animator;
+        bool add = false;
+    };
+    static void Apply(std::vector<Ref<Animator>>& list, const Change& c) {
+        Animator* a = c.animator.Get();
+        if (!a) return;  // gone since: an add would find it gone, a removal drops the dead too
+        if (c.add) {
+            if (std::find(list.begin(), list.end(), a) == list.end()) list.emplace_back(a);
+        } else {
+            std::erase_if(list, [&](const Ref<Animator>& r) { return r.Get() == a || !r; });
+        }
     }
 
     Engine& engine;
     int hook = 0;
     std::vector<Ref<Animator>> live;
-    std::vector<Ref<Animator>> kept;
+    bool running = false;
+    std::vector<Change> pending;  // kept between frames
 };
 
 void Animator::OnEnable() {

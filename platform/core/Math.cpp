@@ -7,9 +7,20 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// AngleAxis about a unit axis of the frame: the axis needs no normalising (it
+// would come out the same, at the cost of a root and three divisions each).
+// Zero parts are still multiplied, so their signs are the ones AngleAxis gives.
+Quaternion AboutUnitAxis(float degrees, Vector3 n) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) *
-           AngleAxis(zDeg, Vector3::Forward());
+    return AboutUnitAxis(yDeg, Vector3::Up()) * AboutUnitAxis(xDeg, Vector3::Right()) *
+           AboutUnitAxis(zDeg, Vector3::Forward());
 }
 
 Quaternion Quaternion::Normalized() const {

@@ -69,6 +69,7 @@ std::string TimestampUtc() {
 }  // namespace
 
 bool PreferenceStore::Open(const fs::path& filePath, LogFn logFn) {
+    ++changes;
     Flush();  // what waits belongs to the file open until now
     path = filePath;
     log = std::move(logFn);
@@ -237,6 +238,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
+    ++changes;
     const auto found = values.find(key);
     if (found == values.end() && inSync) return;
     if (found != values.end()) {
@@ -247,6 +249,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
+    ++changes;
     if (values.empty() && inSync) return;
     values.clear();
     fromFile.clear();
@@ -279,6 +282,7 @@ fs::path PreferenceStore::DefaultPath() {
 }
 
 void PreferenceStore::Set(std::string_view key, Value value) {
+    ++changes;
     const auto found = values.find(key);
     if (found != values.end() && inSync && SameValue(found->second, value)) return;
     if (found == values.end()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -79,6 +80,10 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Moves on whenever a value may have changed (a write, a deletion, an open), so a
+    // reader that asks every frame can keep what it read until then.
+    uint64_t Changes() const { return changes; }
+
     const std::filesystem::path& Path() const;
     // The folder the store writes its file in (behind a link, that of the file it leads to),
     // or empty while it keeps its values in memory only (the path is a folder, a device, a
@@ -130,6 +135,7 @@ private:
     std::filesystem::path path;
     LogFn log;
     PreferenceFormat::Values values;
+    uint64_t changes = 0;
     // False while the file may differ from `values` (a write failed), so the next change
     // rewrites it even if that change alone would be a no-op.
     bool inSync = true;

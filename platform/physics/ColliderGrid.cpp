@@ -48,7 +48,12 @@ void ColliderGrid::Set(uint32_t slot, const Bounds& b, bool everywhere) {
         return;
     }
     for (int32_t x = s.x0; x <= s.x1; ++x)
-        for (int32_t z = s.z0; z <= s.z1; ++z) cells[Key(x, z)].push_back(slot);
+        for (int32_t z = s.z0; z <= s.z1; ++z) {
+            const auto [cell, made] = cells.try_emplace(Key(x, z));
+            cell->second.push_back(slot);
+            placesStale = placesStale || made;
+        }
+    if (s.x0 < usedX0 || s.z0 < usedZ0 || s.x1 > usedX1 || s.z1 > usedZ1) placesStale = true;
     if (usedX1 < usedX0) {
         usedX0 = s.x0, usedZ0 = s.z0, usedX1 = s.x1, usedZ1 = s.z1;
     } else {
@@ -90,13 +95,19 @@ void ColliderGrid::Move(uint32_t from, uint32_t to) {
     };
     if (s.everywhere) rename(everywhereSlots);
     for (int32_t x = s.x0; x <= s.x1; ++x)
-        for (int32_t z = s.z0; z <= s.z1; ++z) rename(cells[Key(x, z)]);
+        for (int32_t z = s.z0; z <= s.z1; ++z) {
+            const auto [cell, made] = cells.try_emplace(Key(x, z));
+            rename(cell->second);
+            placesStale = placesStale || made;
+        }
     spans[to] = s;
     spans[from] = Span{};
 }
 
 void ColliderGrid::Clear() {
     cells.clear();
+    places.clear();
+    placesStale = true;
     everywhereSlots.clear();
     spans.clear();
     slotCount = 0;
@@ -118,7 +129,33 @@ bool ColliderGrid::FirstTime(uint32_t slot) const {
     return true;
 }
 
+void ColliderGrid::MakePlaces() const {
+    placesStale = false;
+    placesMade = false;
+    places.clear();
+    if (usedX1 < usedX0) return;
+    const int64_t width = static_cast<int64_t>(usedX1) - usedX0 + 1;
+    const int64_t depth = static_cast<int64_t>(usedZ1) - usedZ0 + 1;
+    if (width * depth > kMostPlaces) return;
+    places.assign(static_cast<size_t>(width * depth), nullptr);
+    for (const auto& [key, slots] : cells) {
+        const auto x = static_cast<int32_t>(key >> 32), z = static_cast<int32_t>(key);
+        if (x < usedX0 || x > usedX1 || z < usedZ0 || z > usedZ1) continue;
+        places[static_cast<size_t>((static_cast<int64_t>(x) - usedX0) * depth + (z - usedZ0))] =
+            &slots;
+    }
+    placesMade = true;
+}
+
 const std::vector<uint32_t>* ColliderGrid::Cell(int32_t x, int32_t z) const {
+    if (placesStale) MakePlaces();
+    if (placesMade) {
+        if (x < usedX0 || x > usedX1 || z < usedZ0 || z > usedZ1) return nullptr;
+        const int64_t depth = static_cast<int64_t>(usedZ1) - usedZ0 + 1;
+        const std::vector<uint32_t>* slots =
+            places[static_cast<size_t>((static_cast<int64_t>(x) - usedX0) * depth + (z - usedZ0))];
+        return slots && !slots->empty() ? slots : nullptr;
+    }
     const auto cell = cells.find(Key(x, z));
     return cell == cells.end() || cell->second.empty() ? nullptr : &cell->second;
 }

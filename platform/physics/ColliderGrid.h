@@ -62,6 +62,15 @@ private:
     void TakeFresh(const std::vector<uint32_t>& cell) const;
 
     std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+    // The same cells by place, over the used cells, for the questions (a ray walks cell by
+    // cell and a hash lookup for each was much of a cast): made again when a cell is made
+    // or the used cells grow. The map's nodes stay put, so the pointers hold until Clear.
+    // Not made for a grid spread too wide for it; the map is asked then.
+    static constexpr int64_t kMostPlaces = int64_t{1} << 18;
+    mutable std::vector<const std::vector<uint32_t>*> places;
+    mutable bool placesStale = true;
+    mutable bool placesMade = false;
+    void MakePlaces() const;
     std::vector<uint32_t> everywhereSlots;
     std::vector<Span> spans;  // by slot
     size_t slotCount = 0;

@@ -30,11 +30,10 @@ struct RayForBoxes {
     }
 
     // Whether the ray can meet the box within `limit`: the quick test before a
-    // shape's own. The box is widened a little so that rounding never turns
-    // away a ray that the exact test would let touch the shape's surface.
-    bool MayHit(const Bounds& b, float limit) const {
-        const float lo[3] = {b.min.x - kMargin, b.min.y - kMargin, b.min.z - kMargin};
-        const float hi[3] = {b.max.x + kMargin, b.max.y + kMargin, b.max.z + kMargin};
+    // shape's own. The box is widened a little (`lo`, `hi`: the kept bounds
+    // less and plus kMargin) so that rounding never turns away a ray that the
+    // exact test would let touch the shape's surface.
+    bool MayHit(const float (&lo)[3], const float (&hi)[3], float limit) const {
         float tMin = 0.0f, tMax = limit + kMargin;
         for (int i = 0; i < 3; ++i) {
             if (parallel[i]) {
@@ -143,6 +142,10 @@ void Physics::RefreshAll() const {
         // next change marks the slot: a stale transform does not tell again.
         colliders[i]->GetTransform().WorldVersion();
         kept[i].bounds = b;
+        kept[i].rayLo[0] = b.min.x - kMargin, kept[i].rayLo[1] = b.min.y - kMargin,
+        kept[i].rayLo[2] = b.min.z - kMargin;
+        kept[i].rayHi[0] = b.max.x + kMargin, kept[i].rayHi[1] = b.max.y + kMargin,
+        kept[i].rayHi[2] = b.max.z + kMargin;
         kept[i].moved = false;
         kept[i].pushesWithin = colliders[i]->PushesOnlyWithinBounds();
         kept[i].trigger = colliders[i]->isTrigger;
@@ -204,7 +207,7 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
         origin, dir, maxDistance + kMargin, [&](const std::vector<uint32_t>& slots, float tExit) {
             for (const uint32_t i : slots) {
                 const float limit = best ? best->distance : maxDistance;
-                if (!quick.MayHit(kept[i].bounds, limit)) continue;
+                if (!quick.MayHit(kept[i].rayLo, kept[i].rayHi, limit)) continue;
                 Collider* c = colliders[i];
                 const int layer = c->Owner().layer;
                 if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;

@@ -80,6 +80,8 @@ private:
     // that never moves; working each out again was most of it.
     struct Kept {
         Bounds bounds;
+        // The bounds widened a little for the ray casts' quick test, per axis.
+        float rayLo[3] = {0, 0, 0}, rayHi[3] = {0, 0, 0};
         bool moved = true;         // on `movedSlots`, to be worked out again
         bool pushesWithin = true;  // PushesOnlyWithinBounds()
         bool trigger = false;      // isTrigger

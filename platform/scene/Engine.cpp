@@ -53,7 +53,8 @@ Engine::~Engine() {
     for (SceneObject* o : all) Delete(*o, false);
     calls.clear();
     hooks.clear();
-    hookSnapshot.clear();
+    ++hooksVersion;
+    for (std::vector<Hook>& copy : phaseHooks) copy.clear();
     while (!serviceList.empty()) {  // newest first; one going may still ask for older ones
         std::unique_ptr<EngineService> going = std::move(serviceList.back().service);
         serviceBySlot[serviceList.back().slot] = nullptr;
@@ -574,24 +575,31 @@ bool Engine::LoadSceneFile(const std::filesystem::path& file, const std::string&
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     hooks.push_back({nextHookId, phase, std::move(hook)});
+    ++hooksVersion;
     return nextHookId++;
 }
 
 void Engine::RemoveFrameHook(int id) {
     std::erase_if(hooks, [id](const Hook& h) { return h.id == id; });
+    ++hooksVersion;
 }
 
 void Engine::RunHooks(FramePhase phase) {
     if (hooks.empty()) return;
-    // A copy of the phase's hooks, as a hook may add or remove hooks. Its
-    // buffer is kept for the next phase; taken out while the hooks run, so a
-    // run inside a hook would make its own.
-    std::vector<Hook> snapshot = std::move(hookSnapshot);
-    snapshot.clear();
-    for (const Hook& h : hooks)
-        if (h.phase == phase) snapshot.push_back(h);
-    for (const Hook& h : snapshot) h.run();
-    hookSnapshot = std::move(snapshot);
+    const auto p = static_cast<size_t>(phase);
+    std::vector<Hook> run = std::move(phaseHooks[p]);
+    const uint64_t made = phaseHooksVersion[p] == hooksVersion ? hooksVersion : 0;
+    phaseHooksVersion[p] = 0;  // taken out: a run inside a hook makes its own
+    if (made == 0) {
+        run.clear();
+        for (const Hook& h : hooks)
+            if (h.phase == phase) run.push_back(h);
+    }
+    const uint64_t version = hooksVersion;
+    for (const Hook& h : run) h.run();
+    // Kept for the next frame; still the phase's hooks unless one changed them.
+    phaseHooks[p] = std::move(run);
+    phaseHooksVersion[p] = hooksVersion == version ? version : 0;
 }
 
 void Engine::Frame() {

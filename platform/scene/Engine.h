@@ -224,7 +224,14 @@ private:
         std::function<void()> run;
     };
     std::vector<Hook> hooks;
-    std::vector<Hook> hookSnapshot;
+    // Per phase, the copy of its hooks that runs (a hook may add or remove
+    // hooks while the phase runs): made again only after the hooks changed,
+    // as copying every hook's function each phase of each frame was a cost of
+    // its own. Taken out while it runs, so a run inside a hook makes its own.
+    static constexpr size_t kPhases = static_cast<size_t>(FramePhase::EndOfFrame) + 1;
+    std::vector<Hook> phaseHooks[kPhases];
+    uint64_t phaseHooksVersion[kPhases] = {};
+    uint64_t hooksVersion = 1;  // counts changes to `hooks`; 0 marks a copy as not made
     int nextHookId = 1;
 
     // Services in the order they were made (they go newest first), and by

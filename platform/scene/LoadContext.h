@@ -44,6 +44,17 @@ public:
     // while the file's parsed JSON is still held: a step may point into it.
     void Defer(std::function<void()> step) { deferred.push_back(std::move(step)); }
     void RunDeferred();
+    // The steps' list, empty, with the room of one kept from an earlier load: a level
+    // restart defers as many steps again, and growing the list anew asked the heap for
+    // ever larger blocks, each of which made it tidy up what the old scene had freed.
+    void UseDeferredBuffer(std::vector<std::function<void()>>&& buffer) {
+        deferred = std::move(buffer);
+        deferred.clear();
+    }
+    std::vector<std::function<void()>> TakeDeferredBuffer() {
+        deferred.clear();
+        return std::move(deferred);
+    }
 
     // Names that one part of a file relies on another part to carry (a screen
     // opened by name). Checked once every component has been validated, since

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "platform/core/Debug.h"
 #include "platform/core/PreferenceStore.h"
@@ -19,6 +21,12 @@ bool SettingRange::Whole() const {
     return step > 0.0f && std::floor(step) == step && std::floor(minimum) == minimum;
 }
 
+bool SettingRange::operator==(const SettingRange& other) const {
+    return minimum == other.minimum && maximum == other.maximum &&
+           defaultValue == other.defaultValue && step == other.step &&
+           (key == other.key || std::strcmp(key, other.key) == 0);
+}
+
 float SettingRange::Fit(float value) const {
     if (std::isnan(value)) return defaultValue;
     float v = std::fmin(std::fmax(value, minimum), maximum);
@@ -31,6 +39,16 @@ float SettingRange::Fit(float value) const {
 
 float PlayerSettings::Get(const SettingRange& setting) const {
     PreferenceStore& prefs = engine.Prefs();
+    for (const Read& r : recent)
+        if (r.store == &prefs && r.changes == prefs.Changes() && r.setting == setting)
+            return r.value;
+    Read& kept = recent[nextRecent];
+    nextRecent = (nextRecent + 1) % std::size(recent);
+    kept = {setting, &prefs, prefs.Changes(), Fitted(prefs, setting)};
+    return kept.value;
+}
+
+float PlayerSettings::Fitted(PreferenceStore& prefs, const SettingRange& setting) const {
     if (!prefs.HasKey(setting.key)) return setting.defaultValue;
     const float stored = prefs.GetFloat(setting.key, setting.defaultValue);
     const float fitted = setting.Fit(stored);

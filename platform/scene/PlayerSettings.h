@@ -34,6 +34,8 @@ struct SettingRange {
     bool Whole() const;
     // `value` held within the range and put on the nearest step.
     float Fit(float value) const;
+    // The same key (by its text) and the same range.
+    bool operator==(const SettingRange& other) const;
 };
 
 namespace PlayerSetting {
@@ -71,7 +73,18 @@ public:
     uint64_t Version() const { return version; }
 
 private:
+    float Fitted(PreferenceStore& prefs, const SettingRange& setting) const;
     Engine& engine;
     uint64_t version = 0;
     mutable std::set<std::string, std::less<>> reported;  // keys logged as out of range
+    // The look asks for its settings every frame: what was read is kept until the store
+    // changes (or is another one).
+    struct Read {
+        SettingRange setting{"", 0.0f, 0.0f, 0.0f};
+        const PreferenceStore* store = nullptr;
+        uint64_t changes = 0;
+        float value = 0.0f;
+    };
+    mutable Read recent[8];  // as many as there are settings
+    mutable size_t nextRecent = 0;
 };

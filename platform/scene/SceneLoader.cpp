@@ -477,6 +477,8 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
     s.componentPaths.clear();
     thread_local std::vector<SceneObject*> madeObjects;
     thread_local std::vector<Component*> madeParts;
+    thread_local std::vector<std::function<void()>> keptSteps;
+    ctx.UseDeferredBuffer(std::move(keptSteps));
     const std::shared_ptr<const SceneTemplate> prepared =
         TemplateCache::Get().Find(engine.ContentDir(), file, parsed);
     std::shared_ptr<SceneTemplate> recording;
@@ -502,6 +504,7 @@ bool SceneLoader::Stage(Engine& engine, const std::filesystem::path& file,
         };
     }
     ctx.RunDeferred();
+    keptSteps = ctx.TakeDeferredBuffer();
     if (!ctx.HasErrors()) ValidateStaged(s, prepared.get(), madeParts);
     if (!ctx.HasErrors()) ctx.CheckNeeds();
     keptComponents = std::move(s.components);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Debug.h"
@@ -340,10 +344,29 @@ bool StringTable::Has(std::string_view key) {
 const StringTable::Entry* StringTable::Find(std::string_view key) {
     Load();
     if (catalogues.empty()) return nullptr;
+    Recent* slot = nullptr;
+    if (!key.empty() && key.size() <= Recent::kLongest) {
+        const size_t hash = key.size() * 31u + static_cast<unsigned char>(key.front()) * 7u +
+                            static_cast<unsigned char>(key.back()) +
+                            static_cast<unsigned char>(key[key.size() / 2]) * 3u;
+        slot = &recent[hash % std::size(recent)];
+        if (slot->length == key.size() && slot->language == current &&
+            std::memcmp(slot->key, key.data(), key.size()) == 0)
+            return slot->entry;
+    }
+    const auto remember = [&](const Entry* e) {
+        if (slot) {
+            std::memcpy(slot->key, key.data(), key.size());
+            slot->length = static_cast<uint8_t>(key.size());
+            slot->language = current;
+            slot->entry = e;
+        }
+        return e;
+    };
     const auto& own = catalogues[current].strings;
-    if (auto it = own.find(key); it != own.end()) return &it->second;
+    if (auto it = own.find(key); it != own.end()) return remember(&it->second);
     const auto& base = catalogues.front().strings;
-    if (auto it = base.find(key); it != base.end()) return &it->second;
+    if (auto it = base.find(key); it != base.end()) return remember(&it->second);
     if (reportedMissing.insert(std::string(key)).second)
         Debug::LogError("no text for \"" + std::string(key) + "\" in " +
                         (Folder() / (std::string(kBaseLanguage) + ".json")).string() +
@@ -405,38 +428,50 @@ std::string StringTable::Plural(std::string_view key, long long count, Args args
 
 std::string StringTable::Number(double value, int decimals, int minDigits) {
     Load();
-    std::string decimal = ".", group = ",";
-    int minimumGrouping = 1;
-    if (!catalogues.empty()) {
-        const Catalogue& c = catalogues[current];
-        decimal = c.decimal;
-        group = c.group;
-        minimumGrouping = c.minimumGrouping;
-    }
+    static const Catalogue plain;  // "." and "," when no catalogue was found
+    const Catalogue& c = catalogues.empty() ? plain : catalogues[current];
     if (!std::isfinite(value)) return "-";
     decimals = std::clamp(decimals, 0, 9);
     minDigits = std::clamp(minDigits, 1, 30);
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
-    std::string digits = buffer;
-    std::string fraction;
-    if (const size_t dot = digits.find('.'); dot != std::string::npos) {
-        fraction = digits.substr(dot + 1);
-        digits.resize(dot);
-    }
-    if (digits.size() < static_cast<size_t>(minDigits))
-        digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
-    // Groups of three from the right, once there are more than 3 + minimumGrouping - 1 digits.
-    std::string whole;
-    if (digits.size() >= static_cast<size_t>(3 + minimumGrouping)) {
-        const size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-        whole = digits.substr(0, lead);
-        for (size_t i = lead; i < digits.size(); i += 3) whole += group + digits.substr(i, 3);
+    size_t length = 0;
+    bool negative = false;
+    const double magnitude = std::fabs(value);
+    if (decimals == 0 && magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        // A whole number (a distance, a count, a time in seconds, shown every frame): its
+        // digits written directly are the ones "%.0f" gives, without the cost of printf.
+        const auto whole = static_cast<long long>(magnitude);
+        length =
+            static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, whole).ptr - buffer);
+        negative = value < 0 && whole != 0;
     } else {
-        whole = digits;
+        length =
+            static_cast<size_t>(std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude));
+        length = std::min(length, sizeof buffer - 1);
+        negative = value < 0 && (std::strtod(buffer, nullptr) != 0.0);
     }
-    const bool negative = value < 0 && (std::stod(buffer) != 0.0);
-    return (negative ? "-" : "") + whole + (fraction.empty() ? "" : decimal + fraction);
+    const std::string_view printed(buffer, length);
+    const size_t dot = printed.find('.');
+    const std::string_view digits = printed.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : printed.substr(dot + 1);
+    const size_t padding =
+        digits.size() < static_cast<size_t>(minDigits) ? minDigits - digits.size() : 0;
+    const size_t count = digits.size() + padding;
+    std::string out;
+    out.reserve(1 + count + count / 3 * c.group.size() + c.decimal.size() + fraction.size());
+    if (negative) out += '-';
+    // Groups of three from the right, once there are more than 3 + minimumGrouping - 1 digits.
+    const bool grouped = count >= static_cast<size_t>(3 + c.minimumGrouping);
+    for (size_t i = 0; i < count; ++i) {
+        if (grouped && i > 0 && (count - i) % 3 == 0) out += c.group;
+        out += i < padding ? '0' : digits[i - padding];
+    }
+    if (!fraction.empty()) {
+        out += c.decimal;
+        out += fraction;
+    }
+    return out;
 }
 
 void StringTable::AddListener(Listener* listener) {

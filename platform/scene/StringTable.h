@@ -152,4 +152,15 @@ private:
     uint64_t revision = 0;
     std::vector<Listener*> listeners;
     std::set<std::string, std::less<>> reportedMissing;
+    // The entries of the keys asked for last, by a hash of the key: a text shown every
+    // frame (the guide arrow's distance) is looked up again each time. Entries stay where
+    // they are once the catalogues are read; a change of language is part of the check.
+    struct Recent {
+        static constexpr size_t kLongest = 47;
+        char key[kLongest];
+        uint8_t length = 0;  // 0: empty
+        size_t language = 0;
+        const Entry* entry = nullptr;
+    };
+    Recent recent[16];
 };

@@ -30,9 +30,27 @@ const bool probeAlphaAdded =
         if (auto* p = o.GetComponent<AnimatorTestProbe>()) p->alpha = v[0];
     });
 
+// On an animation event: stops B, stops and starts C again, starts D (by name, under the root).
+class AnimatorTestSwitch : public Component {
+public:
+    static void Reflect(TypeBuilder<AnimatorTestSwitch>& t) {
+        t.Op("Switch", &AnimatorTestSwitch::Switch);
+    }
+    void Switch() {
+        const auto animatorOf = [](const char* name) {
+            return Engine::Current().Find(name)->GetComponent<Animator>();
+        };
+        animatorOf("B")->SetEnabled(false);
+        animatorOf("C")->SetEnabled(false);
+        animatorOf("C")->SetEnabled(true);
+        animatorOf("D")->SetEnabled(true);
+    }
+};
+
 }  // namespace
 
 VELMO_REGISTER_COMPONENT(AnimatorTestProbe);
+VELMO_REGISTER_COMPONENT(AnimatorTestSwitch);
 
 namespace {
 
@@ -142,6 +160,44 @@ TEST_F(AnimatorTest, ADisabledAnimatorWritesNothingAndRestartsWhenEnabled) {
     world.Frames(1);
     EXPECT_EQ(animator->CurrentState(), "Shown");
     EXPECT_FLOAT_EQ(probe->alpha, 1.0f);
+}
+
+// What an event enables or disables while the animators step: a disabled one is passed
+// over at once, one disabled and enabled again steps in its place from its entry, and a
+// newly enabled one steps from the next frame; each steps once a frame.
+TEST_F(AnimatorTest, AnimatorsSwitchedByAnEventStepAsTheyStoodWhenTheFrameBegan) {
+    const char* kClock = R"({"type": "Animator", "enabled": %s, "fields": {"states": [
+      {"name": "Run", "tracks": [{"property": "probeAlpha", "keys": [[0, 0], [10, 10]]}]%s}]}})";
+    std::string objects;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        const bool a = name[0] == 'A';
+        char part[512];
+        std::snprintf(part, sizeof part, kClock, name[0] == 'D' ? "false" : "true",
+                      a ? R"(, "events": [{"time": 0.15, "operation": "Switch"}])" : "");
+        objects += std::string(objects.empty() ? "" : ",") + R"({"name": ")" + name +
+                   R"(", "components": [{"type": "AnimatorTestProbe"}, )" +
+                   (a ? R"({"type": "AnimatorTestSwitch"}, )" : "") + part + "]}";
+    }
+    world.WriteScene("Clocks", R"({"objects": [)" + objects + "]}");
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(world.LoadScene("Clocks", &errors)) << (errors.empty() ? "" : errors[0].ToString());
+    const auto alpha = [&](const char* name) {
+        return world.engine().Find(name)->GetComponent<AnimatorTestProbe>()->alpha;
+    };
+    const auto expect = [&](float a, float b, float c, float d, const char* when) {
+        EXPECT_NEAR(alpha("A"), a, 1e-5) << when;
+        EXPECT_NEAR(alpha("B"), b, 1e-5) << when;
+        EXPECT_NEAR(alpha("C"), c, 1e-5) << when;
+        EXPECT_NEAR(alpha("D"), d, 1e-5) << when;
+    };
+    world.Frames(2);
+    expect(0.1f, 0.1f, 0.1f, -1.0f, "before the event");
+    world.Frames(1);  // A's event, between its step and the others'
+    expect(0.2f, 0.1f, 0.0f, -1.0f, "the event's frame");
+    world.Frames(1);
+    expect(0.3f, 0.1f, 0.1f, 0.0f, "the frame after");
+    world.Frames(1);
+    expect(0.4f, 0.1f, 0.2f, 0.1f, "then");
 }
 
 TEST_F(AnimatorTest, UnscaledAnimatorsRunAtTimeScaleZero) {

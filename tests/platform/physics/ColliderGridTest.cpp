@@ -125,6 +125,15 @@ TEST_F(ColliderGridQuestions, NearAndAlongARayFindEveryBoxOnceThroughRemovalsAnd
         grid.Set(slot, b, false);
     }
     ExpectEveryQuestionAnswered("after moves");
+    // One box far out: the used cells are then too many to keep by place, and the
+    // questions go through the cells' map instead.
+    boxes[1] = {Vector3(1e5f, 0, 1e5f), Vector3(1e5f + 1, 1, 1e5f + 1)};
+    grid.Set(1, boxes[1], false);
+    ExpectEveryQuestionAnswered("spread far");
+    grid.Clear();
+    boxes.clear();
+    SetUp();
+    ExpectEveryQuestionAnswered("after a clear");
 }
 
 }  // namespace

@@ -303,3 +303,35 @@ TEST(EngineFrame, TheEndOfAFrameWritesTheChangesOfTheFrame) {
     after.Open(world.PrefsPath());
     EXPECT_EQ(after.GetInt("COINS"), 7);
 }
+
+// The hooks of a phase run in the order they were added; one added or removed
+// while its phase runs is in (or out of) that phase from the next frame on,
+// however often the list changes in between.
+TEST(EngineFrame, FrameHooksAddedOrRemovedWhileTheirPhaseRunsCountFromTheNextFrame) {
+    TestWorld world;
+    Engine& e = world.engine();
+    std::vector<std::string> ran;
+    int late = 0;
+    const int first = e.AddFrameHook(FramePhase::Animation, [&] { ran.push_back("first"); });
+    e.AddFrameHook(FramePhase::Animation, [&] {
+        ran.push_back("adder");
+        if (late == 0) late = e.AddFrameHook(FramePhase::Animation, [&] { ran.push_back("late"); });
+    });
+    e.AddFrameHook(FramePhase::Render, [&] { ran.push_back("render"); });
+    world.Frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "adder", "render"}));
+    ran.clear();
+    world.Frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "adder", "late", "render"}));
+    // Removed from outside a frame, then from inside its own phase.
+    e.RemoveFrameHook(first);
+    ran.clear();
+    world.Frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"adder", "late", "render"}));
+    const int remover = e.AddFrameHook(FramePhase::Render, [&] { e.RemoveFrameHook(late); });
+    world.Frames(1);
+    ran.clear();
+    world.Frames(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"adder", "render", "adder", "render"}));
+    e.RemoveFrameHook(remover);
+}

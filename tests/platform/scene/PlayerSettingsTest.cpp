@@ -93,4 +93,40 @@ TEST(PlayerSettings, AChangeIsStoredAtOnceFittedToItsStepsAndSurvivesARestart) {
     EXPECT_FLOAT_EQ(settings->Get(PlayerSetting::FullScreen), 0.0f);  // the default of a fresh one
 }
 
+// A setting read every frame follows every change of the store, made through the settings
+// or straight in the store (a settings screen, a restore of the defaults), at once.
+TEST(PlayerSettings, AReadFollowsEveryChangeOfTheStoreAtOnce) {
+    TestWorld world;
+    PlayerSettings& settings = world.engine().Service<PlayerSettings>();
+    PreferenceStore& prefs = world.engine().Prefs();
+    const auto fov = [&] { return settings.Get(PlayerSetting::FieldOfView); };
+    const auto look = [&] { return settings.Get(PlayerSetting::LookSensitivity); };
+    EXPECT_FLOAT_EQ(fov(), 60.0f);
+    EXPECT_FLOAT_EQ(look(), 1.0f);
+    prefs.SetInt("FIELD_OF_VIEW", 80);
+    EXPECT_FLOAT_EQ(fov(), 80.0f);
+    EXPECT_FLOAT_EQ(look(), 1.0f);
+    prefs.SetFloat("LOOK_SENSITIVITY", 2.0f);
+    EXPECT_FLOAT_EQ(look(), 2.0f);
+    // More settings asked in turn than are kept between changes.
+    for (int k = 0; k < 12; ++k) {
+        const std::string key = "SETTING_" + std::to_string(k);
+        EXPECT_FLOAT_EQ(settings.Get({key.c_str(), 0, 20, static_cast<float>(k), 1}),
+                        static_cast<float>(k));
+    }
+    EXPECT_FLOAT_EQ(fov(), 80.0f);
+    prefs.DeleteKey("FIELD_OF_VIEW");
+    EXPECT_FLOAT_EQ(fov(), 60.0f);
+    prefs.DeleteAll();
+    EXPECT_FLOAT_EQ(look(), 1.0f);
+    // A key of the same text from another string is the same setting.
+    const std::string key = "FIELD_OF_VIEW";
+    const SettingRange copy{key.c_str(), 50, 90, 60, 5};
+    prefs.SetInt("FIELD_OF_VIEW", 55);
+    EXPECT_FLOAT_EQ(settings.Get(copy), 55.0f);
+    EXPECT_FLOAT_EQ(fov(), 55.0f);
+    prefs.Open(world.PrefsPath());  // read again from the file
+    EXPECT_FLOAT_EQ(fov(), 55.0f);
+}
+
 }  // namespace

@@ -66,6 +66,13 @@ TEST(StringTable, TextsComeInTheLanguageInForceAndInEnglishWhereItsCatalogueLack
     EXPECT_NE(errors[0].message.find("missing"), std::string::npos);
     EXPECT_FALSE(t.SetLanguage("xx"));
     EXPECT_EQ(t.CurrentLanguage(), "de");
+    // Asked again and again, as a text shown every frame, each language's own.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(t.SetLanguage(i % 2 ? "de" : "en"));
+        EXPECT_EQ(t.Text("menu.play"), i % 2 ? "Spielen" : "Play");
+        EXPECT_EQ(t.Text("menu.exit"), "Exit");
+        EXPECT_EQ(t.Plural("win.coins", 2), i % 2 ? "2 Münzen" : "2 coins");
+    }
 }
 
 TEST(StringTable, TheCheckHoldsEveryCatalogueToTheEnglishOne) {
@@ -169,6 +176,11 @@ TEST(StringTable, NumbersAreWrittenAsTheLanguageWritesThem) {
         {"en", -1234.5, 1, 1, "-1,234.5"},
         {"en", -0.001, 2, 1, "0.00"},
         {"en", 45.0, 2, 1, "45.00"},
+        {"en", -1234567, 0, 1, "-1,234,567"},
+        {"en", -0.0, 0, 1, "0"},
+        {"en", 2.5, 0, 1, "2"},
+        {"en", 1e15, 0, 1, "1,000,000,000,000,000"},
+        {"en", 0, 0, 3, "000"},
         {"de", 1234567.891, 2, 1, "1.234.567,89"},
         {"de", 45.0, 2, 1, "45,00"},
         {"fr", 1234.5, 1, 1, "1\u202f234,5"},
