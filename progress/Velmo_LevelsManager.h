@@ -12,6 +12,7 @@
 
 #include "gameplay/LevelType.h"
 #include "gameplay/LevelsList.h"
+#include "platform/core/RandomSeed.h"
 #include "platform/scene/Component.h"
 
 template <typename T>
@@ -72,5 +73,5 @@ private:
     // stored progress depends on this order.
     std::string LevelKey(Velmo_Level& level, std::string_view suffix, int positionOffset = 0);
 
-    std::mt19937 random{std::random_device{}()};
+    std::mt19937 random{RandomSeed()};
 };

@@ -174,9 +174,23 @@ void Velmo_GuideArrow::Apply(const Placement& p) {
     if (!p.shown) return;
     rect->anchorMin = rect->anchorMax = {0, 0};
     rect->anchoredPosition = p.position;
-    if (UIText* g = glyph.Get())
+    const int glyphShown = p.behind ? 8 + (p.eighth <= 4 ? 1 : 0) : p.eighth;
+    UIText* g = glyph.Get();
+    if (g && (g != shown.glyphText || glyphShown != shown.glyph)) {
         g->SetText(p.behind ? BehindGlyph(p.eighth <= 4) : Glyph(p.eighth));
-    if (UIText* t = distance.Get()) t->SetText(DistanceText(p.metres));
+        shown.glyphText = g;
+        shown.glyph = glyphShown;
+    }
+    // The distance as DistanceText rounds it: a new text only for a new figure or language.
+    const long metres = std::max(1L, std::lround(std::isfinite(p.metres) ? p.metres : 1.0f));
+    const std::string& language = StringTable::Get().CurrentLanguage();
+    UIText* t = distance.Get();
+    if (t && (t != shown.distanceText || metres != shown.metres || language != shown.language)) {
+        t->SetText(DistanceText(p.metres));
+        shown.distanceText = t;
+        shown.metres = metres;
+        shown.language = language;
+    }
 }
 
 void Velmo_GuideArrow::Validate(LoadContext& ctx, const std::string& jsonPath) const {

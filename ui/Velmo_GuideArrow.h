@@ -79,5 +79,13 @@ private:
     float PointerHalfSize() const;
     void Apply(const Placement& p);
     Placement current;
+    // What the arrow's texts were last written for: rewritten only when that changes.
+    struct Shown {
+        const UIText* glyphText = nullptr;  // the texts written to
+        const UIText* distanceText = nullptr;
+        int glyph = -1;  // eighth, or 8 + side when behind
+        long metres = -1;
+        std::string language;
+    } shown;
     Ref<Camera> mainCamera;
 };

@@ -21,7 +21,11 @@ void UIKeyShortcut::Validate(LoadContext& ctx, const std::string& jsonPath) cons
 }
 
 void UIKeyShortcut::Update() {
-    const KeyCode code = KeyCodeFromName(key);
+    if (key != resolvedName) {
+        resolvedName = key;
+        resolved = KeyCodeFromName(key);
+    }
+    const KeyCode code = resolved;
     if (code == KeyCode::None || !Input::Current().GetKeyDown(code)) return;
     UIButton* button = GetComponent<UIButton>();
     const UIRect* rect = GetComponent<UIRect>();

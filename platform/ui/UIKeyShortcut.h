@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/input/Input.h"
 #include "platform/scene/Component.h"
 
 template <typename T>
@@ -18,4 +19,10 @@ public:
     void Validate(LoadContext& ctx, const std::string& jsonPath) const override;
 
     static void Reflect(TypeBuilder<UIKeyShortcut>& t);
+
+private:
+    // The key's code, read from its name once and again only when the name changes:
+    // a shortcut looks at its key every frame.
+    std::string resolvedName;
+    KeyCode resolved = KeyCode::None;
 };
