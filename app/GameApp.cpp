@@ -37,6 +37,20 @@ ContentLookup ResolveContentDir(const LaunchOptions& options) {
     return named.empty() ? FindContentDir({}, RunningBinary()) : ContentLookup{named, ""};
 }
 
+std::optional<int> PrepareLaunch(const std::vector<std::string>& args, bool hasWindow,
+                                 LaunchOptions& options) {
+    const ParseResult parsed = ParseCommandLine(args, hasWindow);
+    if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return code;
+    options = parsed.options;
+    const ContentLookup content = ResolveContentDir(options);
+    if (!content.error.empty()) {
+        std::fprintf(stderr, "velmo: %s\n", content.error.c_str());
+        return 1;
+    }
+    options.contentDir = content.dir.string();
+    return std::nullopt;
+}
+
 namespace {
 
 // --ads, then $VELMO_ADS; false (and why) when the environment's value is bad.

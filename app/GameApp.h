@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ContentLookup.h"
@@ -18,6 +20,12 @@ class PlatformServices;
 std::filesystem::path ResolvePrefsPath(const LaunchOptions& options);
 // --content, then $VELMO_CONTENT, then the binary's own content (see ContentLookup.h).
 ContentLookup ResolveContentDir(const LaunchOptions& options);
+
+// The first steps of every binary's main: the command line read (an answer such as
+// --help or a usage error ends the run with the status returned) and the content
+// folder found once, before anything starts, so a run never falls back on another copy.
+std::optional<int> PrepareLaunch(const std::vector<std::string>& args, bool hasWindow,
+                                 LaunchOptions& options);
 
 // Makes the engine with its preference store opened and the log sinks installed.
 std::unique_ptr<Engine> MakeEngine(const LaunchOptions& options, std::unique_ptr<Clock> clock,

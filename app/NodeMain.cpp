@@ -15,16 +15,8 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const ParseResult parsed = ParseCommandLine(args, false);
-    if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return *code;
-    LaunchOptions options = parsed.options;
-    // Found once, before anything starts: a run never falls back on another copy.
-    const ContentLookup content = ResolveContentDir(options);
-    if (!content.error.empty()) {
-        std::fprintf(stderr, "velmo: %s\n", content.error.c_str());
-        return 1;
-    }
-    options.contentDir = content.dir.string();
+    LaunchOptions options;
+    if (const std::optional<int> code = PrepareLaunch(args, false, options)) return *code;
     if (options.checkContent) return RunCheckContent(options);
     if (!options.headless || !options.screenshotPath.empty()) {
         std::fprintf(stderr, "velmo: this build runs only --headless, without --screenshot\n");

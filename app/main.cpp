@@ -36,16 +36,8 @@ int main(int argc, char** argv) {
 #else
     constexpr bool kHasWindow = false;
 #endif
-    const ParseResult parsed = ParseCommandLine(args, kHasWindow);
-    if (const std::optional<int> code = AnswerWithoutStarting(parsed)) return *code;
-    LaunchOptions options = parsed.options;
-    // Found once, before anything starts: a run never falls back on another copy.
-    const ContentLookup content = ResolveContentDir(options);
-    if (!content.error.empty()) {
-        std::fprintf(stderr, "velmo: %s\n", content.error.c_str());
-        return 1;
-    }
-    options.contentDir = content.dir.string();
+    LaunchOptions options;
+    if (const std::optional<int> code = PrepareLaunch(args, kHasWindow, options)) return *code;
     // Found now rather than after a minute of play: the PNG is written at the end.
     if (!options.screenshotPath.empty()) {
         const std::filesystem::path folder =
