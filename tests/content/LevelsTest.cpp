@@ -293,30 +293,27 @@ TEST_P(EachShippedLevel, IsWonAtEveryPaceAndThroughEveryTrial) {
         EXPECT_EQ(p.value("LEVEL_SESSIONS", 0), 1);
         EXPECT_EQ(p.value("COINS", 0), kStartCoins + l.coins);
     }
-    {
-        SCOPED_TRACE("the newcomer: a look round for each target out of view, longer reading");
-        const VelmoRun r = RunVelmo("--headless --autoplay --pace newcomer" + which);
+    // The other pilots on this level alone: each wins it.
+    const struct {
+        const char* what;
+        const char* options;
+        bool revivesAtEveryPoint;
+    } pilots[] = {
+        {"the newcomer: a look round for each target out of view, longer reading",
+         "--pace newcomer", false},
+        {"the clock run out at every task point, and a revive each time", "--trial time-out", true},
+        {"every wrong item within reach used on the way", "--trial wrong-items", false},
+    };
+    for (const auto& pilot : pilots) {
+        SCOPED_TRACE(pilot.what);
+        const VelmoRun r = RunVelmo(std::string("--headless --autoplay ") + pilot.options + which);
         EXPECT_EQ(r.status, 0) << r.out;
         const std::vector<Line> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 1u) << r.out;
         EXPECT_TRUE(lines[0].won) << r.out;
-    }
-    {
-        SCOPED_TRACE("the clock run out at every task point, and a revive each time");
-        const VelmoRun r = RunVelmo("--headless --autoplay --trial time-out" + which);
-        EXPECT_EQ(r.status, 0) << r.out;
-        const std::vector<Line> lines = Lines(r.out);
-        ASSERT_EQ(lines.size(), 1u) << r.out;
-        EXPECT_TRUE(lines[0].won) << r.out;
-        EXPECT_EQ(lines[0].revives, points) << r.out;
-    }
-    {
-        SCOPED_TRACE("every wrong item within reach used on the way");
-        const VelmoRun r = RunVelmo("--headless --autoplay --trial wrong-items" + which);
-        EXPECT_EQ(r.status, 0) << r.out;
-        const std::vector<Line> lines = Lines(r.out);
-        ASSERT_EQ(lines.size(), 1u) << r.out;
-        EXPECT_TRUE(lines[0].won) << r.out;
+        if (pilot.revivesAtEveryPoint) {
+            EXPECT_EQ(lines[0].revives, points) << r.out;
+        }
     }
 }
 
