@@ -45,12 +45,14 @@ using Box = UIRect::Box;
 // A window the game is shown in: its size in CSS pixels (points), the device pixel ratio,
 // the safe area's insets in CSS pixels, and whether the player must be able to read every
 // text and hit every control there at the sizes a phone needs (a window too small for
-// that still gets a layout in which nothing overlaps).
+// that still gets a layout in which nothing overlaps), and whether it is a phone held
+// sideways, where only the screens laid out for it yet are held to those sizes.
 struct WindowSize {
     int width, height;
     float ratio = 1.0f;
     Canvas::Insets insets{};
     bool sized = false;
+    bool sideways = false;
     int PixelsWide() const { return static_cast<int>(std::lround(width * ratio)); }
     int PixelsHigh() const { return static_cast<int>(std::lround(height * ratio)); }
     bool Portrait() const { return height > width; }
@@ -73,11 +75,11 @@ const WindowSize kSizes[] = {
     {2560, 1440},
     {3840, 2160},
     {400, 300},
-    // A phone held sideways gets the landscape layout, which is the desktop's: nothing
-    // overlaps and all keeps inside the safe area, but at 0.54 CSS px to the reference pixel
-    // its smallest labels and buttons are under a phone's sizes.
-    {844, 390, 3},
-    {844, 390, 3, kNotchTurned},
+    // A phone held sideways gets the landscape layout, which is the desktop's, at 0.54 CSS px
+    // to the reference pixel: the gameplay screens' texts and buttons are sized for it; the
+    // menus' are not yet (nothing overlaps and all keeps inside the safe area there).
+    {844, 390, 3, {}, false, true},
+    {844, 390, 3, kNotchTurned, false, true},
     {720, 1280, 1, {}, true},
     {390, 844, 3, {}, true},
     {390, 844, 3, kNotchUpright, true},
@@ -441,8 +443,9 @@ protected:
         PlayerSettings& settings = world.engine().Service<PlayerSettings>();
         for (const int percent : kTextSizes) {
             settings.Set(PlayerSetting::TextSize, static_cast<float>(percent));
-            for (const WindowSize size : kSizes) {
+            for (WindowSize size : kSizes) {
                 if (uprightOnly && !size.Portrait()) continue;
+                if (size.sideways && sizedSideways) size.sized = true;
                 Canvas::SetScreenSize(
                     {static_cast<float>(size.PixelsWide()), static_cast<float>(size.PixelsHigh())});
                 Canvas::SetKeepClearArea(BannerPixels(size));
@@ -507,9 +510,13 @@ protected:
 
     TestWorld world;
     WindowSize current{1280, 720};
+    // Whether the screens checked are held to a phone's sizes when it is held sideways: the
+    // gameplay screens are; the menus are not yet laid out for it.
+    bool sizedSideways = false;
 };
 
 TEST_F(ScreenLayoutTest, TheHudKeepsItsElementsApartAndClearOfTheBannerAtEverySize) {
+    sizedSideways = true;
     Load("GameplayUITest");
     ASSERT_EQ(Gui().currentScreenName(), VelmoScreenName::Hud);
     AtEverySize("HUD", "", [&](std::vector<std::string>& faults) { CheckHudUnder(faults, false); });
@@ -621,6 +628,7 @@ TEST_F(ScreenLayoutTest, EveryLevelsInstructionsFitTheHudsInstructionLine) {
 }
 
 TEST_F(ScreenLayoutTest, GameplayScreensFitAndLeaveTheHudAndTheBannerClearAtEverySize) {
+    sizedSideways = true;
     Load("GameplayUITest");
     struct Case {
         VelmoScreenName name;
